@@ -1,0 +1,40 @@
+# Two entry points: "make run" builds and starts Kontorix, "make test" builds and runs every test
+# (a normal build and one under AddressSanitizer + UndefinedBehaviorSanitizer).
+# Both install the Debian packages they need when they are missing (as root).
+
+BAU_PAKETE  := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation
+TEST_PAKETE := $(BAU_PAKETE) mdbtools cups cups-bsd printer-driver-cups-pdf poppler-utils
+
+BUILD      := build
+BUILD_ASAN := build-asan
+JOBS       ?= $(shell nproc)
+
+.PHONY: run test build build-asan pakete-bau pakete-test dienste bench
+
+run: pakete-bau build
+	./$(BUILD)/kontorix
+
+test: pakete-test build build-asan dienste
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_ASAN) && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
+
+build:
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+
+build-asan:
+	@test -f $(BUILD_ASAN)/build.ninja || cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKONTORIX_SANITIZE=ON
+	cmake --build $(BUILD_ASAN) -j $(JOBS)
+
+bench: pakete-bau build
+	./$(BUILD)/bench/kontorix_bench
+
+pakete-bau:
+	@./scripts/pakete.sh $(BAU_PAKETE)
+
+pakete-test:
+	@./scripts/pakete.sh $(TEST_PAKETE)
+
+dienste:
+	@./scripts/dienste.sh

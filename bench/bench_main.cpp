@@ -1,0 +1,16 @@
+// Benchmarks of the hot paths, run by hand ("make bench"); results go to docs/benchmarks.md.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTextStream>
+
+#include "bench/benchmarks.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QTextStream aus(stdout);
+    for (const Benchmark& b : alleBenchmarks()) {
+        aus << b.name << ": " << b.lauf() << "\n";
+        aus.flush();
+    }
+    return 0;
+}

@@ -1,0 +1,80 @@
+#include "app/ui/programm.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QAbstractButton>
+#include <QMessageBox>
+
+namespace {
+Programm* g_instanz = nullptr;
+}
+
+Programm::Programm()
+    : m_verzeichnis(QCoreApplication::applicationDirPath()),
+      m_name(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()), m_gebiet(gebietAusSystem()) {
+    g_instanz = this;
+}
+
+Programm::Programm(const QString& programmverzeichnis, const Gebietsschema& gebiet, const QDate& heute)
+    : m_verzeichnis(programmverzeichnis), m_name(QStringLiteral("kontorix")), m_gebiet(gebiet), m_heute(heute),
+      m_test(true) {
+    g_instanz = this;
+}
+
+Programm::~Programm() {
+    // Windows go in the reverse order of their creation, so later windows never outlive those they use.
+    for (auto it = m_reihenfolge.rbegin(); it != m_reihenfolge.rend(); ++it)
+        m_fenster.erase(*it);
+    if (g_instanz == this)
+        g_instanz = nullptr;
+}
+
+Programm& Programm::instanz() {
+    Q_ASSERT(g_instanz);
+    return *g_instanz;
+}
+
+QDate Programm::heute() const { return m_heute.isValid() ? m_heute : QDate::currentDate(); }
+
+Programm::Antwort Programm::meldung(const QString& text, const QString& titel, Knoepfe knoepfe, Symbol symbol) {
+    const Meldung m{text, titel, knoepfe, symbol};
+    if (m_test) {
+        m_meldungen.append(m);
+        if (m_antwortgeber)
+            return m_antwortgeber(m);
+        return knoepfe == Knoepfe::OK || knoepfe == Knoepfe::OKAbbrechen ? Antwort::OK : Antwort::Ja;
+    }
+    QMessageBox box;
+    box.setWindowTitle(titel);
+    box.setText(text);
+    switch (symbol) {
+    case Symbol::Keins: box.setIcon(QMessageBox::NoIcon); break;
+    case Symbol::Fehler: box.setIcon(QMessageBox::Critical); break;
+    case Symbol::Frage: box.setIcon(QMessageBox::Question); break;
+    case Symbol::Warnung: box.setIcon(QMessageBox::Warning); break;
+    case Symbol::Information: box.setIcon(QMessageBox::Information); break;
+    }
+    struct Knopf { QMessageBox::StandardButton knopf; QString text; Antwort antwort; };
+    QList<Knopf> knoepfeListe;
+    const Knopf ok{QMessageBox::Ok, QStringLiteral("OK"), Antwort::OK};
+    const Knopf ja{QMessageBox::Yes, QStringLiteral("&Ja"), Antwort::Ja};
+    const Knopf nein{QMessageBox::No, QStringLiteral("&Nein"), Antwort::Nein};
+    const Knopf abbrechen{QMessageBox::Cancel, QStringLiteral("Abbrechen"), Antwort::Abbrechen};
+    switch (knoepfe) {
+    case Knoepfe::OK: knoepfeListe = {ok}; break;
+    case Knoepfe::OKAbbrechen: knoepfeListe = {ok, abbrechen}; break;
+    case Knoepfe::JaNein: knoepfeListe = {ja, nein}; break;
+    case Knoepfe::JaNeinAbbrechen: knoepfeListe = {ja, nein, abbrechen}; break;
+    }
+    for (const Knopf& k : knoepfeListe) {
+        box.addButton(k.knopf);
+        box.button(k.knopf)->setText(k.text);
+    }
+    box.setDefaultButton(knoepfeListe.first().knopf);
+    const auto gedrueckt = static_cast<QMessageBox::StandardButton>(box.exec());
+    for (const Knopf& k : knoepfeListe)
+        if (k.knopf == gedrueckt)
+            return k.antwort;
+    // Closing the box with Escape or the frame counts as its cancel (or only) button.
+    return knoepfeListe.last().antwort;
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "amounts/gebiet.h"
+
+#include <QDate>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+/// The program object: platform services and the window registry. Every window is created once, on
+/// first use, and then only handed out; windows reach each other through it. Tests build one over a
+/// temporary program directory with a fixed date, a pinned locale and scripted message boxes.
+class Programm : public QObject {
+    Q_OBJECT
+public:
+    enum class Knoepfe { OK, OKAbbrechen, JaNein, JaNeinAbbrechen };
+    enum class Symbol { Keins, Fehler, Frage, Warnung, Information };
+    enum class Antwort { OK = 1, Abbrechen = 2, Ja = 6, Nein = 7 };
+    struct Meldung {
+        QString text;
+        QString titel;
+        Knoepfe knoepfe = Knoepfe::OK;
+        Symbol symbol = Symbol::Keins;
+    };
+    using Antwortgeber = std::function<Antwort(const Meldung&)>;
+
+    static inline const QString StandardTitel = QStringLiteral("Kontorix");
+
+    /// Services of the running program: the executable's folder, the system locale, the real
+    /// clock and real message boxes.
+    Programm();
+    /// Test services: the given folder and program name, a pinned locale and a fixed date; message
+    /// boxes are not shown, only recorded, and answered by `setAntwortgeber` (default: OK / Yes).
+    Programm(const QString& programmverzeichnis, const Gebietsschema& gebiet, const QDate& heute);
+    ~Programm() override;
+
+    static Programm& instanz();
+
+    QString programmverzeichnis() const { return m_verzeichnis; }
+    /// Executable base name, used for the settings file name.
+    QString programmname() const { return m_name; }
+    const Gebietsschema& gebiet() const { return m_gebiet; }
+    void setGebiet(const Gebietsschema& g) { m_gebiet = g; }
+    QDate heute() const;
+    void setHeute(const QDate& d) { m_heute = d; }
+    bool istTest() const { return m_test; }
+
+    /// Shows a message box and returns the answer. The standard title is "Kontorix".
+    Antwort meldung(const QString& text, const QString& titel = StandardTitel, Knoepfe knoepfe = Knoepfe::OK,
+                    Symbol symbol = Symbol::Keins);
+    void setAntwortgeber(Antwortgeber a) { m_antwortgeber = std::move(a); }
+    /// Every message shown so far (kept in tests only).
+    const QList<Meldung>& meldungen() const { return m_meldungen; }
+    void meldungenLeeren() { m_meldungen.clear(); }
+
+    /// The single instance of window class T (constructed as T(Programm&)), created on first use.
+    template <class T> T& fenster() {
+        auto it = m_fenster.find(typeid(T));
+        if (it == m_fenster.end()) {
+            auto f = std::make_unique<T>(*this);
+            T& ref = *f;
+            m_reihenfolge.push_back(typeid(T));
+            m_fenster.emplace(typeid(T), std::move(f));
+            return ref;
+        }
+        return static_cast<T&>(*it->second);
+    }
+    template <class T> bool hatFenster() const { return m_fenster.count(typeid(T)) != 0; }
+
+private:
+    QString m_verzeichnis;
+    QString m_name;
+    Gebietsschema m_gebiet;
+    QDate m_heute;
+    bool m_test = false;
+    Antwortgeber m_antwortgeber;
+    QList<Meldung> m_meldungen;
+    std::unordered_map<std::type_index, std::unique_ptr<QWidget>> m_fenster;
+    std::vector<std::type_index> m_reihenfolge;
+};

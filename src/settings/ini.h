@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+// Profile-file access: one key at a time, the file opened and closed within each call.
+// Names match without regard to case; values are read after the first "=", blanks and one pair of
+// enclosing quotes stripped, at most 254 characters. Writing replaces a key in place or appends it
+// at the end of its section, creating file and section when needed; the file is replaced only
+// once the new content is complete. Everything is Windows-1252 with CR LF.
+
+QString ini_lesen(const QString& section, const QString& key, const QString& file);
+/// Returns false when the file could not be written (callers of the classic program ignore it).
+bool ini_schreiben(const QString& section, const QString& key, const QString& value, const QString& file);
+
+/// Settings path for a program: directory, executable base name, ".ini".
+QString iniPfadFuer(const QString& programmverzeichnis, const QString& programmname);
