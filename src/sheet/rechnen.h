@@ -1,0 +1,47 @@
+#pragma once
+
+#include "amounts/gebiet.h"
+#include "sheet/zellen.h"
+
+#include <QString>
+#include <optional>
+
+/// What one recalculation of the sheet reads besides the cells.
+struct Rechenvorgaben {
+    bool netto = false;             ///< net-price mode (settings box "Rechnung ist Netto-Rechnung")
+    QString standardSteuersatz;     ///< default tax rate text (settings field "Wert")
+    QString waehrung;               ///< currency written into column W
+    Gebietsschema gebiet;           ///< locale; land "Schweiz" computes plain decimals without tax
+    int zeile = 1;                  ///< current row (the cell being left)
+    int spalte = 0;                 ///< current column
+    QString editorText;             ///< text of the cell editor
+};
+
+/// The hidden totals and the document amount of the main window.
+struct Summen {
+    QString gesamt;      ///< Text3(0)
+    QString netto;       ///< Text3(1)
+    QString bruttoRechn; ///< Text3(2)
+    QString steuer;      ///< Text3(3)
+    QString betrag;      ///< Text5
+};
+
+struct Rechenergebnis {
+    bool summenGeschrieben = false; ///< at least one priced line wrote Steuer and Gesamt
+    /// Text of the "Eingabe ist keine Zahl" message when the run stopped at a non-number.
+    std::optional<QString> fehler;
+};
+
+/// Tax of one line in the three-decimal form; nullopt where it cannot be computed (rate -100 gross).
+std::optional<QString> steuer_berechnen(double satz, double summe, bool netto, const Gebietsschema& g);
+/// Sum of one column (rows 1..) in the two-decimal form; nullopt when a cell is not a number.
+std::optional<QString> spalte_summieren(const Zellen& z, int spalte, const Gebietsschema& g);
+
+/// Commits the editor text into the current cell (columns 0..4) as the leave-cell event does.
+void editor_uebernehmen(Zellen& z, const Rechenvorgaben& v);
+/// Recalculates every line and the totals in one pass over the lines (editor already committed).
+/// Writes Steuer/Gesamt into `summen` when a priced line exists and then derives Netto or
+/// BruttoRechn and the document amount as the totals' change follow-up does.
+Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen);
+/// The totals' follow-up for one changed total (index 0..3): Netto or BruttoRechn and Text5.
+void summe_ableiten(int index, bool netto, const Gebietsschema& g, Summen& summen);
