@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kontorix"));
     QApplication::setOrganizationName(QStringLiteral("Kontorix"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/kontorix.svg")));
+    QApplication::setWindowIcon(Programm::symbol());
     Programm programm;
     startform& start = programm.fenster<startform>();
     start.hauptfensterZeigen = [&programm] { programm.fenster<Form1>().show(); };

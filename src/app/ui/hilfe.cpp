@@ -40,7 +40,7 @@ QString Hilfe::text2() {
 
 Hilfe::Hilfe(Programm& programm) : QWidget(nullptr), p(programm) {
     setWindowTitle(QStringLiteral("Hilfe / Anleitung"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/kontorix.svg")));
+    setWindowIcon(Programm::symbol());
     setFixedSize(px(13065), px(9180));
 
     // Stored texts keep CR LF; a label breaks lines at LF alone.

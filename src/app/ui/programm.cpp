@@ -34,6 +34,13 @@ Programm& Programm::instanz() {
     return *g_instanz;
 }
 
+QIcon Programm::symbol() {
+    QIcon icon;
+    for (int groesse : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/kontorix-%1.png").arg(groesse), QSize(groesse, groesse));
+    return icon;
+}
+
 QDate Programm::heute() const { return m_heute.isValid() ? m_heute : QDate::currentDate(); }
 
 Programm::Antwort Programm::meldung(const QString& text, const QString& titel, Knoepfe knoepfe, Symbol symbol) {

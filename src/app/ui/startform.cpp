@@ -25,7 +25,7 @@ QString startform::merkmale() {
 
 startform::startform(Programm& programm) : QDialog(nullptr), p(programm) {
     setWindowTitle(QStringLiteral("Kontorix"));
-    setWindowIcon(QIcon(QStringLiteral(":/icons/kontorix.svg")));
+    setWindowIcon(Programm::symbol());
     // Title bar only: no system menu, no close, minimise or maximise button.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setFixedSize(px(9555), px(8025));
@@ -59,7 +59,7 @@ startform::startform(Programm& programm) : QDialog(nullptr), p(programm) {
     Label3->setAccessibleName(QStringLiteral("Merkmale"));
 
     Image1 = new QLabel(this);
-    Image1->setPixmap(QIcon(QStringLiteral(":/icons/kontorix.svg")).pixmap(64, 64));
+    Image1->setPixmap(Programm::symbol().pixmap(64, 64));
     Image1->setGeometry(px(360), height() - px(1500), px(1200), px(1200));
     Image1->setAccessibleName(QStringLiteral("Programmsymbol"));
 
