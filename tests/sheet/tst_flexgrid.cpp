@@ -297,6 +297,34 @@ private slots:
         if (zeile > 10) QVERIFY(g->verticalScrollBar()->value() > 0);
     }
 
+    // At start-up the window places its editor before it is first shown.
+    void zellRechteckVorDemZeigen() {
+        QWidget fenster;
+        fenster.resize(700, 500);
+        auto* gitter = new FlexGrid(&fenster);
+        gitter->setGeometry(10, 20, 600, 300);
+        gitter->setColWidth(0, 600);
+        gitter->setCol(1);
+        const int links = gitter->CellLeft();
+        const int oben = gitter->CellTop();
+        const int hoehe = gitter->CellHeight();
+        fenster.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&fenster));
+        const QRect zelle = gitter->visualRect(modellIndex(*gitter, 1, 1))
+                                .translated(gitter->viewport()->mapTo(gitter, QPoint(0, 0)));
+        QCOMPARE(links, zelle.x() * TwipsProPixel);
+        QCOMPARE(oben, zelle.y() * TwipsProPixel);
+        QCOMPARE(hoehe, zelle.height() * TwipsProPixel);
+    }
+
+    // Whatever moves the view's current index (assistive technology, for example) goes through
+    // the cell events too.
+    void ansichtBewegtSichSelbst() {
+        g->selectionModel()->setCurrentIndex(modellIndex(*g, 6, 2), QItemSelectionModel::ClearAndSelect);
+        QCOMPARE(p.eintraege, (QStringList{"Leave 1,0", "Change 6,2"}));
+        QCOMPARE(g->currentIndex(), modellIndex(*g, 6, 2));
+    }
+
     void kopfzeileRechteck() {
         g->setRow(0);
         g->setCol(1);
