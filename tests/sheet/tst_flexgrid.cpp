@@ -59,6 +59,7 @@ private slots:
         QCOMPARE(neu.Col(), 0);
         QCOMPARE(neu.FontName(), QStringLiteral("Courier New"));
         QCOMPARE(neu.FontSize(), 9.75);
+        QCOMPARE(neu.horizontalHeader()->font().family(), QStringLiteral("Courier New"));
         QCOMPARE(neu.accessibleName(), QStringLiteral("Positionen"));
         QCOMPARE(neu.editTriggers(), QAbstractItemView::NoEditTriggers);
         QVERIFY(!(neu.model()->flags(neu.model()->index(0, 0)) & Qt::ItemIsEditable));

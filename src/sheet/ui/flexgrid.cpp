@@ -260,6 +260,8 @@ int FlexGrid::zeilenProSeite() const {
 }
 
 void FlexGrid::zeilenhoeheAnpassen() {
+    // The header row is a row of the grid and shares its font (the platform gives headers their own).
+    horizontalHeader()->setFont(font());
     const int hoehe = fontMetrics().height() + 4;
     verticalHeader()->setMinimumSectionSize(std::min(hoehe, verticalHeader()->minimumSectionSize()));
     verticalHeader()->setDefaultSectionSize(hoehe);
