@@ -7,6 +7,17 @@
 
 namespace {
 
+/// A written text with its locale reading.
+struct GeschriebenerText {
+    QString text;
+    std::optional<double> wert;
+};
+
+/// Writes a cell only when its text changes (the grid redraws every written cell).
+void schreiben(Zellen& z, int zeile, int spalte, const QString& text) {
+    if (z.text(zeile, spalte) != text) z.setText(zeile, spalte, text);
+}
+
 /// Locale reading of a summed cell: empty counts as 0.
 std::optional<double> summenwert(const QString& text, const Gebietsschema& g) {
     if (text.isEmpty()) return 0.0;
@@ -21,17 +32,80 @@ QString preistextVon(const QString& preis, const QString& land) {
     return betrag_normieren(ohneKomma, land);
 }
 
+} // namespace
+
+struct Rechenspeicher::Daten {
+    /// A cell text and its locale reading (empty reads as 0).
+    struct Lesung {
+        bool da = false;
+        QString text;
+        std::optional<double> wert;
+
+        std::optional<double> von(const QString& t, const Gebietsschema& g) {
+            if (!da || text != t) {
+                da = true;
+                text = t;
+                wert = summenwert(t, g);
+            }
+            return wert;
+        }
+        void merken(const QString& t, std::optional<double> w) {
+            da = true;
+            text = t;
+            wert = w;
+        }
+    };
+    struct Zeile {
+        bool da = false;
+        QString preisZelle; // keys of bepreist and produkt
+        QString anzahl;
+        bool bepreist = false;
+        double produkt = 0;
+        bool gesamtDa = false; // line total of produkt
+        GeschriebenerText gesamt;
+        bool steuerDa = false; // tax of produkt at the rate mwst
+        QString mwst;
+        std::optional<double> satz;
+        std::optional<GeschriebenerText> steuer;
+        int position = 0;
+        QString positionText;
+        Lesung st;
+        Lesung summe;
+    };
+
+    bool da = false; // the conditions the entries were worked out under
+    Gebietsschema gebiet;
+    bool netto = false;
+    std::vector<Zeile> zeilen;
+
+    void vorbereiten(const Gebietsschema& g, bool n, int anzahlZeilen) {
+        if (!da || gebiet != g || netto != n) {
+            zeilen.clear();
+            da = true;
+            gebiet = g;
+            netto = n;
+        }
+        zeilen.resize(static_cast<std::size_t>(std::max(anzahlZeilen, 0)));
+    }
+};
+
+Rechenspeicher::Rechenspeicher() : m_daten(std::make_unique<Daten>()) {}
+Rechenspeicher::~Rechenspeicher() = default;
+
+namespace {
+
 /// The cells of one summed column as they stood before the run.
 struct Ausgangsspalte {
     std::vector<double> wert;
     std::vector<char> keineZahl;
     std::vector<int> fehlerzeilen; // ascending
 
-    void lesen(const Zellen& z, int spalte, int n, const Gebietsschema& g) {
+    void lesen(const Zellen& z, int spalte, int n, const Gebietsschema& g, Rechenspeicher::Daten& d) {
         wert.assign(static_cast<std::size_t>(n), 0.0);
         keineZahl.assign(static_cast<std::size_t>(n), 0);
         for (int j = 1; j < n; ++j) {
-            const std::optional<double> w = summenwert(z.text(j, spalte), g);
+            Rechenspeicher::Daten::Zeile& c = d.zeilen[static_cast<std::size_t>(j)];
+            const std::optional<double> w = (spalte == spalte::St ? c.st : c.summe).von(z.text(j, spalte), g);
             if (w) {
                 wert[static_cast<std::size_t>(j)] = *w;
             } else {
@@ -180,9 +254,13 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
         if (anderer != 0) z.setText(r, spalte::MWST, zweiStellenText(v.standardSteuersatz, g));
     }
 
+    Rechenspeicher eigener;
+    Rechenspeicher::Daten& d = (v.speicher ? *v.speicher : eigener).daten();
+    d.vorbereiten(g, v.netto, n);
+
     Ausgangsspalte alt5, alt6;
-    alt5.lesen(z, spalte::St, n, g);
-    alt6.lesen(z, spalte::Gesamt, n, g);
+    alt5.lesen(z, spalte::St, n, g, d);
+    alt6.lesen(z, spalte::Gesamt, n, g, d);
     Laufspalte lauf5, lauf6;
     Summenstand steuerStand, gesamtStand;
 
@@ -203,39 +281,65 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
         return e;
     };
 
+    const QString nullAnzahl = QStringLiteral("0,00");
     int position = 0;
     for (int i = 1; i < n; ++i) {
         const std::size_t ui = static_cast<std::size_t>(i);
-        const QString preistext = preistextVon(z.text(i, spalte::Einzelpreis), land);
+        Rechenspeicher::Daten::Zeile& c = d.zeilen[ui];
+        const QString preisZelle = z.text(i, spalte::Einzelpreis);
         const QString anzahl = z.text(i, spalte::Anzahl);
-        const double produkt = fuehrendeZahl(preistext) * fuehrendeZahl(betrag_normieren(anzahl, land));
+        if (!c.da || c.preisZelle != preisZelle || c.anzahl != anzahl) {
+            const QString preistext = preistextVon(preisZelle, land);
+            c.da = true;
+            c.preisZelle = preisZelle;
+            c.anzahl = anzahl;
+            c.bepreist = !preistext.isEmpty();
+            c.produkt = fuehrendeZahl(preistext) * fuehrendeZahl(betrag_normieren(anzahl, land));
+            c.gesamtDa = false;
+            c.steuerDa = false;
+        }
+        const double produkt = c.produkt;
 
         double st = alt5.wert[ui];
         bool stKeineZahl = alt5.keineZahl[ui];
         double gesamt = alt6.wert[ui];
         bool gesamtKeineZahl = alt6.keineZahl[ui];
 
-        if (!preistext.isEmpty()) {
+        if (c.bepreist) {
             ++position;
-            const QString gesamtText = zweiStellen(schweiz ? produkt : produkt / 10000, g);
-            z.setText(i, spalte::Gesamt, gesamtText);
-            const std::optional<double> gesamtWert = gebietsZahl(gesamtText, g);
-            gesamt = gesamtWert.value_or(0);
-            gesamtKeineZahl = !gesamtWert;
+            if (!c.gesamtDa) {
+                c.gesamt.text = zweiStellen(schweiz ? produkt : produkt / 10000, g);
+                c.gesamt.wert = gebietsZahl(c.gesamt.text, g);
+                c.gesamtDa = true;
+            }
+            schreiben(z, i, spalte::Gesamt, c.gesamt.text);
+            c.summe.merken(c.gesamt.text, c.gesamt.wert);
+            gesamt = c.gesamt.wert.value_or(0);
+            gesamtKeineZahl = !c.gesamt.wert;
 
             const QString mwst = z.text(i, spalte::MWST);
             if (!mwst.isEmpty() && !schweiz) {
-                if (!gesamtWert) return fehlschlag(Rechenfehler::GesamtKeineZahl, i);
-                if (*gesamtWert != 0) {
-                    const std::optional<double> satz = gebietsZahl(mwst, g);
-                    if (!satz) return fehlschlag(Rechenfehler::MwstKeineZahl, i);
-                    const std::optional<QString> steuer =
-                        steuer_berechnen(*satz, produkt / 10000, v.netto, g);
-                    if (!steuer) return fehlschlag(Rechenfehler::SatzMinusHundert, i);
-                    z.setText(i, spalte::St, *steuer);
-                    const std::optional<double> stWert = gebietsZahl(*steuer, g);
-                    st = stWert.value_or(0);
-                    stKeineZahl = !stWert;
+                if (!c.gesamt.wert) return fehlschlag(Rechenfehler::GesamtKeineZahl, i);
+                if (*c.gesamt.wert != 0) {
+                    if (!c.steuerDa || c.mwst != mwst) {
+                        c.mwst = mwst;
+                        c.satz = gebietsZahl(mwst, g);
+                        c.steuer.reset();
+                        if (c.satz) {
+                            if (std::optional<QString> t =
+                                    steuer_berechnen(*c.satz, produkt / 10000, v.netto, g)) {
+                                const std::optional<double> w = gebietsZahl(*t, g);
+                                c.steuer = GeschriebenerText{std::move(*t), w};
+                            }
+                        }
+                        c.steuerDa = true;
+                    }
+                    if (!c.satz) return fehlschlag(Rechenfehler::MwstKeineZahl, i);
+                    if (!c.steuer) return fehlschlag(Rechenfehler::SatzMinusHundert, i);
+                    schreiben(z, i, spalte::St, c.steuer->text);
+                    c.st.merken(c.steuer->text, c.steuer->wert);
+                    st = c.steuer->wert.value_or(0);
+                    stKeineZahl = !c.steuer->wert;
                 }
             }
 
@@ -246,19 +350,24 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
                 return fehlschlag(Rechenfehler::GesamtKeineZahl, f);
             gesamtStand = {true, i, lauf6.summe + gesamt};
 
-            z.setText(i, spalte::W, v.waehrung);
-            z.setText(i, spalte::Pos, QString::number(position));
+            schreiben(z, i, spalte::W, v.waehrung);
+            if (c.position != position || c.positionText.isEmpty()) {
+                c.position = position;
+                c.positionText = QString::number(position);
+            }
+            schreiben(z, i, spalte::Pos, c.positionText);
         }
         if (produkt == 0) {
-            z.setText(i, spalte::St, QString());
+            schreiben(z, i, spalte::St, QString());
+            c.st.merken(QString(), 0.0);
             st = 0;
             stKeineZahl = false;
         }
-        if (anzahl == QStringLiteral("0,00")) {
-            z.setText(i, spalte::Einzelpreis, QString());
-            z.setText(i, spalte::Anzahl, QString());
-            z.setText(i, spalte::Pos, QString());
-            z.setText(i, spalte::Bezeichnung, QString());
+        if (anzahl == nullAnzahl) {
+            schreiben(z, i, spalte::Einzelpreis, QString());
+            schreiben(z, i, spalte::Anzahl, QString());
+            schreiben(z, i, spalte::Pos, QString());
+            schreiben(z, i, spalte::Bezeichnung, QString());
         }
         lauf5.abschliessen(i, st, stKeineZahl);
         lauf6.abschliessen(i, gesamt, gesamtKeineZahl);

@@ -4,7 +4,10 @@
 #include "sheet/zellen.h"
 
 #include <QString>
+#include <memory>
 #include <optional>
+
+class Rechenspeicher;
 
 /// What one recalculation of the sheet reads besides the cells.
 struct Rechenvorgaben {
@@ -15,6 +18,25 @@ struct Rechenvorgaben {
     int zeile = 1;              ///< current row (the cell being left)
     int spalte = 0;             ///< current column
     QString editorText;         ///< text of the cell editor
+    /// What earlier runs over the same sheet worked out; optional, never changes a result.
+    Rechenspeicher* speicher = nullptr;
+};
+
+/// Per line, the conversions an earlier recalculation made (price, quantity, line total, tax and
+/// the readings of the St and Gesamt cells), keyed by the texts they came from. Every leave-cell
+/// recalculates the whole sheet while the user changes one cell; with this, unchanged lines cost
+/// a few text comparisons instead of their conversions. The window keeps one per grid.
+class Rechenspeicher {
+public:
+    Rechenspeicher();
+    ~Rechenspeicher();
+    Rechenspeicher(const Rechenspeicher&) = delete;
+    Rechenspeicher& operator=(const Rechenspeicher&) = delete;
+    struct Daten;
+    Daten& daten() { return *m_daten; }
+
+private:
+    std::unique_ptr<Daten> m_daten;
 };
 
 /// The hidden totals and the document amount of the main window.

@@ -487,29 +487,46 @@ void TestRechnen::differenz() {
     int mitSummen = 0;
     int mitVorbelegung = 0;
     const int laeufe = 6000;
+    Rechenspeicher speicher;
+    ZellenListe vorige;
+    Rechenvorgaben vorigeVorgaben;
     for (int lauf = 0; lauf < laeufe; ++lauf) {
+        // How hostile this sheet is: many are tidy so that runs get far.
+        const int feindlich = x.eins(QList<int>{0, 0, 2, 5, 15, 40});
         Rechenvorgaben v;
         v.gebiet = x.eins(gebiete);
         v.netto = x.wurf(50);
         v.standardSteuersatz = x.wurf(70) ? QStringLiteral("19,00") : x.eins(saetze);
         v.waehrung = x.wurf(80) ? QStringLiteral("EUR") : x.feindlich();
-        const int n = x.wurf(3) ? x.zahl(0, 1) : x.zahl(2, 25);
-        // How hostile this sheet is: many are tidy so that runs get far.
-        const int feindlich = x.eins(QList<int>{0, 0, 2, 5, 15, 40});
-        ZellenListe z(n);
         const Gebietsschema& g = v.gebiet;
-        for (int i = 1; i < n; ++i) {
-            const bool textzeile = x.wurf(15);
-            const bool gerechnet = x.wurf(50);
-            z.setText(i, spalte::Pos, gerechnet ? QString::number(i) : x.zelle(g, feindlich, 80));
-            z.setText(i, spalte::Bezeichnung, x.wurf(80) ? QStringLiteral("Ware %1").arg(i) : x.feindlich());
-            z.setText(i, spalte::Anzahl,
-                      x.wurf(8) ? QStringLiteral("0,00") : x.zelle(g, feindlich, x.wurf(10) ? 100 : 5));
-            z.setText(i, spalte::Einzelpreis, textzeile ? QString() : x.zelle(g, feindlich, 5));
-            z.setText(i, spalte::MWST, x.wurf(5) ? x.eins(saetze) : x.zelle(g, feindlich, 20));
-            z.setText(i, spalte::St, x.zelle(g, feindlich, gerechnet ? 10 : 70));
-            z.setText(i, spalte::Gesamt, x.zelle(g, feindlich, gerechnet ? 5 : 70));
-            z.setText(i, spalte::W, gerechnet ? QStringLiteral("EUR") : QString());
+        ZellenListe z;
+        int n = 0;
+        if (lauf > 0 && x.wurf(50)) {
+            // The sheet of the last run with a few cells changed, as between two leave-cell runs;
+            // mode and locale mostly stay, so the remembered results of that run are reused.
+            z = vorige;
+            n = z.zeilen();
+            v.gebiet = vorigeVorgaben.gebiet;
+            v.netto = x.wurf(90) ? vorigeVorgaben.netto : !vorigeVorgaben.netto;
+            for (int k = x.zahl(0, 3); k > 0 && n > 1; --k)
+                z.setText(x.zahl(1, n - 1), x.zahl(0, 7), x.zelle(g, feindlich, 20));
+        } else {
+            n = x.wurf(3) ? x.zahl(0, 1) : x.zahl(2, 25);
+            z = ZellenListe(n);
+            for (int i = 1; i < n; ++i) {
+                const bool textzeile = x.wurf(15);
+                const bool gerechnet = x.wurf(50);
+                z.setText(i, spalte::Pos, gerechnet ? QString::number(i) : x.zelle(g, feindlich, 80));
+                z.setText(i, spalte::Bezeichnung,
+                          x.wurf(80) ? QStringLiteral("Ware %1").arg(i) : x.feindlich());
+                z.setText(i, spalte::Anzahl,
+                          x.wurf(8) ? QStringLiteral("0,00") : x.zelle(g, feindlich, x.wurf(10) ? 100 : 5));
+                z.setText(i, spalte::Einzelpreis, textzeile ? QString() : x.zelle(g, feindlich, 5));
+                z.setText(i, spalte::MWST, x.wurf(5) ? x.eins(saetze) : x.zelle(g, feindlich, 20));
+                z.setText(i, spalte::St, x.zelle(g, feindlich, gerechnet ? 10 : 70));
+                z.setText(i, spalte::Gesamt, x.zelle(g, feindlich, gerechnet ? 5 : 70));
+                z.setText(i, spalte::W, gerechnet ? QStringLiteral("EUR") : QString());
+            }
         }
         v.zeile = x.wurf(95) ? x.zahl(1, std::max(1, n - 1)) : x.zahl(-1, n + 1);
         v.spalte = x.wurf(90) ? x.zahl(1, 4) : x.zahl(-1, 8);
@@ -522,10 +539,19 @@ void TestRechnen::differenz() {
         editor_uebernehmen(z, v);
         ZellenListe zl = z;
         ZellenListe zw = z;
+        ZellenListe zf = z;
         Summen sl = s0;
         Summen sw = s0;
-        const Rechenergebnis el = blatt_berechnen(zl, v, sl);
+        Summen sf = s0;
         const Rechenergebnis ew = woertlich(zw, v, sw);
+        const Rechenergebnis ef = blatt_berechnen(zf, v, sf); // nothing remembered
+        v.speicher = &speicher;
+        const Rechenergebnis el = blatt_berechnen(zl, v, sl);
+        QVERIFY(zf == zl);
+        QVERIFY(alsListe(sf) == alsListe(sl));
+        QVERIFY(ef.fehler == el.fehler);
+        vorige = zl;
+        vorigeVorgaben = v;
 
         const QByteArray wo = QByteArray("Lauf ") + QByteArray::number(lauf);
         for (int i = 0; i < n; ++i)
