@@ -77,11 +77,14 @@ std::optional<QString> steuer_berechnen(double satz, double summe, bool netto, c
 /// Sum of one column (rows 1..) in the two-decimal form; nullopt when a cell is not a number.
 std::optional<QString> spalte_summieren(const Zellen& z, int spalte, const Gebietsschema& g);
 
-/// Commits the editor text into the current cell (columns 0..4) as the leave-cell event does.
+/// Commits the editor text into the current cell (columns 0..4) as the leave-cell event does;
+/// nothing when the current row is not a line (outside 1 .. zeilen()-1).
 void editor_uebernehmen(Zellen& z, const Rechenvorgaben& v);
 /// Recalculates every line and the totals in one pass over the lines (editor already committed).
 /// Writes Steuer/Gesamt into `summen` when a priced line exists and then derives Netto or
-/// BruttoRechn and the document amount as the totals' change follow-up does.
+/// BruttoRechn and the document amount as the totals' change follow-up does, also when a total's
+/// text stayed the same. When a reading fails, the cells and totals written up to that point stay
+/// and the result carries the message text. A cell is written only when its text changes.
 Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen);
 /// The totals' follow-up for one changed total (index 0..3): Netto or BruttoRechn and Text5.
 /// Gesamt and Steuer are read in the locale, empty as 0; when one of them is not a number the
