@@ -3,6 +3,8 @@
 #include "documents/ansi.h"
 
 #include <QFile>
+#include <array>
+#include <charconv>
 #include <cmath>
 
 namespace {
@@ -17,22 +19,29 @@ bool istLeerzeichen(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
 }
 
-/// Field 1 to 8 of a line that begins with ";": the texts between the separators. Fewer when the
-/// line has fewer separators; further fields are ignored.
-QStringList felder(const QString& zeile) {
-    QStringList f;
-    qsizetype anfang = 0;
-    for (int nr = 0; nr <= FelderJeZeile; ++nr) {
+/// Fields 1 to 8 of a line that begins with ";" (the texts between the separators); returns how
+/// many there are. Further fields are ignored.
+int felder(QStringView zeile, std::array<QStringView, FelderJeZeile>& f) {
+    qsizetype anfang = zeile.indexOf(QLatin1Char(';'));
+    if (anfang < 0) return 0;
+    ++anfang;
+    for (int nr = 0; nr < FelderJeZeile; ++nr) {
         const qsizetype ende = zeile.indexOf(QLatin1Char(';'), anfang);
-        if (nr > 0) f.append(zeile.mid(anfang, ende < 0 ? -1 : ende - anfang));
-        if (ende < 0) break;
+        f[nr] = zeile.mid(anfang, ende < 0 ? zeile.size() - anfang : ende - anfang);
+        if (ende < 0) return nr + 1;
         anfang = ende + 1;
     }
-    return f;
+    return FelderJeZeile;
 }
 
-QString kurz(const QString& text, int laenge) {
-    return text.size() <= laenge ? text : text.left(laenge) + QChar(0x2026);
+bool nurLeer(QStringView text) {
+    for (QChar c : text)
+        if (!c.isSpace()) return false;
+    return true;
+}
+
+QString kurz(QStringView text, int laenge) {
+    return text.size() <= laenge ? text.toString() : text.left(laenge).toString() + QChar(0x2026);
 }
 
 } // namespace
@@ -50,28 +59,36 @@ jet::Tabelle Datenbank_anlegen() {
              {QStringLiteral("W"), A::Text, LaengeW}}};
 }
 
-std::optional<double> zahlWieEngine(const QString& text, const Gebietsschema& g) {
+std::optional<double> zahlWieEngine(QStringView text, const Gebietsschema& g) {
     qsizetype i = 0;
     qsizetype n = text.size();
-    while (i < n && istLeerzeichen(text.at(i)))
+    while (i < n && istLeerzeichen(text[i]))
         ++i;
-    while (n > i && istLeerzeichen(text.at(n - 1)))
+    while (n > i && istLeerzeichen(text[n - 1]))
         --n;
-    QByteArray c; // the number in C notation
-    if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-        c.append(static_cast<char>(text.at(i).unicode()));
+    // The number in C notation; a longer text is no number the engine would take either.
+    char c[80];
+    int l = 0;
+    auto an = [&](char z) {
+        if (l >= static_cast<int>(sizeof c)) return false;
+        c[l++] = z;
+        return true;
+    };
+    auto ziffer = [](QChar z) { return z >= QLatin1Char('0') && z <= QLatin1Char('9'); };
+    if (i < n && text[i] == QLatin1Char('-'))
+        an('-'), ++i;
+    else if (i < n && text[i] == QLatin1Char('+'))
         ++i;
-    }
     int ziffern = 0;
     bool dezimal = false;
     for (; i < n; ++i) {
-        const QChar z = text.at(i);
-        if (z >= QLatin1Char('0') && z <= QLatin1Char('9')) {
-            c.append(static_cast<char>(z.unicode()));
+        const QChar z = text[i];
+        if (ziffer(z)) {
+            if (!an(static_cast<char>(z.unicode()))) return std::nullopt;
             ++ziffern;
         } else if (z == g.dezimal && !dezimal) {
             dezimal = true;
-            c.append('.');
+            if (!an('.')) return std::nullopt;
         } else if (z == g.gruppe && !dezimal && ziffern > 0) {
             // group separators are ignored in the whole part
         } else {
@@ -80,73 +97,77 @@ std::optional<double> zahlWieEngine(const QString& text, const Gebietsschema& g)
     }
     if (ziffern == 0) return std::nullopt;
     if (i < n) {
-        const QChar e = text.at(i).toLower();
+        const QChar e = text[i].toLower();
         if (e != QLatin1Char('e') && e != QLatin1Char('d')) return std::nullopt;
-        c.append('e');
+        an('e');
         ++i;
-        if (i < n && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
-            c.append(static_cast<char>(text.at(i).unicode()));
-            ++i;
-        }
+        if (i < n && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+')))
+            an(static_cast<char>(text[i].unicode())), ++i;
         int expZiffern = 0;
-        for (; i < n && text.at(i) >= QLatin1Char('0') && text.at(i) <= QLatin1Char('9'); ++i, ++expZiffern)
-            c.append(static_cast<char>(text.at(i).unicode()));
+        for (; i < n && ziffer(text[i]); ++i, ++expZiffern)
+            if (!an(static_cast<char>(text[i].unicode()))) return std::nullopt;
         if (expZiffern == 0 || i < n) return std::nullopt;
     }
-    bool ok = false;
-    const double wert = c.toDouble(&ok);
-    if (!ok || !std::isfinite(wert)) return std::nullopt;
+    double wert = 0;
+    const auto [ende, fehler] = std::from_chars(c, c + l, wert);
+    if (fehler != std::errc() || ende != c + l || !std::isfinite(wert)) return std::nullopt;
     return wert;
 }
 
-std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(const QString& zeile, int zeilenNr,
+std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(QStringView zeile, int zeilenNr,
                                                                  const Gebietsschema& g) {
-    const QStringList f = felder(zeile);
+    std::array<QStringView, FelderJeZeile> f;
+    const int anzahl = felder(zeile, f);
     AusgelassenePosition aus;
-    aus.zeile = zeilenNr;
-    aus.pos = f.value(0);
-    aus.bezeichnung = f.value(1);
-    if (f.size() < FelderJeZeile) {
-        aus.gruende.append(
-            QStringLiteral("unvollständige Zeile (%1 statt %2 Felder)").arg(f.size()).arg(FelderJeZeile));
+    auto auslassen = [&]() -> AusgelassenePosition& {
+        aus.zeile = zeilenNr;
+        aus.pos = anzahl > 0 ? f[0].toString() : QString();
+        aus.bezeichnung = anzahl > 1 ? f[1].toString() : QString();
+        return aus;
+    };
+    if (anzahl < FelderJeZeile) {
+        auslassen().gruende.append(
+            QStringLiteral("unvollständige Zeile (%1 statt %2 Felder)").arg(anzahl).arg(FelderJeZeile));
         return aus;
     }
     ArtikelZeile z;
-    z.zeile = zeilenNr;
-    z.bezeichnung = f.at(1);
-    z.ust = f.at(4);
-    z.w = f.at(7);
     // Table order, as the fields are set one after the other.
     struct Zahl {
         double* ziel;
         int feld;
-        QString name;
+        const char* name;
     };
-    const Zahl zahlen[] = {{&z.pos, 0, QStringLiteral("Pos.")},
-                           {&z.anzahl, 2, QStringLiteral("Anzahl")},
-                           {&z.preis, 3, QStringLiteral("Einzelpreis")},
-                           {&z.steuer, 5, QStringLiteral("Steuer")},
-                           {&z.gesamt, 6, QStringLiteral("Gesamt")}};
-    QStringList leer;
+    const Zahl zahlen[] = {{&z.pos, 0, "Pos."},
+                           {&z.anzahl, 2, "Anzahl"},
+                           {&z.preis, 3, "Einzelpreis"},
+                           {&z.steuer, 5, "Steuer"},
+                           {&z.gesamt, 6, "Gesamt"}};
+    QStringList leer, gruende;
     for (const Zahl& zahl : zahlen) {
-        const QString& text = f.at(zahl.feld);
+        const QStringView text = f[zahl.feld];
         if (const auto wert = zahlWieEngine(text, g))
             *zahl.ziel = *wert;
-        else if (text.trimmed().isEmpty())
-            leer.append(zahl.name);
+        else if (nurLeer(text))
+            leer.append(QString::fromUtf8(zahl.name));
         else
-            aus.gruende.append(QStringLiteral("%1 „%2“ ist keine Zahl").arg(zahl.name, kurz(text, 20)));
+            gruende.append(
+                QStringLiteral("%1 „%2“ ist keine Zahl").arg(QString::fromUtf8(zahl.name), kurz(text, 20)));
     }
-    if (!leer.isEmpty()) aus.gruende.prepend(QStringLiteral("leer: %1").arg(leer.join(QStringLiteral(", "))));
-    if (z.bezeichnung.size() > LaengeBezeichnung)
-        aus.gruende.append(QStringLiteral("Bezeichnung länger als %1 Zeichen").arg(LaengeBezeichnung));
-    if (z.ust.size() > LaengeUst)
-        aus.gruende.append(
-            QStringLiteral("MWST „%1“ länger als %2 Zeichen").arg(kurz(z.ust, 20)).arg(LaengeUst));
-    if (z.w.size() > LaengeW)
-        aus.gruende.append(
-            QStringLiteral("Währung „%1“ länger als %2 Zeichen").arg(kurz(z.w, 20)).arg(LaengeW));
-    if (!aus.gruende.isEmpty()) return aus;
+    if (!leer.isEmpty()) gruende.prepend(QStringLiteral("leer: %1").arg(leer.join(QStringLiteral(", "))));
+    if (f[1].size() > LaengeBezeichnung)
+        gruende.append(QStringLiteral("Bezeichnung länger als %1 Zeichen").arg(LaengeBezeichnung));
+    if (f[4].size() > LaengeUst)
+        gruende.append(QStringLiteral("MWST „%1“ länger als %2 Zeichen").arg(kurz(f[4], 20)).arg(LaengeUst));
+    if (f[7].size() > LaengeW)
+        gruende.append(QStringLiteral("Währung „%1“ länger als %2 Zeichen").arg(kurz(f[7], 20)).arg(LaengeW));
+    if (!gruende.isEmpty()) {
+        auslassen().gruende = gruende;
+        return aus;
+    }
+    z.zeile = zeilenNr;
+    z.bezeichnung = f[1].toString();
+    z.ust = f[4].toString();
+    z.w = f[7].toString();
     return z;
 }
 
@@ -162,8 +183,8 @@ void positionenLesen(const QByteArray& dokument, const Gebietsschema& g,
         if (lf >= 0 && laenge > 0 && dokument.at(ende - 1) == '\r') --laenge;
         ++nr;
         if (nr > 1) { // line 1 is the info line
-            const QString zeile = ausAnsi(dokument.mid(anfang, laenge));
-            if (!zeile.trimmed().isEmpty()) {
+            const QString zeile = ausAnsi(QByteArray::fromRawData(dokument.constData() + anfang, laenge));
+            if (!nurLeer(zeile)) {
                 auto ergebnis = artikelAusZeile(zeile, nr, g);
                 if (auto* z = std::get_if<ArtikelZeile>(&ergebnis))
                     ablegen(*z);

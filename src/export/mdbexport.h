@@ -10,8 +10,10 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <functional>
 #include <optional>
+#include <variant>
 
 /// One row of table "Artikel".
 struct ArtikelZeile {
@@ -55,11 +57,11 @@ jet::Tabelle Datenbank_anlegen();
 /// A number as the database engine reads a text handed to a number field: blanks around it, an
 /// optional sign, digits with the locale's group separators, at most one decimal separator and an
 /// optional exponent. Empty or anything else: no number.
-std::optional<double> zahlWieEngine(const QString& text, const Gebietsschema& g);
+std::optional<double> zahlWieEngine(QStringView text, const Gebietsschema& g);
 
 /// One position line (fields 1 to 8 after the leading ";") as a row, or why it cannot be stored.
 /// `zeilenNr` is the line's number in the file, for the report.
-std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(const QString& zeile, int zeilenNr,
+std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(QStringView zeile, int zeilenNr,
                                                                  const Gebietsschema& g);
 
 /// Every position line of a document file (its bytes; the info line is skipped) in file order, each

@@ -162,65 +162,78 @@ QByteArray bitmapSeite(int bereich, std::uint32_t von, std::uint32_t bis) {
 
 QByteArray zeileKodieren(const QList<SpaltenDef>& spalten, const std::vector<Wert>& werte) {
     const int n = static_cast<int>(spalten.size());
+    // First the length, then every byte in place: this runs once per exported row.
     int fest = 0;
     int nvar = 0;
-    for (const SpaltenDef& s : spalten) {
+    int varDaten = 0;
+    for (int i = 0; i < n; ++i) {
+        const SpaltenDef& s = spalten.at(i);
         fest += festeGroesse(s.typ);
-        nvar += istVariabel(s.typ) ? 1 : 0;
+        if (!istVariabel(s.typ)) continue;
+        ++nvar;
+        const Wert& w = werte.at(static_cast<std::size_t>(i));
+        if (const auto* t = std::get_if<QString>(&w))
+            varDaten += static_cast<int>(t->size()) * 2;
+        else if (const auto* b = std::get_if<QByteArray>(&w))
+            varDaten += static_cast<int>(b->size());
     }
-    QByteArray z;
-    z.reserve(2 + fest + 64);
-    haenge16(z, static_cast<std::uint32_t>(n));
-    QByteArray maske((n + 7) / 8, '\0');
-    // Fixed area in column order.
+    const int maskenLaenge = (n + 7) / 8;
+    const int laenge = 2 + fest + varDaten + 2 + 2 * nvar + 2 + maskenLaenge;
+    QByteArray z(laenge, '\0');
+    auto* p = reinterpret_cast<unsigned char*>(z.data());
+    auto schreibe = [&](int pos, std::uint64_t v, int bytes) {
+        for (int k = 0; k < bytes; ++k)
+            p[pos + k] = static_cast<unsigned char>((v >> (8 * k)) & 0xFF);
+    };
+    unsigned char* maske = p + laenge - maskenLaenge;
+    auto vorhanden = [&](int spalte) {
+        maske[spalte / 8] = static_cast<unsigned char>(maske[spalte / 8] | (1 << (spalte % 8)));
+    };
+
+    schreibe(0, static_cast<std::uint64_t>(n), 2);
+    int pos = 2;
     for (int i = 0; i < n; ++i) {
         const SpaltenDef& s = spalten.at(i);
         if (istVariabel(s.typ)) continue;
         const Wert& w = werte.at(static_cast<std::size_t>(i));
         if (s.typ == Typ::Boolean) {
-            if (std::holds_alternative<bool>(w) && std::get<bool>(w))
-                bitSetzen(maske, 0, static_cast<std::uint32_t>(i));
+            if (const auto* b = std::get_if<bool>(&w); b && *b) vorhanden(i);
             continue;
         }
-        const bool da = !std::holds_alternative<std::monostate>(w);
-        if (da) bitSetzen(maske, 0, static_cast<std::uint32_t>(i));
-        const qint64 ganz = std::holds_alternative<qint64>(w) ? std::get<qint64>(w) : 0;
-        switch (s.typ) {
-        case Typ::Byte:
-            z.append(static_cast<char>(ganz & 0xFF));
-            break;
-        case Typ::Integer:
-            haenge16(z, static_cast<std::uint32_t>(ganz));
-            break;
-        case Typ::Long:
-            haenge32(z, static_cast<std::uint32_t>(ganz));
-            break;
-        default:
-            haengeDouble(z, std::holds_alternative<double>(w) ? std::get<double>(w) : 0.0);
-            break;
+        const int groesse = festeGroesse(s.typ);
+        if (!std::holds_alternative<std::monostate>(w)) vorhanden(i);
+        if (s.typ == Typ::Double || s.typ == Typ::DatumZeit) {
+            std::uint64_t u = 0;
+            if (const auto* d = std::get_if<double>(&w)) std::memcpy(&u, d, sizeof u);
+            schreibe(pos, u, 8);
+        } else if (const auto* g = std::get_if<qint64>(&w)) {
+            schreibe(pos, static_cast<std::uint64_t>(*g), groesse);
         }
+        pos += groesse;
     }
-    // Variable data in column order, which is variable-index order.
-    std::vector<int> versatz;
-    versatz.reserve(static_cast<std::size_t>(nvar));
+    // Variable data in column order, which is variable-index order; the offsets follow in reverse.
+    const int tabelle = 2 + fest + varDaten + 2; // first offset entry (the last column's)
+    int v = 0;
     for (int i = 0; i < n; ++i) {
         const SpaltenDef& s = spalten.at(i);
         if (!istVariabel(s.typ)) continue;
-        versatz.push_back(static_cast<int>(z.size()));
+        schreibe(tabelle + 2 * (nvar - 1 - v), static_cast<std::uint64_t>(pos), 2);
+        ++v;
         const Wert& w = werte.at(static_cast<std::size_t>(i));
-        if (std::holds_alternative<QString>(w)) {
-            z.append(utf16(std::get<QString>(w)));
-            bitSetzen(maske, 0, static_cast<std::uint32_t>(i));
-        } else if (std::holds_alternative<QByteArray>(w)) {
-            z.append(std::get<QByteArray>(w));
-            bitSetzen(maske, 0, static_cast<std::uint32_t>(i));
+        if (const auto* t = std::get_if<QString>(&w)) {
+            for (QChar c : *t) {
+                schreibe(pos, c.unicode(), 2);
+                pos += 2;
+            }
+            vorhanden(i);
+        } else if (const auto* b = std::get_if<QByteArray>(&w)) {
+            std::memcpy(p + pos, b->constData(), static_cast<std::size_t>(b->size()));
+            pos += static_cast<int>(b->size());
+            vorhanden(i);
         }
     }
-    haenge16(z, static_cast<std::uint32_t>(z.size())); // end of variable data
-    for (int i = nvar - 1; i >= 0; --i)
-        haenge16(z, static_cast<std::uint32_t>(versatz[static_cast<std::size_t>(i)]));
-    haenge16(z, static_cast<std::uint32_t>(nvar));
-    z.append(maske);
+    schreibe(pos, static_cast<std::uint64_t>(pos), 2); // end of variable data
+    schreibe(tabelle + 2 * nvar, static_cast<std::uint64_t>(nvar), 2);
     return z;
 }
 
