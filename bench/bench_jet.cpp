@@ -46,8 +46,7 @@ QString lauf() {
             t.start();
             const MdbErgebnis e = exportieren_mdb_datei(quelle, ziel, Gebietsschema::deutschland());
             zeiten.push_back(t.nsecsElapsed() / 1e6);
-            if (!e.gespeichert || e.zeilen != n)
-                return QStringLiteral("Export fehlgeschlagen: ") + e.text;
+            if (!e.gespeichert || e.zeilen != n) return QStringLiteral("Export fehlgeschlagen: ") + e.text;
         }
         teile.append(QStringLiteral("%1 Positionen %2 ms").arg(n).arg(medianMs(zeiten), 0, 'f', 2));
     }

@@ -157,9 +157,11 @@ std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(QStringView zei
     if (f[1].size() > LaengeBezeichnung)
         gruende.append(QStringLiteral("Bezeichnung länger als %1 Zeichen").arg(LaengeBezeichnung));
     if (f[4].size() > LaengeUst)
-        gruende.append(QStringLiteral("MWST „%1“ länger als %2 Zeichen").arg(kurz(f[4], 20)).arg(LaengeUst));
+        gruende.append(QStringLiteral("MWST „%1“ länger als %2 Zeichen")
+                           .arg(kurz(f[4], 20), QString::number(LaengeUst)));
     if (f[7].size() > LaengeW)
-        gruende.append(QStringLiteral("Währung „%1“ länger als %2 Zeichen").arg(kurz(f[7], 20)).arg(LaengeW));
+        gruende.append(QStringLiteral("Währung „%1“ länger als %2 Zeichen")
+                           .arg(kurz(f[7], 20), QString::number(LaengeW)));
     if (!gruende.isEmpty()) {
         auslassen().gruende = gruende;
         return aus;
@@ -219,8 +221,7 @@ QString mdbAuslassungsText(const QString& datei, int gespeichert, const QList<Au
         n == 1 ? QStringLiteral("Gespeichert als %1, aber 1 Position konnte nicht übernommen werden:\n")
                      .arg(datei)
                : QStringLiteral("Gespeichert als %1, aber %2 Positionen konnten nicht übernommen werden:\n")
-                     .arg(datei)
-                     .arg(n);
+                     .arg(datei, QString::number(n));
     for (qsizetype i = 0; i < n && i < MaxGelistet; ++i) {
         const AusgelassenePosition& a = aus.at(i);
         QString wer = QStringLiteral("Zeile %1").arg(a.zeile);

@@ -107,6 +107,8 @@ private slots:
                                 << "";
         QTest::newRow("währung 6") << ";1;A;1;1;19%;0,190;1,00;EURO-X"
                                    << "Währung „EURO-X“ länger als 5 Zeichen";
+        QTest::newRow("platzhalter im text") << ";1;A;1;1;19%;0,190;1,00;%2%1xy"
+                                             << "Währung „%2%1xy“ länger als 5 Zeichen";
         QTest::newRow("leere texte") << ";1;A;1;1;;0,190;1,00;"
                                      << "";
         QTest::newRow("textzeile") << ";3;Lieferung frei Haus;;;;;;EUR"
@@ -201,6 +203,8 @@ private slots:
                  QStringLiteral("Gespeichert als x.mdb, aber 1 Position konnte nicht übernommen werden:\n\n"
                                 "Zeile 4, Pos. 3 „Lieferung“: leer: Anzahl, Einzelpreis, Steuer, Gesamt\n\n"
                                 "2 Positionen wurden übernommen."));
+        QVERIFY(mdbAuslassungsText(QStringLiteral("R%2.mdb"), 0, {a, a})
+                    .startsWith(QStringLiteral("Gespeichert als R%2.mdb, aber 2 Positionen")));
         const QList<AusgelassenePosition> viele(25, a);
         const QString t = mdbAuslassungsText(QStringLiteral("x.mdb"), 1, viele);
         QVERIFY(t.startsWith(QStringLiteral("Gespeichert als x.mdb, aber 25 Positionen konnten nicht")));

@@ -241,8 +241,8 @@ bool JetSchreiber::zeileAnhaengen(const std::vector<Wert>& werte) {
                 return false;
             }
             if (std::get<QString>(w).size() > s.zeichen) {
-                m_fehler =
-                    QStringLiteral("Der Text für „%1“ ist länger als %2 Zeichen.").arg(s.name).arg(s.zeichen);
+                m_fehler = QStringLiteral("Der Text für „%1“ ist länger als %2 Zeichen.")
+                               .arg(s.name, QString::number(s.zeichen));
                 return false;
             }
         }
