@@ -1,6 +1,7 @@
 #include "documents/dateihilfen.h"
 #include "documents/dokument.h"
 #include "documents/felder.h"
+#include "documents/schreibschutz.h"
 #include "documents/testzellen.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cerrno>
 
 namespace {
 QByteArray lesen(const QString& pfad) {
@@ -141,20 +143,16 @@ private slots:
         const QString pfad = ordner + QStringLiteral("/17.rcn");
         const QByteArray alt(";17;alt;;;;;;;\r\n");
         QVERIFY(schreiben(pfad, alt));
-        QVERIFY(QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner));
-        QFile probe(ordner + QStringLiteral("/probe"));
-        if (probe.open(QIODevice::WriteOnly)) {
-            probe.close();
-            probe.remove();
-            QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-            QSKIP("Rechte greifen nicht (root)");
+        if (!ordnerSperren(ordner)) {
+            ordnerFreigeben(ordner);
+            QSKIP("Der Ordner lässt sich hier nicht sperren");
         }
         TestZellen z;
         beispielBlatt(z);
         const Speicherergebnis e = dokument_speichern(pfad, beispielKopf(), z);
-        QFile::setPermissions(ordner, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        ordnerFreigeben(ordner);
         QCOMPARE(e.status, Speicherstatus::Fehler);
-        QCOMPARE(e.fehler, fehler::Schreibschutz);
+        QVERIFY(e.fehler == fehlerNummerAusErrno(EACCES) || e.fehler == fehlerNummerAusErrno(EPERM));
         QCOMPARE(lesen(pfad), alt);
         QCOMPARE(QDir(ordner).entryList(QDir::Files), QStringList{QStringLiteral("17.rcn")});
     }
