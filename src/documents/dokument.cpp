@@ -182,7 +182,7 @@ std::array<std::optional<QString>, 8> info_vorschau(const QString& datei) {
     QFile f(datei);
     if (datei.isEmpty() || !f.open(QIODevice::ReadOnly)) return felder;
     // An info line is short; a first line longer than this is cut rather than read whole.
-    const QByteArray anfang = f.read(1024 * 1024);
+    const QByteArray anfang = f.read(64 * 1024);
     if (anfang.isEmpty()) return felder;
     const qsizetype lf = anfang.indexOf('\n');
     const QStringList zeilen = zeilenAusAnsi(lf < 0 ? anfang : anfang.left(lf + 1));

@@ -58,7 +58,9 @@ CsvErgebnis exportieren_csv(const QString& dokument, const QString& zielordner, 
                             const QString& waehrung) {
     CsvErgebnis e;
     const QString basis = csv_basisname(QFileInfo(dokument).fileName());
-    const QString ordner = zielordner + QStringLiteral("/Export");
+    // A folder given with its trailing "/" (the root "/") gets no second one.
+    const QString ordner = zielordner + (zielordner.endsWith(QLatin1Char('/')) ? QStringLiteral("Export")
+                                                                               : QStringLiteral("/Export"));
     e.ausgabe = ordner + QLatin1Char('/') + basis + QStringLiteral(".csv");
     e.titel = basis + QStringLiteral(".csv");
 
@@ -81,7 +83,6 @@ CsvErgebnis exportieren_csv(const QString& dokument, const QString& zielordner, 
     const int n = datei_speichern(e.ausgabe, inhalt.bytes);
     if (n != 0) return fehlschlag(n);
     e.erfolgreich = true;
-    e.meldung = QStringLiteral("Die Rechnung wurde im Ordner ") + zielordner + QStringLiteral("/Export/") +
-                QStringLiteral(" gespeichert");
+    e.meldung = QStringLiteral("Die Rechnung wurde im Ordner ") + ordner + QStringLiteral("/ gespeichert");
     return e;
 }

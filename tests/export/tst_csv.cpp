@@ -112,6 +112,15 @@ private slots:
         QVERIFY(lesen(e.ausgabe).startsWith("Pos;Bezeichnung;Anzahl;Preis;MWSt.;Steuer;Gesamt;CHF\r\n"));
     }
 
+    void zielMitSchraegstrich() {
+        QTemporaryDir dir;
+        const CsvErgebnis e = exportieren_csv(fixture("17.rcn"), dir.path() + QStringLiteral("/"), MWSt, EUR);
+        QVERIFY(e.erfolgreich);
+        QCOMPARE(e.ausgabe, dir.path() + QStringLiteral("/Export/17.csv"));
+        QCOMPARE(e.meldung, QStringLiteral("Die Rechnung wurde im Ordner ") + dir.path() +
+                                QStringLiteral("/Export/ gespeichert"));
+    }
+
     void grossgeschriebeneEndung() {
         QTemporaryDir dir;
         const QString dok = dir.filePath(QStringLiteral("18.RCN"));
