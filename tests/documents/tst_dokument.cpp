@@ -1,4 +1,5 @@
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/felder.h"
 #include "documents/schreibschutz.h"
@@ -402,6 +403,29 @@ private slots:
         const auto v = info_vorschau(QStringLiteral("/gibt/es/nicht.rcn"));
         for (const auto& f : v)
             QVERIFY(!f);
+    }
+
+    // Past the bound a file is read up to its last line end within it, as if the rest were unreadable.
+    void begrenztesLesen_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QByteArray>("gelesen");
+        QTest::newRow("kürzer") << QByteArray("ab\ncd") << QByteArray("ab\ncd");
+        QTest::newRow("genau") << QByteArray("abc\ndefgh\n") << QByteArray("abc\ndefgh\n");
+        QTest::newRow("länger") << QByteArray("abc\ndefgh\nijkl") << QByteArray("abc\ndefgh\n");
+        QTest::newRow("mitten in zeile") << QByteArray("abc\ndefghijkl\n") << QByteArray("abc\n");
+        QTest::newRow("ohne zeilenende") << QByteArray(100, 'x') << QByteArray();
+    }
+    void begrenztesLesen() {
+        QFETCH(QByteArray, datei);
+        QFETCH(QByteArray, gelesen);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("x"));
+        QVERIFY(schreiben(pfad, datei));
+        const Gelesen g = datei_lesen(pfad, 10);
+        QVERIFY(g.geoeffnet);
+        QCOMPARE(g.bytes, gelesen);
+        QVERIFY(!datei_lesen(dir.filePath(QStringLiteral("fehlt"))).geoeffnet);
+        QVERIFY(!datei_lesen(QString()).geoeffnet);
     }
 
     // Generated files of every awkward kind: the reader returns and the grid stays consistent.
