@@ -239,7 +239,12 @@ Form1::Form1(Programm& programm) : p(programm) {
         connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // Children die after this body; their last focus events must not reach the handlers.
+    bereit = 0;
+    Text1->removeEventFilter(this);
+    MSFlexGrid1->disconnect(this);
+}
 
 std::pair<float, float> Form1::skalierung(QSize bildschirmPixel) {
     const float breiteTwips = static_cast<float>(bildschirmPixel.width()) * TwipsProPixel;
