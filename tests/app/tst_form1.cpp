@@ -8,8 +8,10 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -38,7 +40,14 @@ struct Blatt {
     }
     FlexGrid& g() const { return *f->MSFlexGrid1; }
     QString zelle(int r, int c) const { return g().TextMatrix(r, c); }
-    void tippen(const QString& text) const { QTest::keyClicks(f->Text1, text); }
+    void tippen(const QString& text) const {
+        for (const QChar c : text) {
+            if (c.unicode() < 128)
+                QTest::keyClick(f->Text1, c.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, f->Text1, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
     void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) const { QTest::keyClick(f->Text1, k, m); }
     /// Moves the current cell as the program does (raising the grid's events).
     void gehe(int r, int c) const {
@@ -46,7 +55,8 @@ struct Blatt {
         g().setRow(r);
     }
     void klicken(int r, int c, bool doppelt = false) const {
-        const QRect rect = g().visualRect(g().model()->index(r, c));
+        // Row 0 is the view's header; line r is the model's row r - 1.
+        const QRect rect = g().visualRect(g().model()->index(r - 1, c));
         QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, rect.center());
         if (doppelt)
             QTest::mouseDClick(g().viewport(), Qt::LeftButton, {}, rect.center());
@@ -339,6 +349,27 @@ private slots:
         QCOMPARE(gemeldet, QStringLiteral("3"));
     }
 
+    void editorFolgtDemRollen() {
+        Blatt b;
+        b.g().setRows(300);
+        b.gehe(250, 2);
+        b.tippen(QStringLiteral("7"));
+        QVERIFY(b.f->Text1->mask().isEmpty());
+        QScrollBar* leiste = b.g().verticalScrollBar();
+        const int unten = leiste->value();
+        QVERIFY(unten > 0);
+        leiste->setValue(0);
+        // Scrolled away: the editor keeps its text and focus but shows nothing over other cells.
+        QVERIFY(!b.f->Text1->mask().isEmpty());
+        QVERIFY(!b.f->Text1->mask().intersects(b.f->Text1->rect()));
+        QCOMPARE(b.f->Text1->text(), QStringLiteral("7"));
+        leiste->setValue(unten);
+        QVERIFY(b.f->Text1->mask().isEmpty());
+        QCOMPARE(b.f->Text1->y(), (b.g().Top() + b.g().CellTop()) / TwipsProPixel);
+        b.taste(Qt::Key_Down);
+        QCOMPARE(b.zelle(250, 2), QStringLiteral("7,00"));
+    }
+
     void editorVerliertFokus() {
         Blatt b;
         b.tippen(QStringLiteral("abc"));
@@ -455,7 +486,7 @@ private slots:
         f.logo_laden();
         QFile::remove(dir.filePath(QStringLiteral("logo.gif")));
         f.logo_laden();
-        QCOMPARE(gesehen, (QList<QSize>{QSize(20, 30), QSize()}));
+        QCOMPARE(gesehen, (QList<QSize>{QSize(20, 30), QSize(0, 0)}));
     }
 };
 

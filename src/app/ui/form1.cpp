@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <cmath>
 
 namespace {
@@ -226,6 +227,8 @@ Form1::Form1(Programm& programm) : p(programm) {
     connect(MSFlexGrid1, &FlexGrid::Click, this, &Form1::MSFlexGrid1_Click);
     connect(MSFlexGrid1, &FlexGrid::GotFocus, this, &Form1::MSFlexGrid1_GotFocus);
     connect(MSFlexGrid1, &FlexGrid::LostFocus, this, &Form1::MSFlexGrid1_LostFocus);
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &Form1::editor_mitrollen);
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &Form1::editor_mitrollen);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     for (int i = 0; i < 5; ++i)
@@ -244,6 +247,8 @@ Form1::~Form1() {
     bereit = 0;
     Text1->removeEventFilter(this);
     MSFlexGrid1->disconnect(this);
+    MSFlexGrid1->verticalScrollBar()->disconnect(this);
+    MSFlexGrid1->horizontalScrollBar()->disconnect(this);
 }
 
 std::pair<float, float> Form1::skalierung(QSize bildschirmPixel) {
@@ -394,6 +399,29 @@ void Form1::editor_platzieren() {
     Text1->setGeometry(px(g.Left() + g.CellLeft()), px(g.Top() + g.CellTop()), std::max(1, px(breite)),
                        std::max(1, px(hoehe)));
     Text1->raise();
+    editor_zuschneiden();
+}
+
+void Form1::editor_zuschneiden() {
+    // The editor lies on the window, not in the grid: where the grid's cell area does not show the
+    // cell (scrolled away, under the header), the editor is cut to match instead of covering it.
+    const QRect flaeche = MSFlexGrid1->viewport()->geometry().translated(MSFlexGrid1->pos());
+    const QRect sichtbar = Text1->geometry() & flaeche;
+    if (MSFlexGrid1->Row() <= 0 || sichtbar == Text1->geometry())
+        Text1->clearMask();
+    else if (sichtbar.isEmpty())
+        Text1->setMask(QRegion(-1, -1, 1, 1));
+    else
+        Text1->setMask(QRegion(sichtbar.translated(-Text1->pos())));
+}
+
+void Form1::editor_mitrollen() {
+    // Follows the cell when the grid scrolls; its text stays as typed.
+    if (bereit != 1 || MSFlexGrid1->Row() != m_zeile || MSFlexGrid1->Col() != m_spalte)
+        return;
+    const FlexGrid& g = *MSFlexGrid1;
+    Text1->move(px(g.Left() + g.CellLeft()), px(g.Top() + g.CellTop()));
+    editor_zuschneiden();
 }
 
 void Form1::MSFlexGrid1_RowColChange() {

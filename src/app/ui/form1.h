@@ -150,6 +150,8 @@ private:
     };
     template <class T> T* anlegen(QWidget* eltern, double links, double oben, double breite, double hoehe);
     void anwenden(const Steuerelement& s);
+    void editor_zuschneiden();
+    void editor_mitrollen();
     void zielzeile_schreiben();
     void blatt_leeren();
 
