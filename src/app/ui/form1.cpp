@@ -74,7 +74,7 @@ void Form1::anwenden(const Steuerelement& s) {
     s.w->setFont(f);
 }
 
-Form1::Form1(Programm& programm) : p(programm) {
+Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_unique<Rechenspeicher>()) {
     setWindowTitle(QStringLiteral("Kontorix"));
     setAccessibleName(QStringLiteral("Kontorix"));
     resize(px(m_breite), px(m_hoehe));
@@ -376,6 +376,7 @@ void Form1::MSFlexGrid1_LeaveCell() {
     v.zeile = MSFlexGrid1->Row();
     v.spalte = MSFlexGrid1->Col();
     v.editorText = Text1->text();
+    v.speicher = m_rechenspeicher.get();
 
     FlexZellen zellen(*MSFlexGrid1);
     editor_uebernehmen(zellen, v);
@@ -386,9 +387,7 @@ void Form1::MSFlexGrid1_LeaveCell() {
     Text3[1]->setText(s.netto);
     Text3[2]->setText(s.bruttoRechn);
     Text5->setText(s.betrag);
-    if (r.fehler)
-        p.meldung(*r.fehler, QStringLiteral("Eingabe ist keine Zahl"), Programm::Knoepfe::OK,
-                  Programm::Symbol::Information);
+    if (r.fehler) p.meldung(*r.fehler, FehlerTitel, Programm::Knoepfe::OK, Programm::Symbol::Information);
 }
 
 void Form1::Text3_Change(int index) {
