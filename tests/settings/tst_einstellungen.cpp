@@ -369,6 +369,16 @@ private slots:
         QCOMPARE(e.Combo4[2]->currentText(), QStringLiteral("+3"));
     }
 
+    void zeilenumbruchImEinleitungssatz() {
+        Umgebung u;
+        u.e->einstellungen_laden();
+        u.e->Text7->setText(QStringLiteral("Zeile eins\r\nZeile zwei"));
+        u.e->einstellungen_speichern();
+        QCOMPARE(u.e->Text7->text(), QStringLiteral("Zeile eins"));
+        // No printer was picked: the key is stored empty.
+        QCOMPARE(u.wert(QStringLiteral("Drucker")), QString());
+    }
+
     void unbekannteSchriftBleibtErhalten() {
         Umgebung u("Schriftart=Gibt Es Nicht 123\r\n");
         u.e->einstellungen_laden();
