@@ -166,6 +166,7 @@ private slots:
         b.taste(Qt::Key_Right);
         // Leaving the price pre-filled the default rate, and the editor shows it.
         QCOMPARE(b.f->Text1->text(), QStringLiteral("19,00"));
+        QCOMPARE(b.f->Text1->accessibleName(), QStringLiteral("MWST"));
         b.taste(Qt::Key_Return);
 
         QCOMPARE(b.g().Rows(), 3);

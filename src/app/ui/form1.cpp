@@ -193,7 +193,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     Label2 = beschriftung(this, 11700, 8205, 1965, 285, QStringLiteral("Rechnungsbetrag"));
     Label3 = beschriftung(this, 13800, 8205, 1365, 285, QStringLiteral("Rechn.-Nr.,"));
     Text5 = dokumentfeld(11700, 8475, 1965, 420, QStringLiteral("Rechnungsbetrag"));
-    Text6 = dokumentfeld(13800, 8475, 1365, 420, QStringLiteral("Rechn.-Nr."));
+    Text6 = dokumentfeld(13800, 8475, 1365, 420, QStringLiteral("Rechn.-Nr.,"));
     Label6 = beschriftung(this, 11700, 9000, 2040, 420, QStringLiteral("Rechn.-Datum"));
     Label7 = beschriftung(this, 13800, 9000, 1365, 285, QStringLiteral("Bearbeiter"));
     Text7 = dokumentfeld(11700, 9225, 1965, 420, QStringLiteral("Rechn.-Datum"));
@@ -405,6 +405,8 @@ void Form1::Text3_Change(int index) {
 void Form1::editor_platzieren() {
     FlexGrid& g = *MSFlexGrid1;
     Text1->setText(g.Text());
+    // Named after its column, so a screen reader says which value is being typed.
+    Text1->setAccessibleName(g.Row() > 0 ? g.TextMatrix(0, g.Col()) : QStringLiteral("Zelle"));
     QFont f(g.FontName());
     f.setPointSizeF(std::max(1.0, g.FontSize() - 2));
     Text1->setFont(f);
