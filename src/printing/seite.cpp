@@ -5,6 +5,7 @@
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 QFont alsQFont(const Schrift& s) {
     QFont f(s.name);
@@ -110,11 +111,18 @@ void Aufzeichnung::textAusgeben(const QString& text, double x, double y, double 
     m_eintraege.append(e);
 }
 
+namespace {
+/// Dots per inch from dots per metre; whole-number resolutions come back exact (3780 is 96 dpi).
+double dpi(int dpm) {
+    const double d = dpm > 0 ? dpm * 0.0254 : 96.0;
+    return std::abs(d - std::round(d)) < 0.05 ? std::round(d) : d;
+}
+} // namespace
+
 QSizeF bildGroesseTwips(const QImage& bild) {
-    const double dpmX = bild.dotsPerMeterX() > 0 ? bild.dotsPerMeterX() : 3780.0;
-    const double dpmY = bild.dotsPerMeterY() > 0 ? bild.dotsPerMeterY() : 3780.0;
-    // 3780 dots per metre is 96 dpi, the resolution a GIF is taken at.
-    return {bild.width() * TwipsProZoll / (dpmX * 0.0254), bild.height() * TwipsProZoll / (dpmY * 0.0254)};
+    // A picture without a resolution of its own (a GIF) is taken at 96 dpi: 15 twips per pixel.
+    return {bild.width() * TwipsProZoll / dpi(bild.dotsPerMeterX()),
+            bild.height() * TwipsProZoll / dpi(bild.dotsPerMeterY())};
 }
 
 void Aufzeichnung::bild(const QImage& bild, double x, double y) {
