@@ -18,8 +18,9 @@ struct Beleg {
     TestZellen zellen;
     Druckdaten d;
     explicit Beleg(int posten) {
-        d.kunde = {QStringLiteral("Kunde AG"), QStringLiteral("Frau Meier"), QStringLiteral("Hauptstr. 1"),
-                   QStringLiteral("12345 Musterstadt"), QStringLiteral("K-77"), QString()};
+        d.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
+                   QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),
+                   QStringLiteral("K-77"),        QString()};
         d.nummer = QStringLiteral("1001");
         d.datum = QStringLiteral("16.12.2026");
         d.zellen = &zellen;
@@ -31,8 +32,8 @@ struct Beleg {
         d.einstellungen.drucker = QStringLiteral("PDF");
         d.einstellungen.iban = QStringLiteral("DE02100100100006820101");
         d.briefkopf = briefkopf_setzen({QStringLiteral("Muster GmbH"), QStringLiteral("Werkzeuge aller Art"),
-                                        QStringLiteral("Weg 5, 10115 Berlin"), QStringLiteral("Tel. 030 1234"),
-                                        QString()},
+                                        QStringLiteral("Weg 5, 10115 Berlin"),
+                                        QStringLiteral("Tel. 030 1234"), QString()},
                                        {}, QStringLiteral("Arial"), QStringLiteral("28"));
         d.absender = QStringLiteral("Muster GmbH - Weg 5 - 10115 Berlin");
     }
@@ -62,7 +63,10 @@ QString drucken() {
             printer.setOutputFileName(dir.filePath(QStringLiteral("bench.pdf")));
             seiten = auf_drucker_ausgeben(printer, [&b](Seite& s) { rechnung_setzen(s, b.d); });
         });
-        ergebnis += QStringLiteral("%1 Zeilen (%2 Seiten) nach PDF %3 ms; ").arg(posten).arg(seiten).arg(ms, 0, 'f', 1);
+        ergebnis += QStringLiteral("%1 Zeilen (%2 Seiten) nach PDF %3 ms; ")
+                        .arg(posten)
+                        .arg(seiten)
+                        .arg(ms, 0, 'f', 1);
     }
     return ergebnis;
 }

@@ -75,6 +75,23 @@ Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const std::array<QStr
     return b;
 }
 
+void zentriert_drucken(Seite& s, const QString& text, double c) {
+    // The blanks belong to the width, so leading blanks move the visible text to the right.
+    s.setX(c - s.textbreite(text) / 2);
+    s.zeile(text);
+}
+
+void pic(Seite& s, const QString& text) {
+    s.text(text);
+}
+
+void pic_center(Seite& s, const QString& text, double c) {
+    const double x = s.x();
+    s.setX(c - s.textbreite(text) / 2);
+    s.text(text);
+    s.setX(x);
+}
+
 double briefkopf_mitte(int zeile, int m, double d) {
     if (zeile == 0) return linien[0].referenzbreite / d + 50.0 * m;
     return linien[zeile].referenzbreite / 2 + 100.0 * m;
@@ -84,12 +101,10 @@ void briefkopf_zeichnen(Seite& s, const Briefkopf& b, int m, double d, const Log
     auto linie = [&](int i) {
         s.setSchrift(i == 0 ? Schrift{b.firmenschrift.name, b.firmenschrift.groesse} : briefkopfschrift(i));
         s.setY(linien[i].oben);
-        // zentriert_drucken: the line's centre at c, blanks included in its width.
-        s.setX(briefkopf_mitte(i, m, d) - s.textbreite(b.zeile[i]) / 2);
         if (art == Zeichenart::Druck)
-            s.zeile(b.zeile[i]);
+            zentriert_drucken(s, b.zeile[i], briefkopf_mitte(i, m, d));
         else
-            s.text(b.zeile[i]);
+            pic_center(s, b.zeile[i], briefkopf_mitte(i, m, d));
     };
     linie(0);
     linie(1);

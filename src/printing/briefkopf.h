@@ -71,5 +71,13 @@ struct Logo {
 /// company-name line's reference width (2 for print, 2.1 for the preview).
 void briefkopf_zeichnen(Seite& s, const Briefkopf& b, int m, double d, const Logo& logo, Zeichenart art);
 
+/// Print: x := c − width of the text / 2, then print the line.
+void zentriert_drucken(Seite& s, const QString& text, double c);
+/// Preview: draw the text without moving the pen.
+void pic(Seite& s, const QString& text);
+/// Preview: draw the text centred on c (width in the surface's, i.e. the printer's, metrics) at the
+/// pen's y, without moving the pen.
+void pic_center(Seite& s, const QString& text, double c);
+
 /// Centre point of a letterhead line (0 … 3).
 double briefkopf_mitte(int zeile, int m, double d);

@@ -385,36 +385,36 @@ void vorschau_setzen(Seite& s, const Druckdaten& d) {
     const double av = 65.0 * fuehrendeZahl(e.adressV);
     s.setSchrift({QStringLiteral("Arial"), 7.0});
     s.setPosition(500, av + 3136);
-    s.text(M + M + M + QString(QChar(0x00A0)) + blanks(3) + d.absender);
+    pic(s, M + M + M + QString(QChar(0x00A0)) + blanks(3) + d.absender);
 
     kunde_und_daten(s, d, M, 500, av);
 
     s.setSchrift({Rumpf, 10.0});
     s.setPosition(500, 5500);
-    s.text(istAngebot(d) ? M + blanks(1) : M + blanks(2) + e.rText);
+    pic(s, istAngebot(d) ? M + blanks(1) : M + blanks(2) + e.rText);
 
     s.setSchrift({Rumpf, 8.0});
     s.setPosition(500, 5670);
-    s.text(QStringLiteral(" "));
+    pic(s, QStringLiteral(" "));
     s.setPosition(500, 5840);
-    s.text(M + kopf.H);
+    pic(s, M + kopf.H);
     s.setPosition(500, 6010);
-    s.text(M + zeichen(kopf.W - 1, '-') + CRLF);
+    pic(s, M + zeichen(kopf.W - 1, '-') + CRLF);
     double y = 6180;
 
     const int n = d.zellen ? d.zellen->zeilen() : 1;
     for (int r = 1; r < n; ++r) {
         s.setPosition(500, y);
-        s.text(vorschauzeile(*d.zellen, r, M));
+        pic(s, vorschauzeile(*d.zellen, r, M));
         if (r >= 21) break;
         y += 170;
         if (r == n - 1)
             summen_ausgeben(d, M, kopf.W, kopf.W, kopf.W, s, [&](const QString& t) {
                 s.setPosition(500, y);
-                s.text(t);
+                pic(s, t);
                 y += 170;
             });
     }
     s.setPosition(500, y);
-    s.text(CRLF + CRLF + M + QStringLiteral("               ... Vorschau Ende"));
+    pic(s, CRLF + CRLF + M + QStringLiteral("               ... Vorschau Ende"));
 }

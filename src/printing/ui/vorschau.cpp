@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 
 namespace {
 // The window's layout is given in twips; the screen shows 15 twips per pixel (96 dpi).
@@ -23,6 +24,7 @@ const QColor Schatten(0x40, 0x40, 0x40);
 
 vorschau::vorschau(Programm& programm) : QWidget(nullptr), p(programm), m_drucker(&Drucker::programmweit()) {
     setWindowTitle(QStringLiteral("Form2"));
+    setWindowIcon(Programm::symbol());
     setFixedSize(px(13890), px(14955));
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -144,6 +146,15 @@ void vorschau::Druckvorschau(Druckdaten d) {
                   Programm::Knoepfe::OK, Programm::Symbol::Fehler);
     }
     drucker.drucker_waehlen(vorher);
+}
+
+void vorschau::showEvent(QShowEvent* e) {
+    if (!m_platziert) {
+        if (const QScreen* bildschirm = screen())
+            move(bildschirm->availableGeometry().center() - rect().center());
+        m_platziert = true;
+    }
+    QWidget::showEvent(e);
 }
 
 void vorschau::paintEvent(QPaintEvent* e) {

@@ -65,10 +65,12 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void showEvent(QShowEvent* e) override;
 
 private:
     Programm& p;
     Drucker* m_drucker;
     QImage m_seite;
     QImage m_logo;
+    bool m_platziert = false; ///< centred on the screen at the first showing
 };
