@@ -90,7 +90,6 @@ void vorschau::briefkopf_setzen(const std::array<QString, 4>& combo4, const QStr
 }
 
 void vorschau::logo_setzen(const QImage& bild) {
-    m_logo = bild;
     if (bild.isNull()) {
         Picture1->clear();
         Picture1->resize(1, 1);
@@ -102,7 +101,7 @@ void vorschau::logo_setzen(const QImage& bild) {
 }
 
 QImage vorschau::logo() const {
-    if (!m_logo.isNull()) return m_logo;
+    // Whoever filled the holder (the logo refresh or the settings preview), its picture is the logo.
     const QPixmap pm = Picture1->pixmap();
     return pm.isNull() ? QImage() : pm.toImage();
 }

@@ -71,6 +71,5 @@ private:
     Programm& p;
     Drucker* m_drucker;
     QImage m_seite;
-    QImage m_logo;
     bool m_platziert = false; ///< centred on the screen at the first showing
 };
