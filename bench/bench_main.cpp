@@ -6,10 +6,7 @@
 #include "bench/benchmarks.h"
 
 int main(int argc, char** argv) {
-    // Fonts, printers and windows need a GUI application; benchmarks draw off screen.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
+    QApplication app(argc, argv); // widget benchmarks need it
     QTextStream aus(stdout);
     for (const Benchmark& b : alleBenchmarks()) {
         aus << b.name << ": " << b.lauf() << "\n";
