@@ -196,6 +196,10 @@ Druckeinstellungen druckeinstellungen_laden(const QString& myinifile, const Gebi
     return e;
 }
 
+Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const Druckeinstellungen& e) {
+    return briefkopf_setzen(gehalten, e.firmentext, e.schriftart, e.groesse);
+}
+
 Tabellenkopf tabellenkopf(const Zellen& z, const QString& M) {
     auto h = [&](int c) { return z.text(0, c); };
     Tabellenkopf k;

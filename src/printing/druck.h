@@ -53,6 +53,9 @@ struct Druckeinstellungen {
 /// load would put into them from the same file (for callers that have no settings dialog at hand).
 Druckeinstellungen druckeinstellungen_laden(const QString& myinifile, const Gebietsschema& g);
 
+/// The composition with the shift fields and the stored font of `e` ("Alles drucken").
+Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const Druckeinstellungen& e);
+
 /// Everything one print job or preview reads.
 struct Druckdaten {
     // The main window's document fields.
