@@ -5,10 +5,18 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
+#include "documents/dateihilfen.h"
+#include "printing/druck.h"
+#include "printing/ui/drucker.h"
+#include "printing/ui/vorschau.h"
 #include "settings/ini.h"
+#include "settings/ini_stapel.h"
+#include "settings/schriftarten.h"
+#include "sheet/ui/flexzellen.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -16,8 +24,11 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -37,19 +48,35 @@ QString listentext(const QListWidget* l) {
 }
 
 /// Selects the entry of that name; a name the list does not offer (a font not installed here) is
-/// added, so that the next save writes it back instead of an empty text.
-void listeWaehlen(QListWidget* l, const QString& name) {
+/// added, so that the next save writes it back instead of an empty text. The font list keeps its
+/// order; the size list takes an unknown size at its end.
+void listeWaehlen(QListWidget* l, const QString& name, bool sortiert) {
     for (int i = 0; i < l->count(); ++i) {
         if (l->item(i)->text().compare(name, Qt::CaseInsensitive) == 0) {
             l->setCurrentRow(i);
             return;
         }
     }
-    const bool sortiert = l->isSortingEnabled();
-    auto* neu = new QListWidgetItem(name);
-    l->addItem(neu);
-    if (sortiert) l->sortItems();
-    l->setCurrentItem(neu);
+    int zeile = l->count();
+    if (sortiert) {
+        zeile = 0;
+        while (zeile < l->count() && schriftart_vor(l->item(zeile)->text(), name))
+            ++zeile;
+    }
+    l->insertItem(zeile, name);
+    l->setCurrentRow(zeile);
+}
+
+/// Twips to pixels of the screen (15 twips a pixel, as on the classic platform at 96 dpi).
+int pixel(double twips) {
+    return static_cast<int>(std::lround(std::clamp(twips, -1e8, 1e8) / 15.0));
+}
+
+/// A letterhead text is one line of the file: line breaks would cut it there.
+QString einzeilig(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
 }
 
 QComboBox* auswahl(const QStringList& eintraege, const QString& start, const QString& name) {
@@ -80,14 +107,54 @@ Einstellungen::Einstellungen(Programm& programm) : QWidget(nullptr), p(programm)
 
     setWindowTitle(QStringLiteral("Einstellungen"));
     setAccessibleName(QStringLiteral("Einstellungen"));
-    // Closed only by its cancel button.
+    setWindowIcon(Programm::symbol());
+    // Fixed border, no system menu and no minimise or maximise buttons: closed only by its cancel
+    // button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setFixedSize(11790 / 15, 10965 / 15);
 
+    aufbauen();
+
+    // The preview window holds the letterhead texts and the logo; it is created when first needed.
+    setDrucker(Drucker::programmweit());
+    logoSichtbar = [this](bool sichtbar) {
+        QLabel* logo = p.fenster<vorschau>().Picture1;
+        logo->setVisible(sichtbar);
+        if (sichtbar) logo->update();
+    };
+    firmennameLesen = [this] { return p.fenster<vorschau>().Text2->text(); };
+    firmennameSchreiben = [this](const QString& text) {
+        vorschau& v = p.fenster<vorschau>();
+        v.Text2->setText(text);
+        v.update();
+    };
+    logoPlatzieren = [this](int l, int o) { p.fenster<vorschau>().Picture1->move(pixel(l), pixel(o)); };
+
+    schriftarten();
+}
+
+void Einstellungen::setDrucker(Drucker& d) {
+    m_drucker = &d;
+    druckerNamen = [this] { return m_drucker->installierte(); };
+    aktuellerDrucker = [this] { return m_drucker->aktueller(); };
+}
+
+void Einstellungen::aufbauen() {
     auto feld = [](const QString& name, const QString& start = QString()) {
         auto* f = new Textfeld;
         f->setAccessibleName(name);
         f->setText(start);
+        return f;
+    };
+    auto mehrzeilig = [](const QString& name, int max, const QString& start, int zeilen) {
+        auto* f = new Mehrzeilenfeld;
+        f->setMaxLaenge(max);
+        f->setText(start);
+        f->setAccessibleName(name);
+        f->setTabChangesFocus(true);
+        const QFontMetrics fm(f->font());
+        // Room for one line more than the text usually has, so no scroll bar shows for it.
+        f->setFixedHeight((zeilen + 1) * fm.lineSpacing() +
+                          2 * static_cast<int>(f->document()->documentMargin()) + 2 * f->frameWidth());
         return f;
     };
     auto kastenNeu = [](const QString& titel) {
@@ -100,147 +167,174 @@ Einstellungen::Einstellungen(Programm& programm) : QWidget(nullptr), p(programm)
         k->setAccessibleName(titel);
         return k;
     };
-    auto beschriftet = [](QGridLayout* g, int zeile, const QString& titel, QWidget* w,
-                          QWidget* dazu = nullptr) {
+    auto beschriftung = [](const QString& titel, QWidget* fuer) {
         auto* l = new QLabel(titel);
-        l->setBuddy(w);
-        g->addWidget(l, zeile, 0);
-        g->addWidget(w, zeile, 1, 1, dazu ? 1 : 2);
-        if (dazu) g->addWidget(dazu, zeile, 2);
+        l->setBuddy(fuer);
         return l;
+    };
+    auto rahmen = [](const QString& titel) {
+        auto* g = new QGroupBox(titel);
+        g->setAccessibleName(titel);
+        return g;
     };
 
     // "Umsatz-Steuer"
     Text2 = feld(QStringLiteral("Steuerbegriff"), QStringLiteral("MWSt."));
     Text2->setAlignment(Qt::AlignRight);
+    Text2->setFixedWidth(80);
     Text1[3] = feld(QStringLiteral("Steuersatz"));
     Text1[3]->setToolTip(QStringLiteral(
         "Der Begriff für die Steuer kann beliebig geändert werden. Dieser wird dann auf der Rechnung  in der "
         "aktuellen Einstellung verwendet. Die Steuer kann für jede Position separat angegeben werden. Wenn "
-        "sie "
-        "immer mit dem gleichen Satz arbeiten, können Sie die Festeinstellung aktivieren. Dann wird der Satz "
-        "automatisch vorbelegt.  Wenn Sie ohne USt. arbeiten z.B. Kleinunternehmerregelung, dann können sie "
-        "die "
-        "untere Option verwenden. Der Satz ist ebenfall beliebig änderbar."));
+        "sie immer mit dem gleichen Satz arbeiten, können Sie die Festeinstellung aktivieren. Dann wird der "
+        "Satz automatisch vorbelegt.  Wenn Sie ohne USt. arbeiten z.B. Kleinunternehmerregelung, dann können "
+        "sie die untere Option verwenden. Der Satz ist ebenfall beliebig änderbar."));
+    Text1[3]->setFixedWidth(60);
     Text1[3]->installEventFilter(this);
     Check1 = kastenNeu(QStringLiteral("Als Festeinstellung verwenden"));
-    Label6[0] = new QLabel(QStringLiteral("UST-ID:"));
-    Label6[1] = new QLabel(QStringLiteral("Steuer-Nr:"));
-    Text8[0] = feld(QStringLiteral("UST-ID"));
-    Text8[1] = feld(QStringLiteral("Steuer-Nr"));
+    Text8[0] = feld(QStringLiteral("UST-ID:"));
+    Text8[1] = feld(QStringLiteral("Steuer-Nr:"));
+    Label6[0] = beschriftung(QStringLiteral("UST-ID:"), Text8[0]);
+    Label6[1] = beschriftung(QStringLiteral("Steuer-Nr:"), Text8[1]);
     Check3[0] = kastenNeu(QStringLiteral("anzeigen"));
     Check3[1] = kastenNeu(QStringLiteral("anzeigen"));
     Check3[0]->setAccessibleName(QStringLiteral("UST-ID anzeigen"));
     Check3[1]->setAccessibleName(QStringLiteral("Steuer-Nr anzeigen"));
-    Text6 = feld(QStringLiteral("Währung"), QStringLiteral("EUR"));
+    Text6 = feld(QStringLiteral("Währung:"), QStringLiteral("EUR"));
+    Label7 = beschriftung(QStringLiteral("Währung:"), Text6);
     Command3 = knopf(QStringLiteral("Info"));
     Check4 = kastenNeu(QStringLiteral("Rechnung ist Netto-Rechnung"));
     Check2 = kastenNeu(QStringLiteral("Diesen Satz statt USt.-Ausweisung aufdrucken."));
     Text3 = feld(QStringLiteral("Sondertext"),
                  QStringLiteral("Diese Rechnung enthält gemäß §19 UStG keine Umsatzsteuer."));
+    Text3->setCursorPosition(0);
 
-    auto* steuer = new QGroupBox(QStringLiteral("Umsatz-Steuer"));
+    auto* steuer = rahmen(QStringLiteral("Umsatz-Steuer"));
     auto* gs = new QGridLayout(steuer);
-    gs->addWidget(Text2, 0, 0);
-    gs->addWidget(Text1[3], 0, 1);
-    gs->addWidget(Check1, 0, 2);
+    auto* satz = new QHBoxLayout;
+    satz->addWidget(Text2);
+    satz->addWidget(Text1[3]);
+    satz->addStretch(1);
+    gs->addLayout(satz, 0, 0, 1, 3);
+    gs->addWidget(Check1, 1, 0, 1, 3);
     for (int i = 0; i < 2; ++i) {
-        gs->addWidget(Label6[i], 1 + i, 0);
-        gs->addWidget(Text8[i], 1 + i, 1);
-        gs->addWidget(Check3[i], 1 + i, 2);
-        Label6[i]->setBuddy(Text8[i]);
+        gs->addWidget(Label6[i], 2 + i, 0);
+        gs->addWidget(Text8[i], 2 + i, 1);
+        gs->addWidget(Check3[i], 2 + i, 2);
     }
-    beschriftet(gs, 3, QStringLiteral("Währung:"), Text6, Command3);
-    gs->addWidget(Check4, 4, 0, 1, 3);
-    gs->addWidget(Check2, 5, 0, 1, 3);
-    gs->addWidget(Text3, 6, 0, 1, 3);
+    gs->addWidget(Label7, 4, 0);
+    gs->addWidget(Text6, 4, 1);
+    gs->addWidget(Command3, 4, 2);
+    gs->addWidget(Check4, 5, 0, 1, 3);
+    gs->addWidget(Check2, 6, 0, 1, 3);
+    gs->addWidget(Text3, 7, 0, 1, 3);
+    gs->setColumnStretch(1, 1);
 
     // "Schlusszeilen - Zahlungsziel"
-    Text4[0] = new Mehrzeilenfeld;
-    Text4[0]->setMaxLaenge(80);
-    Text4[0]->setText(QStringLiteral("Der Rechnungsbetrag ist zahlbar spätestens 10 Tage ") + CrLf +
-                      QStringLiteral("nach Rechnungsdatum.") + CrLf);
-    Text4[0]->setAccessibleName(QStringLiteral("Zahlungsziel (max. 80 Zeichen)"));
-    Text4[0]->setFixedHeight(48);
+    Text4[0] = mehrzeilig(QStringLiteral("Zahlungsziel (max. 80 Zeichen)"), 80,
+                          QStringLiteral("Der Rechnungsbetrag ist zahlbar spätestens 10 Tage ") + CrLf +
+                              QStringLiteral("nach Rechnungsdatum.") + CrLf,
+                          3);
     Check6 = kastenNeu(QStringLiteral("Zahlungsziel anzeigen"));
-    Text4[1] = new Mehrzeilenfeld;
-    Text4[1]->setMaxLaenge(140);
-    Text4[1]->setText(QStringLiteral("Vielen Dank für Ihren Auftrag."));
-    Text4[1]->setAccessibleName(QStringLiteral("Schlusszeile 1"));
-    Text4[1]->setFixedHeight(48);
-    auto* schluss = new QGroupBox(QStringLiteral("Schlusszeilen - Zahlungsziel"));
+    Text4[1] = mehrzeilig(QStringLiteral("Schlusszeile 1"), 140,
+                          QStringLiteral("Vielen Dank für Ihren Auftrag."), 3);
+    Label3[0] = beschriftung(QStringLiteral("Zahlungsziel (max. 80 Zeichen)"), Text4[0]);
+    Label3[1] = beschriftung(QStringLiteral("Schlusszeile 1"), Text4[1]);
+    auto* schluss = rahmen(QStringLiteral("Schlusszeilen - Zahlungsziel"));
     auto* vs = new QVBoxLayout(schluss);
-    vs->addWidget(new QLabel(QStringLiteral("Zahlungsziel (max. 80 Zeichen)")));
+    vs->addWidget(Label3[0]);
     vs->addWidget(Text4[0]);
     vs->addWidget(Check6);
-    vs->addWidget(new QLabel(QStringLiteral("Schlusszeile 1")));
+    vs->addWidget(Label3[1]);
     vs->addWidget(Text4[1]);
 
     // "Bankverbindung"
-    Text1[0] = feld(QStringLiteral("IBAN"));
-    Text1[1] = feld(QStringLiteral("BIC"));
-    Text1[2] = feld(QStringLiteral("Inhaber"));
-    auto* bank = new QGroupBox(QStringLiteral("Bankverbindung"));
+    auto* bank = rahmen(QStringLiteral("Bankverbindung"));
     auto* gb = new QGridLayout(bank);
-    beschriftet(gb, 0, QStringLiteral("IBAN:"), Text1[0]);
-    beschriftet(gb, 1, QStringLiteral("BIC:"), Text1[1]);
-    beschriftet(gb, 2, QStringLiteral("Inhaber:"), Text1[2]);
+    const QString bankTitel[3] = {QStringLiteral("IBAN:"), QStringLiteral("BIC:"),
+                                  QStringLiteral("Inhaber:")};
+    for (int i = 0; i < 3; ++i) {
+        Text1[i] = feld(bankTitel[i]);
+        Label1[i] = beschriftung(bankTitel[i], Text1[i]);
+        gb->addWidget(Label1[i], i, 0);
+        gb->addWidget(Text1[i], i, 1);
+    }
 
     Command2[0] = knopf(QStringLiteral("Die aktuellen Einstellungen speichern"));
     Command2[1] = knopf(QStringLiteral("Abbrechen / Zurück"));
 
     // "Aussehen der Rechnung"
     List1 = new QListWidget;
-    List1->setSortingEnabled(true);
     List1->setAccessibleName(QStringLiteral("Schriftart für den Firmenname auswählen"));
+    List1->setMinimumHeight(150);
     List2 = new QListWidget;
     for (int g = 10; g <= 40; g += 2)
         List2->addItem(QString::number(g));
     List2->setAccessibleName(QStringLiteral("Größe"));
-    List2->setMaximumWidth(60);
-    auto* verschiebung = new QGroupBox(QStringLiteral("Horizontale Verschiebung Firmenanschrift"));
+    List2->setFixedWidth(60);
+    Label4 = beschriftung(QStringLiteral("Schriftart für den Firmenname auswählen"), List1);
+    Label4->setWordWrap(true);
+    Label5[0] = beschriftung(QStringLiteral("Größe"), List2);
+    auto* verschiebung = rahmen(QStringLiteral("Horizontale Verschiebung Firmenanschrift"));
     auto* gv = new QGridLayout(verschiebung);
     for (int i = 0; i < 4; ++i) {
         const QString zeile = QStringLiteral("Zeile%1").arg(i + 1);
         Combo4[i] = auswahl(stufen(6, -6), QStringLiteral("0"), zeile);
-        auto* l = new QLabel(zeile);
-        l->setBuddy(Combo4[i]);
-        gv->addWidget(l, 0, i);
+        Combo4[i]->setMaximumWidth(70);
+        Label11[i] = beschriftung(zeile, Combo4[i]);
+        gv->addWidget(Label11[i], 0, i);
         gv->addWidget(Combo4[i], 1, i);
     }
-    Text7 = new Mehrzeilenfeld;
-    Text7->setMaxLaenge(50);
-    Text7->setText(QStringLiteral("Wir berechnen Ihnen folgende Positionen.") + CrLf);
-    Text7->setAccessibleName(QStringLiteral("Satz zu Beginn der Rechnung"));
-    Text7->setFixedHeight(40);
+    Text7 = mehrzeilig(QStringLiteral("Satz zu Beginn der Rechnung"), 50,
+                       QStringLiteral("Wir berechnen Ihnen folgende Positionen.") + CrLf, 2);
+    Label5[1] = beschriftung(QStringLiteral("Satz zu Beginn der Rechnung"), Text7);
     Combo2 = auswahl(stufen(6, -5), QStringLiteral("0"), QStringLiteral("Vertikale Verschiebung Adressfeld"));
     Combo3 = auswahl(stufen(10, 0), QStringLiteral("2"), QStringLiteral("Linker Rand der Rechnung"));
-    Combo3->setToolTip(QStringLiteral("Zahl=Zeichenbreite"));
+    // Grey boxes used as captions, as the classic window has them.
+    const QString text9[2] = {QStringLiteral("Vertikale Verschiebung Adressfeld"),
+                              QStringLiteral("Linker Rand der Rechnung")};
+    for (int i = 0; i < 2; ++i) {
+        Text9[i] = feld(text9[i], text9[i]);
+        Text9[i]->setReadOnly(true);
+        Text9[i]->setFrame(false);
+        Text9[i]->setFocusPolicy(Qt::NoFocus);
+        Text9[i]->setCursorPosition(0);
+        QPalette grau = Text9[i]->palette();
+        grau.setColor(QPalette::Base, grau.color(QPalette::Button));
+        Text9[i]->setPalette(grau);
+    }
+    Text9[1]->setToolTip(QStringLiteral("Zahl=Zeichenbreite"));
     Command4 = knopf(QStringLiteral("Vorschau"));
-    auto* aussehen = new QGroupBox(QStringLiteral("Aussehen der Rechnung"));
+    auto* aussehen = rahmen(QStringLiteral("Aussehen der Rechnung"));
     auto* ga = new QGridLayout(aussehen);
-    ga->addWidget(new QLabel(QStringLiteral("Schriftart für den Firmenname auswählen")), 0, 0);
-    ga->addWidget(new QLabel(QStringLiteral("Größe")), 0, 1);
+    ga->addWidget(Label4, 0, 0);
+    ga->addWidget(Label5[0], 0, 1);
     ga->addWidget(List1, 1, 0);
     ga->addWidget(List2, 1, 1);
     ga->addWidget(verschiebung, 2, 0, 1, 2);
-    ga->addWidget(new QLabel(QStringLiteral("Satz zu Beginn der Rechnung")), 3, 0, 1, 2);
+    ga->addWidget(Label5[1], 3, 0, 1, 2);
     ga->addWidget(Text7, 4, 0, 1, 2);
-    ga->addWidget(new QLabel(QStringLiteral("Vertikale Verschiebung Adressfeld")), 5, 0);
+    ga->addWidget(Text9[0], 5, 0);
     ga->addWidget(Combo2, 5, 1);
-    ga->addWidget(new QLabel(QStringLiteral("Linker Rand der Rechnung")), 6, 0);
+    ga->addWidget(Text9[1], 6, 0);
     ga->addWidget(Combo3, 6, 1);
     ga->addWidget(Command4, 7, 0, 1, 2);
+    ga->setRowStretch(1, 1);
 
-    // "Drucker auswählen"
+    // "Drucker auswählen". Only picking an entry chooses a printer; typing does not.
     Combo1 = new QComboBox;
-    Combo1->setEditable(true);
+    auto* druckerzeile = new QLineEdit;
+    // Runs before the box's own handler, which would pick an entry equal to the typed text.
+    connect(druckerzeile, &QLineEdit::editingFinished, this, [this] { m_tippEnde = true; });
+    Combo1->setLineEdit(druckerzeile);
+    connect(druckerzeile, &QLineEdit::editingFinished, this, [this] { m_tippEnde = false; });
+    Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setAccessibleName(QStringLiteral("Drucker auswählen"));
     Text1[14] = feld(QStringLiteral("Gewählter Drucker"));
     Text1[14]->setEnabled(false);
     Command1_2 = knopf(QStringLiteral("Diesen Drucker verwenden"));
-    auto* drucker = new QGroupBox(QStringLiteral("Drucker auswählen"));
+    auto* drucker = rahmen(QStringLiteral("Drucker auswählen"));
     auto* vd = new QVBoxLayout(drucker);
     vd->addWidget(Combo1);
     vd->addWidget(Text1[14]);
@@ -248,37 +342,77 @@ Einstellungen::Einstellungen(Programm& programm) : QWidget(nullptr), p(programm)
 
     // "Aktuelle Rechnungsnummer"
     Text5 = feld(QStringLiteral("Rechn.Startnummer"));
-    auto* nummer = new QGroupBox(QStringLiteral("Aktuelle Rechnungsnummer"));
+    Label1[3] = beschriftung(QStringLiteral("Rechn.Startnummer"), Text5);
+    auto* nummer = rahmen(QStringLiteral("Aktuelle Rechnungsnummer"));
     auto* gn = new QGridLayout(nummer);
-    beschriftet(gn, 0, QStringLiteral("Rechn.Startnummer"), Text5);
+    gn->addWidget(Label1[3], 0, 0);
+    gn->addWidget(Text5, 0, 1);
 
     // "Grafik"
     links = feld(QStringLiteral("Links"), QStringLiteral("0"));
     oben = feld(QStringLiteral("Oben"), QStringLiteral("0"));
+    Label8 = beschriftung(QStringLiteral("Links"), links);
+    Label9 = beschriftung(QStringLiteral("Oben"), oben);
+    Label10 = new QLabel(QStringLiteral("Links 0 = ganz Links 5000 ca Blattmitte  "));
     Check5 = kastenNeu(QStringLiteral("Grafik anzeigen"));
     Command5 = knopf(QStringLiteral("Info zum Logo"));
-    auto* grafik = new QGroupBox(QStringLiteral("Grafik"));
+    auto* grafik = rahmen(QStringLiteral("Grafik"));
     auto* gg = new QGridLayout(grafik);
-    beschriftet(gg, 0, QStringLiteral("Links"), links);
-    beschriftet(gg, 1, QStringLiteral("Oben"), oben);
-    gg->addWidget(new QLabel(QStringLiteral("Links 0 = ganz Links 5000 ca Blattmitte  ")), 2, 0, 1, 3);
+    gg->addWidget(Label8, 0, 0);
+    gg->addWidget(links, 0, 1, 1, 2);
+    gg->addWidget(Label9, 1, 0);
+    gg->addWidget(oben, 1, 1, 1, 2);
+    gg->addWidget(Label10, 2, 0, 1, 3);
     gg->addWidget(Check5, 3, 0, 1, 2);
     gg->addWidget(Command5, 3, 2);
 
-    auto* linksSpalte = new QVBoxLayout;
-    linksSpalte->addWidget(steuer);
-    linksSpalte->addWidget(schluss);
-    linksSpalte->addWidget(bank);
-    linksSpalte->addWidget(Command2[0]);
-    linksSpalte->addWidget(Command2[1]);
-    auto* rechtsSpalte = new QVBoxLayout;
-    rechtsSpalte->addWidget(aussehen);
-    rechtsSpalte->addWidget(drucker);
-    rechtsSpalte->addWidget(nummer);
-    rechtsSpalte->addWidget(grafik);
-    auto* haupt = new QHBoxLayout(this);
-    haupt->addLayout(linksSpalte, 1);
-    haupt->addLayout(rechtsSpalte, 1);
+    // "Briefkopf": the company's own texts at the top of the first page.
+    const QString kopfTitel[5] = {QStringLiteral("Firmenname"), QStringLiteral("Zweite Zeile"),
+                                  QStringLiteral("Anschrift"), QStringLiteral("Kontakt"),
+                                  QStringLiteral("Absenderzeile")};
+    const QString kopfHinweis[5] = {
+        QStringLiteral("Erste Zeile des Briefkopfs, in der gewählten Schriftart und Größe"),
+        QStringLiteral("Zweite Zeile des Briefkopfs, z.B. Zusatz oder Inhaber"),
+        QStringLiteral("Straße und Hausnummer, PLZ und Ort"),
+        QStringLiteral("Telefon, Fax, E-Mail, Internet"),
+        QStringLiteral("Kleine Zeile über der Anschrift des Kunden")};
+    auto* kopf = rahmen(QStringLiteral("Briefkopf"));
+    auto* gk = new QGridLayout(kopf);
+    for (int i = 0; i < 5; ++i) {
+        Kopftext[i] = feld(kopfTitel[i]);
+        Kopftext[i]->setToolTip(kopfHinweis[i]);
+        gk->addWidget(beschriftung(kopfTitel[i], Kopftext[i]), i, 0);
+        gk->addWidget(Kopftext[i], i, 1);
+    }
+
+    auto* knoepfe = new QVBoxLayout;
+    knoepfe->addWidget(Command2[0]);
+    knoepfe->addWidget(Command2[1]);
+
+    // Three columns, so that the window also fits a screen of 1024 x 768.
+    auto* haupt = new QGridLayout(this);
+    haupt->setSizeConstraint(QLayout::SetFixedSize);
+    auto* spalte1 = new QVBoxLayout;
+    spalte1->addWidget(steuer);
+    spalte1->addWidget(bank);
+    spalte1->addWidget(drucker);
+    spalte1->addWidget(nummer);
+    spalte1->addStretch(1);
+    auto* spalte2 = new QVBoxLayout;
+    spalte2->addWidget(schluss);
+    spalte2->addWidget(kopf);
+    spalte2->addWidget(grafik);
+    spalte2->addStretch(1);
+    auto* spalte3 = new QVBoxLayout;
+    spalte3->addWidget(aussehen, 1);
+    spalte3->addLayout(knoepfe);
+    haupt->addLayout(spalte1, 0, 0);
+    haupt->addLayout(spalte2, 0, 1);
+    haupt->addLayout(spalte3, 0, 2);
+    for (int c = 0; c < 3; ++c) {
+        haupt->setColumnMinimumWidth(c, 290);
+        haupt->setColumnStretch(c, 1);
+    }
 
     for (int i = 0; i < 2; ++i)
         connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
@@ -289,8 +423,6 @@ Einstellungen::Einstellungen(Programm& programm) : QWidget(nullptr), p(programm)
     // The change rules follow every change of the box's state, by the user or by a load.
     connect(Check2, &QCheckBox::toggled, this, &Einstellungen::Check2_Click);
     connect(Check4, &QCheckBox::toggled, this, &Einstellungen::Check4_Click);
-
-    schriftarten();
 }
 
 Einstellungen::~Einstellungen() = default;
@@ -365,9 +497,9 @@ void Einstellungen::einstellungen_laden() {
             : QString::number(static_cast<long long>(std::clamp(fuehrendeZahl(nummer), -9e15, 9e15))));
 
     const QString groesse = lesen(QStringLiteral("Große"));
-    listeWaehlen(List2, groesse.isEmpty() ? QStringLiteral("20") : groesse);
+    listeWaehlen(List2, groesse.isEmpty() ? QStringLiteral("20") : groesse, false);
     const QString schrift = lesen(QStringLiteral("Schriftart"));
-    listeWaehlen(List1, schrift.isEmpty() ? QStringLiteral("Arial") : schrift);
+    listeWaehlen(List1, schrift.isEmpty() ? QStringLiteral("Arial") : schrift, true);
 
     const QString rText = lesen(QStringLiteral("R-Text"));
     Text7->setText(rText.isEmpty() ? QStringLiteral("Wir berechnen Ihnen folgende Positionen") : rText);
@@ -392,6 +524,13 @@ void Einstellungen::einstellungen_laden() {
     if (logoPlatzieren)
         logoPlatzieren(ganzzahl(10 * fuehrendeZahl(links->text())),
                        ganzzahl(10 * fuehrendeZahl(oben->text())));
+
+    const Briefkopftexte kopf = briefkopf_laden(myinifile);
+    const QString texte[5] = {kopf.firmenname, kopf.zeile2, kopf.anschrift, kopf.kontakt, kopf.absender};
+    for (int i = 0; i < 5; ++i) {
+        Kopftext[i]->setText(texte[i]);
+        Kopftext[i]->setCursorPosition(0);
+    }
 }
 
 QString Einstellungen::firmenname_verschieben(const QString& text, int n) {
@@ -403,44 +542,79 @@ QString Einstellungen::firmenname_verschieben(const QString& text, int n) {
     return t;
 }
 
-void Einstellungen::einstellungen_speichern() {
-    schreiben(QStringLiteral("Drucker"), Text1[14]->text());
-    schreiben(QStringLiteral("IBAN"), Text1[0]->text());
-    schreiben(QStringLiteral("BIC"), Text1[1]->text());
-    schreiben(QStringLiteral("INHABER"), Text1[2]->text());
-    schreiben(QStringLiteral("Steuerbegriff"), Text2->text());
-    schreiben(QStringLiteral("Wert"), Text1[3]->text());
-    schreiben(QStringLiteral("Vorbelegung"), kasten(Check1));
-    schreiben(QStringLiteral("Netto"), kasten(Check4));
-    schreiben(QStringLiteral("USTID_Name"), Label6[0]->text());
-    schreiben(QStringLiteral("USTID"), Text8[0]->text());
-    schreiben(QStringLiteral("USTID_sichtbar"), kasten(Check3[0]));
-    schreiben(QStringLiteral("Steuer_Nr_name"), Label6[1]->text());
-    schreiben(QStringLiteral("Steuer_Nr"), Text8[1]->text());
-    schreiben(QStringLiteral("Steuer_Nr_sichtbar"), kasten(Check3[1]));
-    schreiben(QStringLiteral("Regelung"), kasten(Check2));
-    schreiben(QStringLiteral("Sondertext"), Text3->text());
-    schreiben(QStringLiteral("Zahlungsziel"), Text4[0]->text());
-    schreiben(QStringLiteral("SZeile1"), Text4[1]->text());
-    schreiben(QStringLiteral("ZZanzeigen"), kasten(Check6));
-    schreiben(QStringLiteral("Rech-Nr"), Text5->text());
-    schreiben(QStringLiteral("Waehrung"), Text6->text());
-    schreiben(QStringLiteral("Schriftart"), listentext(List1));
-    schreiben(QStringLiteral("Große"), listentext(List2));
-    schreiben(QStringLiteral("R-Text"), Text7->text());
-    schreiben(QStringLiteral("Adress-v"), Combo2->currentText());
-    schreiben(QStringLiteral("Rand"), Combo3->currentText());
-    schreiben(QStringLiteral("links"), links->text());
-    schreiben(QStringLiteral("oben"), oben->text());
-    schreiben(QStringLiteral("Grafik"), kasten(Check5));
-    gemeinsamer_schluss();
+bool Einstellungen::einstellungen_speichern() {
+    QList<IniEintrag> e;
+    auto setze = [&e](const QString& key, const QString& value) { e.append({Abschnitt, key, value}); };
+    setze(QStringLiteral("Drucker"), Text1[14]->text());
+    setze(QStringLiteral("IBAN"), Text1[0]->text());
+    setze(QStringLiteral("BIC"), Text1[1]->text());
+    setze(QStringLiteral("INHABER"), Text1[2]->text());
+    setze(QStringLiteral("Steuerbegriff"), Text2->text());
+    setze(QStringLiteral("Wert"), Text1[3]->text());
+    setze(QStringLiteral("Vorbelegung"), kasten(Check1));
+    setze(QStringLiteral("Netto"), kasten(Check4));
+    setze(QStringLiteral("USTID_Name"), Label6[0]->text());
+    setze(QStringLiteral("USTID"), Text8[0]->text());
+    setze(QStringLiteral("USTID_sichtbar"), kasten(Check3[0]));
+    setze(QStringLiteral("Steuer_Nr_name"), Label6[1]->text());
+    setze(QStringLiteral("Steuer_Nr"), Text8[1]->text());
+    setze(QStringLiteral("Steuer_Nr_sichtbar"), kasten(Check3[1]));
+    setze(QStringLiteral("Regelung"), kasten(Check2));
+    setze(QStringLiteral("Sondertext"), Text3->text());
+    setze(QStringLiteral("Zahlungsziel"), Text4[0]->text());
+    setze(QStringLiteral("SZeile1"), Text4[1]->text());
+    setze(QStringLiteral("ZZanzeigen"), kasten(Check6));
+    setze(QStringLiteral("Rech-Nr"), Text5->text());
+    setze(QStringLiteral("Waehrung"), Text6->text());
+    setze(QStringLiteral("Schriftart"), listentext(List1));
+    setze(QStringLiteral("Große"), listentext(List2));
+    setze(QStringLiteral("R-Text"), Text7->text());
+    setze(QStringLiteral("Adress-v"), Combo2->currentText());
+    setze(QStringLiteral("Rand"), Combo3->currentText());
+    setze(QStringLiteral("links"), links->text());
+    setze(QStringLiteral("oben"), oben->text());
+    setze(QStringLiteral("Grafik"), kasten(Check5));
+    for (int i = 0; i < 4; ++i)
+        setze(QStringLiteral("Firmentext%1").arg(i), Combo4[i]->currentText());
+
+    // The letterhead texts go to their own section; a text that is already stored is not written
+    // again, so a program without a letterhead keeps a file without that section.
+    const QString kopfSchluessel[5] = {briefkopfschluessel::Firmenname, briefkopfschluessel::Zeile2,
+                                       briefkopfschluessel::Anschrift, briefkopfschluessel::Kontakt,
+                                       briefkopfschluessel::Absender};
+    for (int i = 0; i < 5; ++i) {
+        const QString wert = einzeilig(Kopftext[i]->text());
+        if (wert != ini_lesen(briefkopfschluessel::Abschnitt, kopfSchluessel[i], myinifile))
+            e.append({briefkopfschluessel::Abschnitt, kopfSchluessel[i], wert});
+    }
+
+    // All keys are written in one replacement of the file: a failure leaves the old file whole,
+    // and the fields keep the user's edits for another try.
+    if (const int nummer = ini_schreiben_alle(e, myinifile); nummer != 0) {
+        p.meldung(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.") + fehler_code(nummer),
+                  Programm::StandardTitel, Programm::Knoepfe::OK, Programm::Symbol::Fehler);
+        return false;
+    }
+    p.fenster<Form1>().waehrung = Text6->text();
+    briefkopf_neu_laden();
+    einstellungen_laden();
+    return true;
 }
 
 void Einstellungen::gemeinsamer_schluss() {
     p.fenster<Form1>().waehrung = Text6->text();
+    QList<IniEintrag> e;
     for (int i = 0; i < 4; ++i)
-        schreiben(QStringLiteral("Firmentext%1").arg(i), Combo4[i]->currentText());
+        e.append({Abschnitt, QStringLiteral("Firmentext%1").arg(i), Combo4[i]->currentText()});
+    // As in the classic program, a failed write here is not reported: the next load shows the file.
+    ini_schreiben_alle(e, myinifile);
+    briefkopf_neu_laden();
     einstellungen_laden();
+}
+
+void Einstellungen::briefkopf_neu_laden() {
+    // A preview holds the dialog's unsaved letterhead texts; printing uses the stored ones again.
+    p.fenster<vorschau>().briefkopf_laden(myinifile);
 }
 
 void Einstellungen::Command2_Click(int index) {
@@ -488,16 +662,14 @@ void Einstellungen::GetPrinters() {
 void Einstellungen::schriftarten() {
     const QString letzte = listentext(List1);
     List1->clear();
-    const QString grenze = QStringLiteral("Symbol");
-    // Screen and printer share one font database here, so one pass offers the printer's fonts too.
-    for (const QString& name : QFontDatabase::families()) {
-        if (name.compare(grenze, Qt::CaseSensitive) > 0) continue;
-        if (List1->findItems(name, Qt::MatchFixedString).isEmpty()) List1->addItem(name);
-    }
-    if (!letzte.isEmpty()) listeWaehlen(List1, letzte);
+    // Screen and printer share one font database here, so the printer adds no names of its own.
+    List1->addItems(schriftarten_auswahl(schriftarten_installiert(), {}));
+    if (!letzte.isEmpty()) listeWaehlen(List1, letzte, true);
 }
 
 void Einstellungen::Combo1_Click() {
+    // The box picks an entry equal to a typed text when the typing ends; that is no choice.
+    if (m_tippEnde) return;
     Text1[14]->setText(Combo1->currentText());
 }
 
@@ -546,7 +718,102 @@ void Einstellungen::Command5_Click() {
 }
 
 void Einstellungen::Command4_Click() {
-    if (vorschauZeigen) vorschauZeigen();
+    if (vorschauZeigen) {
+        vorschauZeigen();
+        return;
+    }
+    vorschau& v = p.fenster<vorschau>();
+    if (m_drucker) v.setDrucker(*m_drucker);
+    v.seite_leeren();
+    v.show();
+    v.raise();
+
+    // The letterhead as the dialog shows it now, saved or not.
+    v.setBriefkopftexte({einzeilig(Kopftext[0]->text()), einzeilig(Kopftext[1]->text()),
+                         einzeilig(Kopftext[2]->text()), einzeilig(Kopftext[3]->text()),
+                         einzeilig(Kopftext[4]->text())});
+
+    // The composition takes face and size from the file: the lists' choice is stored only for it.
+    QString groesse = lesen(QStringLiteral("Große"));
+    if (groesse.isEmpty()) groesse = QStringLiteral("20");
+    QString schrift = lesen(QStringLiteral("Schriftart"));
+    if (schrift.isEmpty()) schrift = QStringLiteral("Arial");
+    schreiben(QStringLiteral("Schriftart"), listentext(List1));
+    schreiben(QStringLiteral("Große"), listentext(List2));
+    v.briefkopf_setzen({Combo4[0]->currentText(), Combo4[1]->currentText(), Combo4[2]->currentText(),
+                        Combo4[3]->currentText()},
+                       myinifile);
+    schreiben(QStringLiteral("Schriftart"), schrift);
+    schreiben(QStringLiteral("Große"), groesse);
+
+    QImage bild;
+    const QString logo = p.programmverzeichnis() + QStringLiteral("/logo.gif");
+    if (FileExists(logo)) bild.load(logo);
+    v.logo_setzen(bild);
+    v.Picture1->move(pixel(fuehrendeZahl(links->text()) + 30), pixel(fuehrendeZahl(oben->text()) + 220));
+
+    Druckdaten d = druckdaten();
+    FlexZellen zellen(*p.fenster<Form1>().MSFlexGrid1);
+    d.zellen = &zellen;
+    v.Druckvorschau(d);
+}
+
+Druckeinstellungen Einstellungen::druckeinstellungen() const {
+    Druckeinstellungen e;
+    e.drucker = lesen(QStringLiteral("Drucker"));
+    e.rand = lesen(QStringLiteral("Rand"));
+    e.adressV = lesen(QStringLiteral("Adress-v"));
+    e.schriftart = lesen(QStringLiteral("Schriftart"));
+    e.groesse = lesen(QStringLiteral("Große"));
+    e.zahlungsziel = lesen(QStringLiteral("Zahlungsziel"));
+
+    e.combo3 = Combo3->currentText();
+    e.rText = Text7->text();
+    e.grafik = Check5->isChecked();
+    e.links = links->text();
+    e.oben = oben->text();
+    for (int i = 0; i < 4; ++i)
+        e.firmentext[static_cast<size_t>(i)] = Combo4[i]->currentText();
+    e.netto = Check4->isChecked();
+    e.regelung = Check2->isChecked();
+    e.sondertext = Text3->text();
+    e.steuerbegriff = Text2->text();
+    e.iban = Text1[0]->text();
+    e.bic = Text1[1]->text();
+    e.inhaber = Text1[2]->text();
+    e.ibanName = Label1[0]->text();
+    e.bicName = Label1[1]->text();
+    e.inhaberName = Label1[2]->text();
+    e.ustidSichtbar = Check3[0]->isChecked();
+    e.ustid = Text8[0]->text();
+    e.ustidName = Label6[0]->text();
+    e.steuerNrSichtbar = Check3[1]->isChecked();
+    e.steuerNr = Text8[1]->text();
+    e.steuerNrName = Label6[1]->text();
+    e.zzAnzeigen = Check6->isChecked();
+    e.szeile1 = Text4[1]->text();
+    return e;
+}
+
+Druckdaten Einstellungen::druckdaten() const {
+    Form1& f = p.fenster<Form1>();
+    Druckdaten d;
+    for (int i = 0; i < 6; ++i)
+        d.kunde[static_cast<size_t>(i)] = f.Text4[i]->text();
+    d.nummer = f.Text6->text();
+    d.datum = f.Text7->text();
+    d.bearbeiter = f.Text8->text();
+    d.titel = f.Label4->text();
+    d.angebot = f.Check1[1]->isChecked();
+    d.gesamt = f.Text3[0]->text();
+    d.netto = f.Text3[1]->text();
+    d.bruttoRechn = f.Text3[2]->text();
+    d.steuer = f.Text3[3]->text();
+    d.land = f.land;
+    d.waehrung = f.waehrung;
+    d.gebiet = p.gebiet();
+    d.einstellungen = druckeinstellungen();
+    return d;
 }
 
 void Einstellungen::changeEvent(QEvent* e) {
@@ -560,6 +827,20 @@ void Einstellungen::changeEvent(QEvent* e) {
     } else if (isVisible()) {
         m_vonAussen = QApplication::activeWindow() == nullptr;
     }
+}
+
+void Einstellungen::showEvent(QShowEvent* e) {
+    if (!m_platziert) {
+        if (const QScreen* bildschirm = screen())
+            move(bildschirm->availableGeometry().center() - rect().center());
+        m_platziert = true;
+    }
+    QWidget::showEvent(e);
+}
+
+void Einstellungen::closeEvent(QCloseEvent* e) {
+    // Only "Abbrechen / Zurück" closes the window (by hiding it); every other close is refused.
+    e->ignore();
 }
 
 void Einstellungen::hideEvent(QHideEvent* e) {

@@ -6,8 +6,11 @@
 #include <array>
 #include <functional>
 
+class Drucker;
 class Mehrzeilenfeld;
 class Programm;
+struct Druckdaten;
+struct Druckeinstellungen;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -46,20 +49,35 @@ public:
     QCheckBox* Check5 = nullptr;            ///< "Grafik"
     QCheckBox* Check6 = nullptr;            ///< "ZZanzeigen"
     std::array<QLabel*, 2> Label6{};        ///< captions "USTID_Name", "Steuer_Nr_name"
-    QListWidget* List1 = nullptr;           ///< "Schriftart"
-    QListWidget* List2 = nullptr;           ///< "Große"
-    QComboBox* Combo1 = nullptr;            ///< printer list
-    QComboBox* Combo2 = nullptr;            ///< "Adress-v"
-    QComboBox* Combo3 = nullptr;            ///< "Rand"
-    std::array<QComboBox*, 4> Combo4{};     ///< "Firmentext0" .. "Firmentext3"
-    Textfeld* links = nullptr;              ///< "links"
-    Textfeld* oben = nullptr;               ///< "oben"
+    /// The company's letterhead texts (section "Briefkopf"): 0 company name, 1 second line,
+    /// 2 address line, 3 contact line, 4 sender line.
+    std::array<Textfeld*, 5> Kopftext{};
+    QListWidget* List1 = nullptr;       ///< "Schriftart"
+    QListWidget* List2 = nullptr;       ///< "Große"
+    QComboBox* Combo1 = nullptr;        ///< printer list
+    QComboBox* Combo2 = nullptr;        ///< "Adress-v"
+    QComboBox* Combo3 = nullptr;        ///< "Rand"
+    std::array<QComboBox*, 4> Combo4{}; ///< "Firmentext0" .. "Firmentext3"
+    Textfeld* links = nullptr;          ///< "links"
+    Textfeld* oben = nullptr;           ///< "oben"
 
     std::array<QPushButton*, 2> Command2{}; ///< 0 save, 1 cancel
     QPushButton* Command3 = nullptr;        ///< "Info"
     QPushButton* Command4 = nullptr;        ///< "Vorschau"
     QPushButton* Command5 = nullptr;        ///< "Info zum Logo"
     QPushButton* Command1_2 = nullptr;      ///< "Diesen Drucker verwenden" (no action)
+
+    // Captions.
+    std::array<QLabel*, 4> Label1{};  ///< "IBAN:", "BIC:", "Inhaber:", "Rechn.Startnummer"
+    std::array<QLabel*, 2> Label3{};  ///< "Zahlungsziel (max. 80 Zeichen)", "Schlusszeile 1"
+    QLabel* Label4 = nullptr;         ///< "Schriftart für den Firmenname auswählen"
+    std::array<QLabel*, 2> Label5{};  ///< "Größe", "Satz zu Beginn der Rechnung"
+    QLabel* Label7 = nullptr;         ///< "Währung:"
+    QLabel* Label8 = nullptr;         ///< "Links"
+    QLabel* Label9 = nullptr;         ///< "Oben"
+    QLabel* Label10 = nullptr;        ///< hint on the logo position
+    std::array<QLabel*, 4> Label11{}; ///< "Zeile1" .. "Zeile4"
+    std::array<Textfeld*, 2> Text9{}; ///< grey caption boxes of `Combo2` and `Combo3`
 
     // --- Seams to parts built elsewhere --------------------------------------------------------
     /// Installed printers in the system's order, and the program's current printer (load step 1).
@@ -76,14 +94,24 @@ public:
     std::function<void(const QString&)> firmennameSchreiben;
     /// Places the preview's logo holder, in twips (load step 20).
     std::function<void(int links, int oben)> logoPlatzieren;
-    /// Preview button (the preview lands with printing).
+    /// Replaces the preview button's own steps when set (tests).
     std::function<void()> vorschauZeigen;
+
+    /// The printers `GetPrinters` lists and the preview selects (the program-wide list unless set).
+    void setDrucker(Drucker& d);
 
     // --- Procedures --------------------------------------------------------------------------
     /// File to fields, with the side effects on the main window and the preview.
     void einstellungen_laden();
-    /// Fields to file (keys in table order), then the common tail.
-    void einstellungen_speichern();
+    /// Fields to file (keys in table order, the letterhead texts, the four shifts) in one
+    /// replacement of the file, then the rest of the common tail. When the file cannot be written
+    /// the user is told, the file keeps its old content and the fields keep their edits; answers
+    /// false then.
+    bool einstellungen_speichern();
+    /// What printing reads: the six file keys from the settings file, the rest from these fields,
+    /// and the main window's document fields (the grid is left to the caller: `zellen` is null).
+    Druckdaten druckdaten() const;
+    Druckeinstellungen druckeinstellungen() const;
     /// Runs each time the window becomes active: font list, load, info text.
     void Form_Activate();
     /// Fills the printer list and selects the program's current printer.
@@ -105,15 +133,22 @@ public slots:
 protected:
     void changeEvent(QEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    void aufbauen();
     QString lesen(const QString& key) const;
     void schreiben(const QString& key, const QString& value) const;
     void gemeinsamer_schluss();
+    void briefkopf_neu_laden();
     void vorbelegung_laden();
     void netto_laden();
 
     Programm& p;
+    Drucker* m_drucker = nullptr;
     bool m_vonAussen = false; ///< last deactivation went to another program
+    bool m_tippEnde = false;  ///< `Combo1`'s text is being committed after typing
+    bool m_platziert = false; ///< centred on the screen at the first showing
 };
