@@ -606,7 +606,9 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
         if (code == 0) return true;
         const QString t = k->text();
         if (t.size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        // Only characters reach the key-press handler; Delete, Escape and the like are editing keys.
         const int vorher = t.at(0).unicode();
+        if (!t.at(0).isPrint() && vorher != vbKeyBack) return false;
         int ascii = vorher;
         Text1_KeyPress(ascii);
         if (ascii == 0) return true;
