@@ -298,8 +298,8 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::newRow("Anzahl Buchstabe") << 2 << "1a2"
                                           << "12";
-        QTest::newRow("Preis Buchstabe") << 3 << "x5"
-                                         << "5";
+        QTest::newRow("Preis Buchstabe") << 3 << "x56"
+                                         << "56";
         QTest::newRow("Bezeichnung frei") << 1 << "a1b"
                                           << "a1b";
         QTest::newRow("MWST frei") << 4 << "abc"
@@ -312,6 +312,14 @@ private slots:
         b.gehe(1, spalte);
         b.tippen(eingabe);
         QTEST(b.f->Text1->text(), "editor");
+        // Editing keys are no characters and pass the filter.
+        b.taste(Qt::Key_Home);
+        b.taste(Qt::Key_Delete);
+        QFETCH(QString, editor);
+        QCOMPARE(b.f->Text1->text(), editor.mid(1));
+        b.taste(Qt::Key_End);
+        b.taste(Qt::Key_Backspace);
+        QCOMPARE(b.f->Text1->text(), editor.mid(1).chopped(1));
     }
 
     void buchstabeInMwstMeldetKeineZahl() {

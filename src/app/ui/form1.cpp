@@ -4,6 +4,7 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
+#include "documents/nummern.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/rechnen.h"
 #include "sheet/ui/flexgrid.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -307,9 +307,7 @@ void Form1::Form_Load() {
     MSFlexGrid1->setRow(1);
 
     // A year folder that cannot be created is not reported here; saving reports its own failure.
-    const QString jahr =
-        p.programmverzeichnis() + QLatin1Char('/') + p.heute().toString(QStringLiteral("yyyy"));
-    if (!FolderExists2(jahr)) QDir().mkpath(jahr);
+    jahresordner_anlegen(p.programmverzeichnis(), p.heute());
 
     Text7->setText(p.heute().toString(QStringLiteral("dd.MM.yyyy")));
     Einstellungen& e = p.fenster<Einstellungen>();
@@ -608,7 +606,9 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
         if (code == 0) return true;
         const QString t = k->text();
         if (t.size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        // Only characters reach the key-press handler; Delete, Escape and the like are editing keys.
         const int vorher = t.at(0).unicode();
+        if (!t.at(0).isPrint() && vorher != vbKeyBack) return false;
         int ascii = vorher;
         Text1_KeyPress(ascii);
         if (ascii == 0) return true;
