@@ -27,7 +27,7 @@ private slots:
         QTest::newRow("Schlüssel vorhanden, andere Schreibweise")
             << QByteArray("[einstellungen]\r\niban = alt\r\nWert=7\r\n\r\n[Briefkopf]\r\nKontakt=x\r\n");
         QTest::newRow("ohne Zeilenende am Schluss") << QByteArray("[Einstellungen]\r\nRand=3");
-        QTest::newRow("Binärmüll") << QByteArray("\x00\xff\x01[\r\n=\x00=\n\n\xfe", 14);
+        QTest::newRow("Binärmüll") << QByteArray("\x00\xff\x01[\r\n=\x00=\n\n\xfe", 12);
         QTest::newRow("abgeschnitten") << QByteArray("[Einstellungen]\r\nIBA");
     }
     void wieEinzeln() {

@@ -425,7 +425,11 @@ void Einstellungen::aufbauen() {
     connect(Check4, &QCheckBox::toggled, this, &Einstellungen::Check4_Click);
 }
 
-Einstellungen::~Einstellungen() = default;
+Einstellungen::~Einstellungen() {
+    // The printer box's line edit reports the end of typing when it loses the focus while the
+    // window is torn down; by then this object is no longer whole.
+    if (Combo1 && Combo1->lineEdit()) Combo1->lineEdit()->disconnect(this);
+}
 
 QString Einstellungen::lesen(const QString& key) const {
     return ini_lesen(Abschnitt, key, myinifile);
