@@ -1,5 +1,6 @@
 #include "app/ui/startform.h"
 
+#include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "printing/ui/vorschau.h"
 #include "settings/ini.h"
@@ -85,8 +86,11 @@ startform::startform(Programm& programm) : QDialog(nullptr), p(programm) {
 void startform::Command1_Click() {
     m_weiter = true;
     hide();
+    // Showing the main window creates it, which runs its start-up.
     if (hauptfensterZeigen)
         hauptfensterZeigen();
+    else
+        p.fenster<Form1>().show();
 }
 
 void startform::closeEvent(QCloseEvent* e) {

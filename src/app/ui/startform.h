@@ -19,7 +19,7 @@ public:
     QLabel* Image1;
     QPushButton* Command1;
 
-    /// Shows the main window (which runs its start-up); set by main().
+    /// Replaces showing the main window after "Weiter" (tests).
     std::function<void()> hauptfensterZeigen;
 
     static QString merkmale();
