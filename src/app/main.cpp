@@ -1,13 +1,18 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
+#include "app/ui/startform.h"
 
 #include <QApplication>
+#include <QIcon>
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kontorix"));
     QApplication::setOrganizationName(QStringLiteral("Kontorix"));
+    QApplication::setWindowIcon(Programm::symbol());
     Programm programm;
-    programm.fenster<Form1>().show();
+    startform& start = programm.fenster<startform>();
+    start.hauptfensterZeigen = [&programm] { programm.fenster<Form1>().show(); };
+    start.show();
     return app.exec();
 }

@@ -9,15 +9,20 @@ namespace {
 Programm* g_instanz = nullptr;
 }
 
+// The resources live in a static library, which the linker does not register by itself.
+static void ressourcenLaden() { Q_INIT_RESOURCE(kontorix); }
+
 Programm::Programm()
     : m_verzeichnis(QCoreApplication::applicationDirPath()),
       m_name(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()), m_gebiet(gebietAusSystem()) {
+    ressourcenLaden();
     g_instanz = this;
 }
 
 Programm::Programm(const QString& programmverzeichnis, const Gebietsschema& gebiet, const QDate& heute)
     : m_verzeichnis(programmverzeichnis), m_name(QStringLiteral("kontorix")), m_gebiet(gebiet), m_heute(heute),
       m_test(true) {
+    ressourcenLaden();
     g_instanz = this;
 }
 
@@ -32,6 +37,13 @@ Programm::~Programm() {
 Programm& Programm::instanz() {
     Q_ASSERT(g_instanz);
     return *g_instanz;
+}
+
+QIcon Programm::symbol() {
+    QIcon icon;
+    for (int groesse : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/kontorix-%1.png").arg(groesse), QSize(groesse, groesse));
+    return icon;
 }
 
 QDate Programm::heute() const { return m_heute.isValid() ? m_heute : QDate::currentDate(); }

@@ -3,6 +3,7 @@
 #include "amounts/gebiet.h"
 
 #include <QDate>
+#include <QIcon>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -40,6 +41,8 @@ public:
     ~Programm() override;
 
     static Programm& instanz();
+    /// The program's icon in all its sizes.
+    static QIcon symbol();
 
     QString programmverzeichnis() const { return m_verzeichnis; }
     /// Executable base name, used for the settings file name.
