@@ -241,7 +241,7 @@ void GOB::rechnungenZeigen(const QString& ordner) {
     if (ordner.isEmpty())
         return;
     QStringList namen = QDir(ordner).entryList({QStringLiteral("*.rcn")}, QDir::Files, QDir::NoSort);
-    QCollator sortierung;
+    QCollator sortierung{QLocale(QLocale::German, QLocale::Germany)};
     sortierung.setNumericMode(true);
     sortierung.setCaseSensitivity(Qt::CaseInsensitive);
     std::sort(namen.begin(), namen.end(), sortierung);
