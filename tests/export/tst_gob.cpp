@@ -430,13 +430,36 @@ private slots:
         QVERIFY(g->Frame13->isVisible());
     }
 
-    void dokumentFehlt() {
+    void kaputtesDokument_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("gelingt");
+        QTest::newRow("fehlt") << QByteArray() << false;
+        QTest::newRow("kurze positionszeile") << QByteArray(";1;1,00;A;B;C;D;E;F;\r\n;1;Teil;2\r\n") << false;
+        QTest::newRow("kurze infozeile") << QByteArray(";1;1,00;A\r\n") << false;
+        QByteArray binaer;
+        for (int i = 0; i < 4096; ++i)
+            binaer.append(static_cast<char>((i * 37) % 256));
+        QTest::newRow("binaer") << binaer << false;
+        QTest::newRow("lange zeile") << QByteArray(";1;2;3;4;5;6;7;8;9\r\n;") + QByteArray(200000, 'x') + ";;;;;;;\r\n"
+                                     << true;
+    }
+    void kaputtesDokument() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, gelingt);
+        const QString dokument = prog->path() + QStringLiteral("/2020/R100.rcn");
         bisZumOrdner(QStringLiteral("R100.rcn"), g->Command4);
-        QVERIFY(QFile::remove(prog->path() + QStringLiteral("/2020/R100.rcn")));
+        QVERIFY(QFile::remove(dokument));
+        if (!bytes.isEmpty())
+            schreiben(dokument, bytes);
         klicken(g->Command1[0]);
         QCOMPARE(p->meldungen().size(), 1);
+        if (gelingt) {
+            QVERIFY(QFileInfo::exists(export_(QStringLiteral("R100.csv"))));
+            return;
+        }
         QVERIFY(p->meldungen().first().text.startsWith(QStringLiteral("Export fehlgeschlagen")));
         QCOMPARE(inhalt(ziel->path()), QStringList{QStringLiteral("Export")});
+        QVERIFY(g->isVisible());
     }
 
     void dateihelferDesFensters() {
