@@ -20,8 +20,8 @@ constexpr int RamDisk = 6;
 
 /// One mounted volume as the system reports it.
 struct Datentraeger {
-    QString einhaengepunkt; ///< mount point; serves as the device name
-    QByteArray dateisystem; ///< file system type as the kernel names it ("ext4", "nfs4", ...)
+    QString einhaengepunkt;  ///< mount point; serves as the device name
+    QByteArray dateisystem;  ///< file system type as the kernel names it ("ext4", "nfs4", ...)
     bool wechselbar = false; ///< the underlying block device is removable
 };
 

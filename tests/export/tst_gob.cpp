@@ -49,7 +49,8 @@ QStringList eintraege(const QListWidget* w) {
 QStringList inhalt(const QString& ordner) {
     QStringList l;
     QDir d(ordner);
-    for (const QFileInfo& i : d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
+    for (const QFileInfo& i :
+         d.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name)) {
         l << i.fileName();
         if (i.isDir())
             for (const QString& u : inhalt(i.filePath()))
@@ -166,9 +167,8 @@ private slots:
         g->hide();
         QVERIFY(QDir(prog->path()).mkdir(QStringLiteral("2010")));
         g->show();
-        QCOMPARE(eintraege(g->Combo1),
-                 (QStringList{QStringLiteral("2000"), QStringLiteral("2010"), QStringLiteral("2020"),
-                              QStringLiteral("2050")}));
+        QCOMPARE(eintraege(g->Combo1), (QStringList{QStringLiteral("2000"), QStringLiteral("2010"),
+                                                    QStringLiteral("2020"), QStringLiteral("2050")}));
         QCOMPARE(g->Combo1->currentText(), QStringLiteral("2020"));
     }
 
@@ -192,7 +192,7 @@ private slots:
         jahrWaehlen(QStringLiteral("2020"));
         // Upper-case extensions are invoices too; other files are not listed.
         QCOMPARE(eintraege(g->File1), (QStringList{QStringLiteral("R7.RCN"), QStringLiteral("R100.rcn"),
-                                                    QStringLiteral("R101.rcn"), QStringLiteral("R102.rcn")}));
+                                                   QStringLiteral("R101.rcn"), QStringLiteral("R102.rcn")}));
         rechnungWaehlen(QStringLiteral("R101.rcn"));
         QCOMPARE(g->Text4->text(), prog->path() + QStringLiteral("/2020/R101.rcn"));
         jahrWaehlen(QStringLiteral("2000"));
@@ -244,10 +244,9 @@ private slots:
     // --- folder view -------------------------------------------------------------------------
 
     void laufwerksliste() {
-        QCOMPARE(eintraege(g->List1),
-                 (QStringList{ziel->path() + QStringLiteral("\tFestplatte"),
-                              QStringLiteral("/gibt/es/nicht\tWechseldatenträger"),
-                              QStringLiteral("/mnt/netz\tRemote-Disk")}));
+        QCOMPARE(eintraege(g->List1), (QStringList{ziel->path() + QStringLiteral("\tFestplatte"),
+                                                   QStringLiteral("/gibt/es/nicht\tWechseldatenträger"),
+                                                   QStringLiteral("/mnt/netz\tRemote-Disk")}));
         // The list is read once per run.
         g->datentraegerquelle = {};
         g->hide();
@@ -324,14 +323,14 @@ private slots:
         QTest::addColumn<QString>("rechnung");
         QTest::addColumn<QString>("erwartet");
         QTest::addColumn<QString>("datei");
-        QTest::newRow("drei positionen") << QStringLiteral("R100.rcn") << QStringLiteral("R100.csv")
-                                         << QStringLiteral("R100.csv");
-        QTest::newRow("nur infozeile") << QStringLiteral("R101.rcn") << QStringLiteral("R101.csv")
-                                       << QStringLiteral("R101.csv");
-        QTest::newRow("leeres dokument") << QStringLiteral("R102.rcn") << QStringLiteral("R102.csv")
-                                         << QStringLiteral("R102.csv");
-        QTest::newRow("endung gross") << QStringLiteral("R7.RCN") << QStringLiteral("R100.csv")
-                                      << QStringLiteral("R7.csv");
+        QTest::newRow("drei positionen")
+            << QStringLiteral("R100.rcn") << QStringLiteral("R100.csv") << QStringLiteral("R100.csv");
+        QTest::newRow("nur infozeile")
+            << QStringLiteral("R101.rcn") << QStringLiteral("R101.csv") << QStringLiteral("R101.csv");
+        QTest::newRow("leeres dokument")
+            << QStringLiteral("R102.rcn") << QStringLiteral("R102.csv") << QStringLiteral("R102.csv");
+        QTest::newRow("endung gross")
+            << QStringLiteral("R7.RCN") << QStringLiteral("R100.csv") << QStringLiteral("R7.csv");
     }
     void csvExport() {
         QFETCH(QString, rechnung);
@@ -339,11 +338,12 @@ private slots:
         QFETCH(QString, datei);
         bisZumOrdner(rechnung, g->Command4);
         klicken(g->Command1[0]);
-        QCOMPARE(inhalt(ziel->path()), (QStringList{QStringLiteral("Export"), QStringLiteral("Export/") + datei}));
+        QCOMPARE(inhalt(ziel->path()),
+                 (QStringList{QStringLiteral("Export"), QStringLiteral("Export/") + datei}));
         QCOMPARE(lesen(export_(datei)), lesen(Daten + erwartet));
         QCOMPARE(p->meldungen().size(), 1);
-        QCOMPARE(p->meldungen().first().text,
-                 QStringLiteral("Die Rechnung wurde im Ordner ") + ziel->path() + QStringLiteral("/Export/ gespeichert"));
+        QCOMPARE(p->meldungen().first().text, QStringLiteral("Die Rechnung wurde im Ordner ") + ziel->path() +
+                                                  QStringLiteral("/Export/ gespeichert"));
         QCOMPARE(p->meldungen().first().titel, datei);
         QVERIFY(!g->isVisible());
         QVERIFY(p->fenster<Form1>().isVisible());
@@ -357,13 +357,15 @@ private slots:
                   "[Einstellungen]\r\nSteuerbegriff=USt.\r\nWaehrung=CHF\r\n");
         bisZumOrdner(QStringLiteral("R101.rcn"), g->Command4);
         klicken(g->Command1[0]);
-        QVERIFY(lesen(export_(QStringLiteral("R101.csv"))).startsWith("Pos;Bezeichnung;Anzahl;Preis;USt.;Steuer;Gesamt;CHF\r\n"));
+        QVERIFY(lesen(export_(QStringLiteral("R101.csv")))
+                    .startsWith("Pos;Bezeichnung;Anzahl;Preis;USt.;Steuer;Gesamt;CHF\r\n"));
         // The settings window's fields win once they are wired through the seam.
         g->steuerangaben = [] { return GOB::Steuerangaben{QStringLiteral("MwSt"), QStringLiteral("€")}; };
         g->show();
         klicken(g->Command4);
         klicken(g->Command1[0]);
-        QVERIFY(lesen(export_(QStringLiteral("R101.csv"))).startsWith("Pos;Bezeichnung;Anzahl;Preis;MwSt;Steuer;Gesamt;\x80\r\n"));
+        QVERIFY(lesen(export_(QStringLiteral("R101.csv")))
+                    .startsWith("Pos;Bezeichnung;Anzahl;Preis;MwSt;Steuer;Gesamt;\x80\r\n"));
     }
 
     void mdbExport_data() {
@@ -387,7 +389,8 @@ private slots:
         QCOMPARE(g->Text3->text(), QStringLiteral("*.MDB"));
         klicken(g->Command1[0]);
         QCOMPARE(quelle, prog->path() + QStringLiteral("/2020/") + rechnung);
-        QCOMPARE(inhalt(ziel->path()), (QStringList{QStringLiteral("Export"), QStringLiteral("Export/") + datei}));
+        QCOMPARE(inhalt(ziel->path()),
+                 (QStringList{QStringLiteral("Export"), QStringLiteral("Export/") + datei}));
         QCOMPARE(lesen(export_(datei)), QByteArray("mdb"));
         QCOMPARE(p->meldungen().size(), 1);
         QCOMPARE(p->meldungen().first().text,
@@ -411,9 +414,11 @@ private slots:
         bisZumOrdner(QStringLiteral("R100.rcn"), g->Command4);
         klicken(g->Command1[0]);
         QCOMPARE(p->meldungen().size(), 1);
-        QCOMPARE(p->meldungen().first().text, QStringLiteral("Export fehlgeschlagen  61 Der Datenträger ist voll "));
+        QCOMPARE(p->meldungen().first().text,
+                 QStringLiteral("Export fehlgeschlagen  61 Der Datenträger ist voll "));
         QCOMPARE(p->meldungen().first().symbol, Programm::Symbol::Fehler);
-        QCOMPARE(inhalt(ziel->path()), (QStringList{QStringLiteral("Export"), QStringLiteral("Export/R100.csv")}));
+        QCOMPARE(inhalt(ziel->path()),
+                 (QStringList{QStringLiteral("Export"), QStringLiteral("Export/R100.csv")}));
         QCOMPARE(lesen(export_(QStringLiteral("R100.csv"))), QByteArray("vorher"));
         QVERIFY(g->isVisible());
         QVERIFY(g->Frame13->isVisible());
@@ -440,7 +445,8 @@ private slots:
         for (int i = 0; i < 4096; ++i)
             binaer.append(static_cast<char>((i * 37) % 256));
         QTest::newRow("binaer") << binaer << false;
-        QTest::newRow("lange zeile") << QByteArray(";1;2;3;4;5;6;7;8;9\r\n;") + QByteArray(200000, 'x') + ";;;;;;;\r\n"
+        QTest::newRow("lange zeile") << QByteArray(";1;2;3;4;5;6;7;8;9\r\n;") + QByteArray(200000, 'x') +
+                                            ";;;;;;;\r\n"
                                      << true;
     }
     void kaputtesDokument() {
@@ -449,8 +455,7 @@ private slots:
         const QString dokument = prog->path() + QStringLiteral("/2020/R100.rcn");
         bisZumOrdner(QStringLiteral("R100.rcn"), g->Command4);
         QVERIFY(QFile::remove(dokument));
-        if (!bytes.isEmpty())
-            schreiben(dokument, bytes);
+        if (!bytes.isEmpty()) schreiben(dokument, bytes);
         klicken(g->Command1[0]);
         QCOMPARE(p->meldungen().size(), 1);
         if (gelingt) {

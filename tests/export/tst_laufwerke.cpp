@@ -20,7 +20,8 @@ private slots:
         QTest::newRow("btrfs") << QByteArray("btrfs") << false << 3 << QStringLiteral("Festplatte");
         QTest::newRow("overlay") << QByteArray("overlay") << false << 3 << QStringLiteral("Festplatte");
         QTest::newRow("usb-stick") << QByteArray("vfat") << true << 2 << QStringLiteral("Wechseldatenträger");
-        QTest::newRow("usb-platte") << QByteArray("ext4") << true << 2 << QStringLiteral("Wechseldatenträger");
+        QTest::newRow("usb-platte") << QByteArray("ext4") << true << 2
+                                    << QStringLiteral("Wechseldatenträger");
         QTest::newRow("nfs") << QByteArray("nfs") << false << 4 << QStringLiteral("Remote-Disk");
         QTest::newRow("nfs4") << QByteArray("nfs4") << false << 4 << QStringLiteral("Remote-Disk");
         QTest::newRow("cifs") << QByteArray("cifs") << false << 4 << QStringLiteral("Remote-Disk");
@@ -45,9 +46,10 @@ private slots:
 
     void pseudoDateisystemeFehlen_data() {
         QTest::addColumn<QByteArray>("fs");
-        for (const char* fs : {"proc", "sysfs", "cgroup", "cgroup2", "devtmpfs", "devpts", "mqueue", "debugfs",
-                               "tracefs", "securityfs", "pstore", "bpf", "configfs", "fusectl", "hugetlbfs",
-                               "autofs", "binfmt_misc", "nsfs", "squashfs", ""})
+        for (const char* fs :
+             {"proc",      "sysfs",   "cgroup",      "cgroup2", "devtmpfs", "devpts",   "mqueue",
+              "debugfs",   "tracefs", "securityfs",  "pstore",  "bpf",      "configfs", "fusectl",
+              "hugetlbfs", "autofs",  "binfmt_misc", "nsfs",    "squashfs", ""})
             QTest::newRow(fs) << QByteArray(fs);
     }
     void pseudoDateisystemeFehlen() {
@@ -86,7 +88,8 @@ private slots:
         QCOMPARE(GetAllDrives(0, quelle({})), QStringList{});
         QCOMPARE(GetDriveType(QStringLiteral("/"), Datentraegerquelle{}), 0);
         QCOMPARE(GetDriveType(QString(), quelle({{QString(), "ext4", false}})), 0);
-        QCOMPARE(GetDriveType(QStringLiteral("/nirgends"), quelle({{QStringLiteral("/"), "ext4", false}})), 0);
+        QCOMPARE(GetDriveType(QStringLiteral("/nirgends"), quelle({{QStringLiteral("/"), "ext4", false}})),
+                 0);
     }
 
     void typtexte_data() {

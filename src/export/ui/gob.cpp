@@ -53,19 +53,16 @@ QLineEdit* nurLesen(QWidget* eltern) {
 
 /// The invoice's name without its ".rcn", in whatever case the file carries it.
 QString basisname(const QString& dateiname) {
-    if (dateiname.endsWith(QStringLiteral(".rcn"), Qt::CaseInsensitive))
-        return dateiname.chopped(4);
+    if (dateiname.endsWith(QStringLiteral(".rcn"), Qt::CaseInsensitive)) return dateiname.chopped(4);
     return dateiname;
 }
 
 /// A four-digit year of the range the year list offers, else 0.
 int jahrAusText(const QString& text) {
     const QString t = text.trimmed();
-    if (t.size() != 4)
-        return 0;
+    if (t.size() != 4) return 0;
     for (const QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return 0;
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) return 0;
     const int jahr = t.toInt();
     return jahr >= ErstesJahr && jahr <= LetztesJahr ? jahr : 0;
 }
@@ -88,10 +85,8 @@ GOB::GOB(Programm& programm) : QWidget(nullptr), p(programm) {
         const QString ini = iniPfadFuer(p.programmverzeichnis(), p.programmname());
         Steuerangaben s{ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Steuerbegriff"), ini),
                         ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Waehrung"), ini)};
-        if (s.steuerbegriff.isEmpty())
-            s.steuerbegriff = QStringLiteral("MWSt.");
-        if (s.waehrung.isEmpty())
-            s.waehrung = QStringLiteral("EUR");
+        if (s.steuerbegriff.isEmpty()) s.steuerbegriff = QStringLiteral("MWSt.");
+        if (s.waehrung.isEmpty()) s.waehrung = QStringLiteral("EUR");
         return s;
     };
 
@@ -111,7 +106,9 @@ GOB::GOB(Programm& programm) : QWidget(nullptr), p(programm) {
     (new QVBoxLayout(Frame2))->addWidget(File1);
 
     Label1[1] = new QLabel(
-        QStringLiteral("Wählen Sie das Jahr und in der unteren Liste die Rechnung die exportiert werden soll"), Frame12);
+        QStringLiteral(
+            "Wählen Sie das Jahr und in der unteren Liste die Rechnung die exportiert werden soll"),
+        Frame12);
     Label1[1]->setWordWrap(true);
     Command3 = knopf(QStringLiteral("Export als Datenbank (MDB)"), Frame12);
     Command4 = knopf(QStringLiteral("Export als Text ( ; )"), Frame12);
@@ -217,10 +214,8 @@ void GOB::jahre_fuellen() {
     bool hinzu = false;
     for (int jahr = ErstesJahr; jahr <= LetztesJahr; ++jahr) {
         const QString name = QString::number(jahr);
-        if (Combo1->findText(name, Qt::MatchExactly) >= 0)
-            continue;
-        if (!::FolderExists2(p.programmverzeichnis() + QLatin1Char('/') + name))
-            continue;
+        if (Combo1->findText(name, Qt::MatchExactly) >= 0) continue;
+        if (!::FolderExists2(p.programmverzeichnis() + QLatin1Char('/') + name)) continue;
         int pos = 0;
         while (pos < Combo1->count() && Combo1->itemText(pos).toInt() < jahr)
             ++pos;
@@ -238,8 +233,7 @@ void GOB::rechnungenZeigen(const QString& ordner) {
     const QSignalBlocker sperre(File1);
     File1->clear();
     File1->setProperty("ordner", ordner);
-    if (ordner.isEmpty())
-        return;
+    if (ordner.isEmpty()) return;
     QStringList namen = QDir(ordner).entryList({QStringLiteral("*.rcn")}, QDir::Files, QDir::NoSort);
     QCollator sortierung{QLocale(QLocale::German, QLocale::Germany)};
     sortierung.setNumericMode(true);
@@ -248,8 +242,7 @@ void GOB::rechnungenZeigen(const QString& ordner) {
     File1->addItems(namen);
     if (!vorher.isEmpty()) {
         const auto treffer = File1->findItems(vorher, Qt::MatchExactly);
-        if (!treffer.isEmpty())
-            File1->setCurrentItem(treffer.first());
+        if (!treffer.isEmpty()) File1->setCurrentItem(treffer.first());
     }
 }
 
@@ -273,19 +266,16 @@ void GOB::Combo1_Change() {
 
 void GOB::File1_Click() {
     const QListWidgetItem* eintrag = File1->currentItem();
-    if (!eintrag || !eintrag->isSelected())
-        return;
+    if (!eintrag || !eintrag->isSelected()) return;
     Text4->setText(File1->property("ordner").toString() + QLatin1Char('/') + eintrag->text());
 }
 
 void GOB::Command3_Click() {
-    if (rechnungGewaehlt())
-        ordneransicht(QStringLiteral("*.MDB"));
+    if (rechnungGewaehlt()) ordneransicht(QStringLiteral("*.MDB"));
 }
 
 void GOB::Command4_Click() {
-    if (rechnungGewaehlt())
-        ordneransicht(QStringLiteral("*.CSV"));
+    if (rechnungGewaehlt()) ordneransicht(QStringLiteral("*.CSV"));
 }
 
 void GOB::Command1_Click(int index) {
@@ -299,48 +289,46 @@ void GOB::Command1_Click(int index) {
         bool ok = false;
         if (Text3->text() == QLatin1String("*.MDB")) {
             exportname = basisname(QFileInfo(dokument).fileName()) + QStringLiteral(".mdb");
-            ok = exportordnerAnlegen() && exportieren_mdb(exportordner() + QLatin1Char('/') + exportname, dokument);
+            ok = exportordnerAnlegen() &&
+                 exportieren_mdb(exportordner() + QLatin1Char('/') + exportname, dokument);
         } else if (Text3->text() == QLatin1String("*.CSV")) {
             ok = exportieren_csv(dokument);
         }
-        if (ok)
-            listenansicht();
+        if (ok) listenansicht();
         break;
     }
     case 1:
         listenansicht();
         hide();
         break;
-    case 2: listenansicht(); break;
-    default: break;
+    case 2:
+        listenansicht();
+        break;
+    default:
+        break;
     }
 }
 
 void GOB::List1_Click() {
     const QListWidgetItem* eintrag = List1->currentItem();
-    if (!eintrag)
-        return;
+    if (!eintrag) return;
     const QString text = eintrag->text();
     const int tab = text.lastIndexOf(QLatin1Char('\t'));
     const QString punkt = tab < 0 ? text : text.left(tab);
     // A volume that cannot be read (gone, no medium) leaves the tree where it was.
     const QFileInfo info(punkt);
-    if (!info.isDir() || !info.isReadable())
-        return;
+    if (!info.isDir() || !info.isReadable()) return;
     const QModelIndex ziel = m_ordnermodell->index(info.absoluteFilePath());
-    if (!ziel.isValid())
-        return;
+    if (!ziel.isValid()) return;
     Dir1->setCurrentIndex(ziel);
     Dir1->scrollTo(ziel);
     Dir1->expand(ziel);
-    if (Text2->text() != m_ordnermodell->filePath(ziel))
-        Dir1_Change();
+    if (Text2->text() != m_ordnermodell->filePath(ziel)) Dir1_Change();
 }
 
 void GOB::Dir1_Change() {
     const QModelIndex aktuell = Dir1->currentIndex();
-    if (!aktuell.isValid())
-        return;
+    if (!aktuell.isValid()) return;
     const QString ordner = m_ordnermodell->filePath(aktuell);
     Text2->setText(ordner);
     Text1[9]->setText(ordner);
@@ -362,19 +350,16 @@ void GOB::ordneransicht(const QString& format) {
 
 void GOB::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!m_laufwerkeGefuellt)
-        laufwerke_fuellen();
+    if (!m_laufwerkeGefuellt) laufwerke_fuellen();
     jahre_fuellen();
     // Invoices saved while the window was hidden belong in the list; the choice stays.
     const QString ordner = File1->property("ordner").toString();
-    if (!ordner.isEmpty())
-        rechnungenZeigen(ordner);
+    if (!ordner.isEmpty()) rechnungenZeigen(ordner);
 }
 
 void GOB::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow())
-        jahre_fuellen();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) jahre_fuellen();
 }
 
 void GOB::closeEvent(QCloseEvent* e) {
@@ -388,15 +373,13 @@ void GOB::closeEvent(QCloseEvent* e) {
 
 QString GOB::exportordner() const {
     QString ordner = Text2->text();
-    if (!ordner.endsWith(QLatin1Char('/')))
-        ordner += QLatin1Char('/');
+    if (!ordner.endsWith(QLatin1Char('/'))) ordner += QLatin1Char('/');
     return ordner + QStringLiteral("Export");
 }
 
 bool GOB::exportordnerAnlegen() {
     const QString ordner = exportordner();
-    if (::FolderExists2(ordner))
-        return true;
+    if (::FolderExists2(ordner)) return true;
     if (::mkdir(QFile::encodeName(ordner).constData(), 0777) != 0) {
         fehlschlag(fehlerNummerAusErrno(errno));
         return false;
@@ -421,7 +404,8 @@ bool GOB::schreibenUeberTemp(const QString& ziel,
     }
     QFile::setPermissions(zwischen.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
                                                    QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(zwischen.fileName()).constData(), QFile::encodeName(ziel).constData()) != 0) {
+    if (std::rename(QFile::encodeName(zwischen.fileName()).constData(),
+                    QFile::encodeName(ziel).constData()) != 0) {
         fehlschlag(fehlerNummerAusErrno(errno));
         return false;
     }
@@ -441,15 +425,16 @@ void GOB::nachExport() {
 
 bool GOB::exportieren_csv(const QString& dokument) {
     exportname = basisname(QFileInfo(dokument).fileName()) + QStringLiteral(".csv");
-    if (!exportordnerAnlegen())
-        return false;
+    if (!exportordnerAnlegen()) return false;
     const Steuerangaben st = steuerangaben ? steuerangaben() : Steuerangaben{};
-    const bool ok = schreibenUeberTemp(exportordner() + QLatin1Char('/') + exportname, [&](const QString& datei) {
-        return csvSchreiber ? csvSchreiber(dokument, datei, st.steuerbegriff, st.waehrung) : Exportergebnis{false, 0};
-    });
-    if (!ok)
-        return false;
-    p.meldung(QStringLiteral("Die Rechnung wurde im Ordner ") + exportordner() + QStringLiteral("/ gespeichert"),
+    const bool ok =
+        schreibenUeberTemp(exportordner() + QLatin1Char('/') + exportname, [&](const QString& datei) {
+            return csvSchreiber ? csvSchreiber(dokument, datei, st.steuerbegriff, st.waehrung)
+                                : Exportergebnis{false, 0};
+        });
+    if (!ok) return false;
+    p.meldung(QStringLiteral("Die Rechnung wurde im Ordner ") + exportordner() +
+                  QStringLiteral("/ gespeichert"),
               exportname);
     nachExport();
     return true;
@@ -463,10 +448,10 @@ bool GOB::exportieren_mdb(const QString& datei, const QString& org) {
             return mdbSchreiber ? mdbSchreiber(org, zwischen) : Exportergebnis{false, 0};
         });
     }
-    if (!ok)
-        return false;
+    if (!ok) return false;
     hide();
-    p.meldung(QStringLiteral("Erfolgreich als ") + datei + QStringLiteral(" gespeichert."), QStringLiteral("Speichern"));
+    p.meldung(QStringLiteral("Erfolgreich als ") + datei + QStringLiteral(" gespeichert."),
+              QStringLiteral("Speichern"));
     p.fenster<Form1>().show();
     return true;
 }
@@ -474,12 +459,18 @@ bool GOB::exportieren_mdb(const QString& datei, const QString& org) {
 // ---------------------------------------------------------------------------------------------
 // File helpers for the other windows
 
-bool GOB::FileExists(const QString& sFile) const { return ::FileExists(sFile); }
-bool GOB::FolderExists2(const QString& sFolder) const { return ::FolderExists2(sFolder); }
+bool GOB::FileExists(const QString& sFile) const {
+    return ::FileExists(sFile);
+}
+bool GOB::FolderExists2(const QString& sFolder) const {
+    return ::FolderExists2(sFolder);
+}
 QString GOB::trennen(const QString& strText, const QString& strDelim, int nr) const {
     return ::trennen(strText, strDelim, nr);
 }
 short GOB::CountChar(const QString& SourceString, const QString& strChar) const {
     return ::CountChar(SourceString, strChar);
 }
-QString GOB::fehler_code(int fehler) const { return ::fehler_code(fehler); }
+QString GOB::fehler_code(int fehler) const {
+    return ::fehler_code(fehler);
+}

@@ -32,20 +32,20 @@ public:
     QFrame* Frame12 = nullptr;
     QGroupBox* Frame1 = nullptr; ///< "Jahr"
     QComboBox* Combo1 = nullptr;
-    QGroupBox* Frame2 = nullptr; ///< "Rechnungen"
+    QGroupBox* Frame2 = nullptr;  ///< "Rechnungen"
     QListWidget* File1 = nullptr; ///< the invoices ("*.rcn") of the chosen year folder
     std::array<QLabel*, 3> Label1{};
-    QPushButton* Command3 = nullptr; ///< "Export als Datenbank (MDB)"
-    QPushButton* Command4 = nullptr; ///< "Export als Text ( ; )"
+    QPushButton* Command3 = nullptr;        ///< "Export als Datenbank (MDB)"
+    QPushButton* Command4 = nullptr;        ///< "Export als Text ( ; )"
     std::array<QPushButton*, 3> Command1{}; ///< 0 "Exportieren/Speichern", 1 "Schließen", 2 "Abbrechen"
-    QLineEdit* Text4 = nullptr; ///< hidden: full path of the invoice chosen last
+    QLineEdit* Text4 = nullptr;             ///< hidden: full path of the invoice chosen last
 
     // Folder view.
     QFrame* Frame13 = nullptr;
     QListWidget* List1 = nullptr; ///< mount point, tab, type text
     QTreeView* Dir1 = nullptr;
-    QLineEdit* Text2 = nullptr; ///< chosen folder
-    QLineEdit* Text3 = nullptr; ///< chosen format, "*.MDB" or "*.CSV"
+    QLineEdit* Text2 = nullptr;         ///< chosen folder
+    QLineEdit* Text3 = nullptr;         ///< chosen format, "*.MDB" or "*.CSV"
     std::array<QLineEdit*, 10> Text1{}; ///< only Text1[9] exists: the tree's folder as a path line
 
     QString exportname;
@@ -90,8 +90,8 @@ public:
     Datentraegerquelle datentraegerquelle = eingehaengteDatentraeger;
 
     /// The format writers; tests may replace them.
-    std::function<Exportergebnis(const QString&, const QString&, const QString&, const QString&)> csvSchreiber =
-        csvExportSchreiben;
+    std::function<Exportergebnis(const QString&, const QString&, const QString&, const QString&)>
+        csvSchreiber = csvExportSchreiben;
     std::function<Exportergebnis(const QString&, const QString&)> mdbSchreiber = mdbExportSchreiben;
 
 protected:
@@ -106,7 +106,8 @@ private:
     bool rechnungGewaehlt() const;
     QString exportordner() const;
     bool exportordnerAnlegen();
-    bool schreibenUeberTemp(const QString& ziel, const std::function<Exportergebnis(const QString&)>& schreiber);
+    bool schreibenUeberTemp(const QString& ziel,
+                            const std::function<Exportergebnis(const QString&)>& schreiber);
     void fehlschlag(int fehler);
     void nachExport();
 
