@@ -194,6 +194,13 @@ GOB::GOB(Programm& programm) : QWidget(nullptr), p(programm) {
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
 }
 
+GOB::~GOB() {
+    // Children emit while they are torn down (the invoice list's selection); by then the handlers
+    // of this window must no longer run.
+    for (QObject* kind : findChildren<QObject*>())
+        kind->disconnect(this);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Filling the lists
 

@@ -27,6 +27,7 @@ class GOB : public QWidget {
     Q_OBJECT
 public:
     explicit GOB(Programm& programm);
+    ~GOB() override;
 
     // List view.
     QFrame* Frame12 = nullptr;
