@@ -28,7 +28,7 @@ build-asan:
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
 bench: pakete-bau build
-	./$(BUILD)/bench/kontorix_bench
+	QT_QPA_PLATFORM=$${QT_QPA_PLATFORM:-offscreen} ./$(BUILD)/bench/kontorix_bench
 
 pakete-bau:
 	@./scripts/pakete.sh $(BAU_PAKETE)

@@ -24,6 +24,7 @@ struct BereichsFehler : std::out_of_range {
     int nummer() const { return fehler::Laufzeitbereich; }
 };
 
+/// True when the name exists (a file, also an empty one, or a folder); false for "" and any failure.
 bool FileExists(const QString& sFile);
 /// True when a file can be created in the folder (scratch file "test.tmp", removed afterwards).
 bool FolderExists2(const QString& sFolder);

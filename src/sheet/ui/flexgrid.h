@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QTableView>
+#include <vector>
 
 class FlexGridModell;
 
@@ -62,6 +63,8 @@ signals:
     void DblClick();
     void GotFocus();
     void LostFocus();
+    /// The visible part moved (scroll bars, wheel); an overlay over the current cell follows it here.
+    void Scroll();
 
 protected:
     // Implementation hooks (mouse, keys, focus) live in flexgrid.cpp.
@@ -70,10 +73,21 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     void zelleSetzen(int row, int col);
+    void ansichtAbgleichen(bool sichtbarMachen);
+    QRect zellRechteck() const;
+    int zeilenProSeite() const;
+    void zeilenhoeheAnpassen();
     FlexGridModell* m_modell;
     int m_row = 1;
     int m_col = 0;
+    std::vector<int> m_breiten; ///< column widths in twips as written
+    bool m_abgleich = false;    ///< the view's current index is being set to the grid's cell
 };

@@ -1,0 +1,281 @@
+#include "amounts/betrag.h"
+
+#include <QTest>
+#include <cmath>
+#include <limits>
+
+Q_DECLARE_METATYPE(Gebietsschema)
+
+namespace {
+const Gebietsschema de = Gebietsschema::deutschland();
+const Gebietsschema ch = Gebietsschema::schweiz();
+const Gebietsschema at = Gebietsschema::oesterreich();
+} // namespace
+
+class TstBetrag : public QObject {
+    Q_OBJECT
+private slots:
+    void zweiStellen_data() {
+        QTest::addColumn<double>("wert");
+        QTest::addColumn<Gebietsschema>("gebiet");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("12,50") << 12.5 << de << "12,50";
+        QTest::newRow("0,99") << 0.99 << de << "0,99";
+        QTest::newRow("ohne gruppierung") << 1234.0 << de << "1234,00";
+        QTest::newRow("negativ") << -3.5 << de << "-3,50";
+        QTest::newRow("null") << 0.0 << de << "0,00";
+        QTest::newRow("minus null") << -0.0 << de << "0,00";
+        QTest::newRow("negativ auf null gerundet") << -0.001 << de << "0,00";
+        QTest::newRow("2,675 halbe nach oben") << 2.675 << de << "2,68";
+        QTest::newRow("0,125") << 0.125 << de << "0,13";
+        QTest::newRow("1,005") << 1.005 << de << "1,01";
+        QTest::newRow("-2,675 weg von null") << -2.675 << de << "-2,68";
+        QTest::newRow("knapp unter halb") << 0.12499 << de << "0,12";
+        QTest::newRow("übertrag") << 9.995 << de << "10,00";
+        QTest::newRow("übertrag groß") << 999999.995 << de << "1000000,00";
+        QTest::newRow("klein") << 0.004 << de << "0,00";
+        QTest::newRow("0,005") << 0.005 << de << "0,01";
+        QTest::newRow("summe mit binärrest") << (0.1 + 0.2) << de << "0,30";
+        QTest::newRow("1,15*3") << (1.15 * 3) << de << "3,45";
+        QTest::newRow("groß") << 123456789012.345 << de << "123456789012,35";
+        QTest::newRow("exponent") << 1e21 << de << "1000000000000000000000,00";
+        QTest::newRow("schweiz") << 12.5 << ch << "12.50";
+        QTest::newRow("schweiz ohne gruppierung") << 1234.5 << ch << "1234.50";
+        QTest::newRow("österreich") << 1234.5 << at << "1234,50";
+        QTest::newRow("unendlich") << std::numeric_limits<double>::infinity() << de << "0,00";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << de << "0,00";
+    }
+    void zweiStellen() {
+        QFETCH(double, wert);
+        QFETCH(Gebietsschema, gebiet);
+        QFETCH(QString, text);
+        QCOMPARE(::zweiStellen(wert, gebiet), text);
+    }
+
+    void dreiStellen_data() {
+        QTest::addColumn<double>("wert");
+        QTest::addColumn<Gebietsschema>("gebiet");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("3,193") << 3.193 << de << "3,193";
+        QTest::newRow("steuer 19%") << (16.80 * 0.19) << de << "3,192";
+        QTest::newRow("halbe") << 1.0005 << de << "1,001";
+        QTest::newRow("negativ halbe") << -0.0005 << de << "-0,001";
+        QTest::newRow("ganz") << 7.0 << de << "7,000";
+        QTest::newRow("schweiz") << 0.5 << ch << "0.500";
+    }
+    void dreiStellen() {
+        QFETCH(double, wert);
+        QFETCH(Gebietsschema, gebiet);
+        QFETCH(QString, text);
+        QCOMPARE(::dreiStellen(wert, gebiet), text);
+    }
+
+    void runden_data() {
+        QTest::addColumn<double>("wert");
+        QTest::addColumn<int>("stellen");
+        QTest::addColumn<double>("ergebnis");
+        QTest::newRow("2.675") << 2.675 << 2 << 2.68;
+        QTest::newRow("0.125") << 0.125 << 2 << 0.13;
+        QTest::newRow("-0.125") << -0.125 << 2 << -0.13;
+        QTest::newRow("genau") << 2.5 << 2 << 2.5;
+        QTest::newRow("ganze zahl halbe") << 2.5 << 0 << 3.0;
+        QTest::newRow("zehner") << 1234.0 << -1 << 1230.0;
+        QTest::newRow("klein") << 0.0001 << 2 << 0.0;
+    }
+    void runden() {
+        QFETCH(double, wert);
+        QFETCH(int, stellen);
+        QFETCH(double, ergebnis);
+        QCOMPARE(::runden(wert, stellen), ergebnis);
+    }
+
+    void textFormen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Gebietsschema>("gebiet");
+        QTest::addColumn<QString>("zwei");
+        QTest::addColumn<QString>("drei");
+        QTest::newRow("12,5") << "12,5" << de << "12,50"
+                              << "12,500";
+        QTest::newRow("0,125") << "0,125" << de << "0,13"
+                               << "0,125";
+        QTest::newRow("abc") << "abc" << de << "abc"
+                             << "abc";
+        QTest::newRow("Stück") << "Stück" << de << "Stück"
+                               << "Stück";
+        QTest::newRow("leer") << "" << de << ""
+                              << "";
+        QTest::newRow("gruppiert") << "1.234,5" << de << "1234,50"
+                                   << "1234,500";
+        QTest::newRow("punkt ist gruppe") << "12.5" << de << "125,00"
+                                          << "125,000";
+        QTest::newRow("blanks") << " 7 " << de << "7,00"
+                                << "7,000";
+        QTest::newRow("schweiz") << "1'234.5" << ch << "1234.50"
+                                 << "1234.500";
+        QTest::newRow("schweiz komma") << "12,5" << ch << "12,5"
+                                       << "12,5";
+    }
+    void textFormen() {
+        QFETCH(QString, text);
+        QFETCH(Gebietsschema, gebiet);
+        QFETCH(QString, zwei);
+        QFETCH(QString, drei);
+        QCOMPARE(zweiStellenText(text, gebiet), zwei);
+        QCOMPARE(dreiStellenText(text, gebiet), drei);
+    }
+
+    void vorzeichenstelle_data() {
+        QTest::addColumn<qlonglong>("zahl");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("17") << 17LL << " 17";
+        QTest::newRow("0") << 0LL << " 0";
+        QTest::newRow("-5") << -5LL << "-5";
+        QTest::newRow("kleinste") << std::numeric_limits<qlonglong>::min() << "-9223372036854775808";
+    }
+    void vorzeichenstelle() {
+        QFETCH(qlonglong, zahl);
+        QFETCH(QString, text);
+        QCOMPARE(mitVorzeichenstelle(zahl), text);
+    }
+
+    void fuehrendeZahl_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("wert");
+        QTest::newRow("12,50") << "12,50" << 12.0;
+        QTest::newRow("0,50") << "0,50" << 0.0;
+        QTest::newRow("1250") << "1250" << 1250.0;
+        QTest::newRow("punkt") << "12.50" << 12.5;
+        QTest::newRow("blanks überall") << " 1 2\t3\n4" << 1234.0;
+        QTest::newRow("cr ist anderes zeichen") << "12\r3" << 12.0;
+        QTest::newRow("minus") << "-3.5x" << -3.5;
+        QTest::newRow("plus") << "+7" << 7.0;
+        QTest::newRow("zweiter punkt stoppt") << "1.2.3" << 1.2;
+        QTest::newRow("nur punkt-ziffern") << ".5" << 0.5;
+        QTest::newRow("minus punkt") << "-.5" << -0.5;
+        QTest::newRow("leer") << "" << 0.0;
+        QTest::newRow("wort") << "abc" << 0.0;
+        QTest::newRow("nur minus") << "-" << 0.0;
+        QTest::newRow("nur punkt") << "." << 0.0;
+        QTest::newRow("doppeltes vorzeichen") << "--5" << 0.0;
+        QTest::newRow("vorzeichenstelle") << " 1250" << 1250.0;
+        QTest::newRow("exponent nicht gelesen") << "1e5" << 1.0;
+        QTest::newRow("überlauf") << QString(400, QLatin1Char('9')) << 0.0;
+        QTest::newRow("fremde ziffern") << QString::fromUtf8("\u0663") << 0.0;
+    }
+    void fuehrendeZahl() {
+        QFETCH(QString, text);
+        QFETCH(double, wert);
+        QCOMPARE(::fuehrendeZahl(text), wert);
+        QVERIFY(!std::signbit(::fuehrendeZahl(QStringLiteral("-0"))));
+    }
+
+    void gebietsZahl_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<Gebietsschema>("gebiet");
+        QTest::addColumn<bool>("gelesen");
+        QTest::addColumn<double>("wert");
+        QTest::newRow("12,50") << "12,50" << de << true << 12.5;
+        QTest::newRow("1.234") << "1.234" << de << true << 1234.0;
+        QTest::newRow("1.234,5") << "1.234,5" << de << true << 1234.5;
+        QTest::newRow("blanks") << "  -3,5  " << de << true << -3.5;
+        QTest::newRow("plus") << "+1" << de << true << 1.0;
+        QTest::newRow(",5") << ",5" << de << true << 0.5;
+        QTest::newRow("5,") << "5," << de << true << 5.0;
+        QTest::newRow("leer") << "" << de << false << 0.0;
+        QTest::newRow("nur blanks") << "   " << de << false << 0.0;
+        QTest::newRow("wort") << "abc" << de << false << 0.0;
+        QTest::newRow("zahl mit wort") << "12 Stück" << de << false << 0.0;
+        QTest::newRow("zwei kommas") << "1,2,3" << de << false << 0.0;
+        QTest::newRow("gruppe nach komma") << "1,234.5" << de << false << 0.0;
+        QTest::newRow("nur komma") << "," << de << false << 0.0;
+        QTest::newRow("nur minus") << "-" << de << false << 0.0;
+        QTest::newRow("exponent") << "1e5" << de << false << 0.0;
+        QTest::newRow("überlauf") << QString(400, QLatin1Char('9')) << de << false << 0.0;
+        QTest::newRow("schweiz") << "1'234.50" << ch << true << 1234.5;
+        QTest::newRow("schweiz komma") << "12,50" << ch << false << 0.0;
+        QTest::newRow("österreich") << QStringLiteral("1\u00A0234,5") << at << true << 1234.5;
+        QTest::newRow("eins") << "1" << de << true << 1.0;
+    }
+    void gebietsZahl() {
+        QFETCH(QString, text);
+        QFETCH(Gebietsschema, gebiet);
+        QFETCH(bool, gelesen);
+        QFETCH(double, wert);
+        const std::optional<double> z = ::gebietsZahl(text, gebiet);
+        QCOMPARE(z.has_value(), gelesen);
+        if (gelesen) QCOMPARE(*z, wert);
+    }
+
+    void punktEntfernen_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::newRow("leer") << ""
+                              << "";
+        QTest::newRow("ohne punkt") << "12,50"
+                                    << "12,50";
+        QTest::newRow("ein punkt") << "1.234"
+                                   << "123400";
+        QTest::newRow("nur der erste") << "1.234.567"
+                                       << "1234.56700";
+        QTest::newRow("nur punkt") << "."
+                                   << "00";
+    }
+    void punktEntfernen() {
+        QFETCH(QString, text);
+        QFETCH(QString, ergebnis);
+        QCOMPARE(punkt_entfernen(text), ergebnis);
+    }
+
+    void normieren_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("land");
+        QTest::addColumn<QString>("ergebnis");
+        const QString deutschland = QStringLiteral("Deutschland");
+        QTest::newRow("12,50") << "12,50" << deutschland << " 1250";
+        QTest::newRow("2,00") << "2,00" << deutschland << " 200";
+        QTest::newRow("0,99") << "0,99" << deutschland << " 99";
+        QTest::newRow("-3,50") << "-3,50" << deutschland << "-350";
+        QTest::newRow("-0,50") << "-0,50" << deutschland << "-50";
+        QTest::newRow("1.234") << "1.234" << deutschland << "123400";
+        QTest::newRow("1250") << "1250" << deutschland << "1250";
+        QTest::newRow("leer") << "" << deutschland << "";
+        QTest::newRow("nur apostroph") << "'" << deutschland << "";
+        QTest::newRow("eine stelle") << "12,5" << deutschland << " 12";
+        // Grouped texts never reach it: the appended "00" become the two last characters.
+        QTest::newRow("gruppiert") << "1.234,56" << deutschland << " 123400";
+        QTest::newRow("österreich") << "12,50" << QStringLiteral("Österreich") << " 1250";
+        QTest::newRow("kein land") << "12,50" << QString() << " 1250";
+        QTest::newRow("schweiz") << "1'234.50"
+                                 << "Schweiz"
+                                 << "1234.50";
+        QTest::newRow("schweiz 12.50") << "12.50"
+                                       << "Schweiz"
+                                       << "12.50";
+        QTest::newRow("groß/klein zählt") << "1.234"
+                                          << "schweiz"
+                                          << "123400";
+        QTest::newRow("schweiz mit komma") << "12.5,30"
+                                           << "Schweiz"
+                                           << " 12.53";
+    }
+    void normieren() {
+        QFETCH(QString, text);
+        QFETCH(QString, land);
+        QFETCH(QString, ergebnis);
+        QCOMPARE(betrag_normieren(text, land), ergebnis);
+    }
+
+    // Hundredths survive the round trip through the two-decimal form for every cent amount.
+    void centsHinUndZurueck() {
+        for (int cent = -100000; cent <= 100000; cent += 7) {
+            const QString text = ::zweiStellen(cent / 100.0, de);
+            QCOMPARE(qRound(::fuehrendeZahl(betrag_normieren(text, QStringLiteral("Deutschland")))), cent);
+            QCOMPARE(*::gebietsZahl(text, de), cent / 100.0);
+        }
+    }
+
+    void landAusSystem() { QCOMPARE(land_ermitteln(), gebietAusSystem().land); }
+};
+
+QTEST_GUILESS_MAIN(TstBetrag)
+#include "tst_betrag.moc"
