@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 
 Gelesen datei_lesen(const QString& pfad, qint64 grenze) {
     Gelesen g;
@@ -11,9 +12,18 @@ Gelesen datei_lesen(const QString& pfad, qint64 grenze) {
     if (pfad.isEmpty() || !f.open(QIODevice::ReadOnly))
         return g;
     g.geoeffnet = true;
-    g.bytes = f.read(grenze);
+    // In pieces: reading the bound at once would reserve all of it even for a small file.
+    const qint64 groesse = f.size();
+    if (groesse > 0)
+        g.bytes.reserve(std::min(groesse, grenze));
+    while (g.bytes.size() < grenze) {
+        const QByteArray stueck = f.read(std::min<qint64>(1 << 20, grenze - g.bytes.size()));
+        if (stueck.isEmpty())
+            break;
+        g.bytes += stueck;
+    }
     // Only when more remains is the last partial line dropped.
-    if (!f.atEnd() && g.bytes.size() == grenze) {
+    if (g.bytes.size() >= grenze && !f.atEnd()) {
         const qsizetype lf = g.bytes.lastIndexOf('\n');
         g.bytes.truncate(lf < 0 ? 0 : lf + 1);
     }

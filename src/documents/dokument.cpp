@@ -11,6 +11,39 @@
 
 namespace {
 const QString Trenner = QStringLiteral(";");
+
+// nachAnsi converts character by character; a text that holds only ASCII and Latin-1 letters, as
+// nearly every document does, has the same bytes as its Latin-1 form, which Qt converts in bulk.
+/// Lines of a byte buffer as `zeilenAusAnsi` splits them (LF, a CR before it dropped), without copying.
+class ZeilenLeser {
+public:
+    explicit ZeilenLeser(const QByteArray& b) : m_b(b) {}
+    bool naechste(QByteArrayView& zeile) {
+        if (m_pos >= m_b.size())
+            return false;
+        const qsizetype lf = m_b.indexOf('\n', m_pos);
+        const qsizetype ende = lf < 0 ? m_b.size() : lf;
+        qsizetype laenge = ende - m_pos;
+        if (lf >= 0 && laenge > 0 && m_b.at(ende - 1) == '\r')
+            --laenge;
+        zeile = QByteArrayView(m_b.constData() + m_pos, laenge);
+        m_pos = lf < 0 ? m_b.size() : lf + 1;
+        return true;
+    }
+
+private:
+    const QByteArray& m_b;
+    qsizetype m_pos = 0;
+};
+
+QByteArray alsAnsi(const QString& text) {
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= 0x80 && (u < 0xA0 || u > 0xFF))
+            return nachAnsi(text);
+    }
+    return text.toLatin1();
+}
 } // namespace
 
 QString infozeile(const Dokumentkopf& k) {
@@ -30,7 +63,7 @@ QByteArray dokument_inhalt(const QString& infozeile, const Zellen& z) {
         }
         text += QLatin1String("\r\n");
     }
-    return nachAnsi(text);
+    return alsAnsi(text);
 }
 
 Speicherergebnis dokument_speichern(const QString& dateiname, const Dokumentkopf& kopf, const Zellen& z) {
@@ -96,75 +129,57 @@ Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
     if (!geoeffnet)
         return e;
 
-    // Parse first, then grow the grid once and write the cells: the grid sees one row change
-    // instead of one per line.
-    struct Position {
-        int zeile;
-        int gefuellt;
-        std::array<QString, spalte::Anzahl_Spalten> zellen;
-    };
-    std::vector<Position> positionen;
+    // Two passes over the bytes: the first finds where reading stops and how many rows that needs,
+    // so the grid grows once; the second converts one line at a time and writes its cells.
     int benoetigt = vorher;
     int zaehler = 0;
     bool kurz = false;
+    {
+        ZeilenLeser leser(bytes);
+        QByteArrayView zeile;
+        while (leser.naechste(zeile)) {
+            benoetigt = std::max(benoetigt, zaehler + 2);
+            const qsizetype trenner = zeile.count(';');
+            if (!zeile.isEmpty() && trenner < (zaehler == 0 ? 7 : spalte::Anzahl_Spalten)) {
+                kurz = true;
+                break;
+            }
+            ++zaehler;
+        }
+    }
+    if (benoetigt > vorher && zeilenSetzen)
+        zeilenSetzen(benoetigt);
+    const int vorhanden = z.zeilen();
 
-    const QStringList zeilen = zeilenAusAnsi(bytes);
-    positionen.reserve(static_cast<std::size_t>(zeilen.size()));
-    for (const QString& zeile : zeilen) {
-        benoetigt = std::max(benoetigt, zaehler + 2);
+    ZeilenLeser leser(bytes);
+    QByteArrayView roh;
+    for (int c = 0; c <= zaehler && leser.naechste(roh); ++c) {
+        const QString zeile = ausAnsi(QByteArray::fromRawData(roh.data(), roh.size()));
         const Felder f(zeile);
-        if (zaehler == 0) {
-            if (!f.hat(1)) {
-                kurz = true;
-                break;
-            }
-            e.nummer = f.feld(1);
-            if (!f.hat(2)) {
-                kurz = true;
-                break;
-            }
-            e.betrag = f.feld(2);
-            for (int k = 3; k <= 7 && !kurz; ++k) {
-                if (f.hat(k))
-                    e.kunde[static_cast<std::size_t>(k - 3)] = f.feld(k);
-                else
-                    kurz = true;
-            }
-            if (kurz)
-                break;
+        if (c == 0) {
+            // Fields in order until the first one that is missing.
+            const int n = zeile.isEmpty() ? 7 : static_cast<int>(std::min<qsizetype>(f.trenner(), 7));
+            if (n >= 1)
+                e.nummer = f.feld(1);
+            if (n >= 2)
+                e.betrag = f.feld(2);
+            for (int k = 3; k <= n; ++k)
+                e.kunde[static_cast<std::size_t>(k - 3)] = f.feld(k);
             if (f.trenner() == 8 || f.trenner() == 9)
                 e.datum = f.feld(8);
             if (f.trenner() == 9)
                 e.kunde[5] = f.feld(9);
-        } else {
-            Position p{zaehler, 0, {}};
-            for (int k = 1; k <= spalte::Anzahl_Spalten; ++k) {
-                if (!f.hat(k)) {
-                    kurz = true;
-                    break;
-                }
-                p.zellen[static_cast<std::size_t>(k - 1)] = f.feld(k);
-                p.gefuellt = k;
-            }
-            positionen.push_back(std::move(p));
-            if (kurz)
-                break;
-            if (zaehler == 1) {
-                const QString& w = positionen.back().zellen[spalte::W];
-                e.waehrung = w.isEmpty() ? QStringLiteral("EUR") : w;
-            }
+            continue;
         }
-        ++zaehler;
-    }
-
-    if (benoetigt > vorher && zeilenSetzen)
-        zeilenSetzen(benoetigt);
-    const int vorhanden = z.zeilen();
-    for (Position& p : positionen) {
-        if (p.zeile >= vorhanden)
-            break;
-        for (int c = 0; c < p.gefuellt; ++c)
-            z.setText(p.zeile, c, std::move(p.zellen[static_cast<std::size_t>(c)]));
+        const int n = zeile.isEmpty() ? spalte::Anzahl_Spalten
+                                      : static_cast<int>(std::min<qsizetype>(f.trenner(), spalte::Anzahl_Spalten));
+        if (c < vorhanden)
+            for (int k = 1; k <= n; ++k)
+                z.setText(c, k - 1, f.feld(k));
+        if (c == 1 && n == spalte::Anzahl_Spalten) {
+            const QString w = f.feld(spalte::Anzahl_Spalten);
+            e.waehrung = w.isEmpty() ? QStringLiteral("EUR") : w;
+        }
     }
 
     e.zeile = zaehler;

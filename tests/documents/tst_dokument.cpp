@@ -104,6 +104,23 @@ private slots:
         QCOMPARE(lesen(pfad), erwartet);
     }
 
+    // Latin-1 texts take a bulk conversion, others the character-wise one: both give the same bytes.
+    void zeichensatz_data() {
+        QTest::addColumn<QString>("bezeichnung");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("latin-1") << QStringLiteral("Äß é") << QByteArray("\xC4\xDF \xE9");
+        QTest::newRow("windows-1252") << QStringLiteral("Ä „€“") << QByteArray("\xC4 \x84\x80\x93");
+        QTest::newRow("nicht darstellbar") << QStringLiteral("Ä\u4E2D\U0001F600") << QByteArray("\xC4??");
+        QTest::newRow("C1-steuerzeichen") << QStringLiteral("a\u0081\u0085") << QByteArray("a\x81?");
+    }
+    void zeichensatz() {
+        QFETCH(QString, bezeichnung);
+        QFETCH(QByteArray, bytes);
+        TestZellen z(2);
+        z.setText(1, spalte::Bezeichnung, bezeichnung);
+        QCOMPARE(dokument_inhalt(QStringLiteral(";1"), z), QByteArray(";1\r\n;;") + bytes + ";;;;;;\r\n");
+    }
+
     void ohneZeilenOderNameWirdNichtsGeschrieben() {
         QTemporaryDir dir;
         TestZellen leer(0);
