@@ -1,5 +1,6 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
+#include "export/mdbwerkzeug.h"
 #include "export/ui/gob.h"
 
 #include <QComboBox>
@@ -108,7 +109,7 @@ private slots:
         QDir d(prog->path());
         for (const char* ordner : {"1999", "2000", "2020", "2050", "2051", "journal"})
             QVERIFY(d.mkdir(QString::fromLatin1(ordner)));
-        for (const char* name : {"R100.rcn", "R101.rcn", "R102.rcn"})
+        for (const char* name : {"R100.rcn", "R101.rcn", "R102.rcn", "R103.rcn"})
             QVERIFY(QFile::copy(Daten + QString::fromLatin1(name),
                                 d.filePath(QStringLiteral("2020/") + QString::fromLatin1(name))));
         QVERIFY(QFile::copy(Daten + QStringLiteral("R100.rcn"), d.filePath(QStringLiteral("2020/R7.RCN"))));
@@ -192,7 +193,8 @@ private slots:
         jahrWaehlen(QStringLiteral("2020"));
         // Upper-case extensions are invoices too; other files are not listed.
         QCOMPARE(eintraege(g->File1), (QStringList{QStringLiteral("R7.RCN"), QStringLiteral("R100.rcn"),
-                                                   QStringLiteral("R101.rcn"), QStringLiteral("R102.rcn")}));
+                                                   QStringLiteral("R101.rcn"), QStringLiteral("R102.rcn"),
+                                                   QStringLiteral("R103.rcn")}));
         rechnungWaehlen(QStringLiteral("R101.rcn"));
         QCOMPARE(g->Text4->text(), prog->path() + QStringLiteral("/2020/R101.rcn"));
         jahrWaehlen(QStringLiteral("2000"));
@@ -371,34 +373,84 @@ private slots:
     void mdbExport_data() {
         QTest::addColumn<QString>("rechnung");
         QTest::addColumn<QString>("datei");
-        QTest::newRow("klein") << QStringLiteral("R100.rcn") << QStringLiteral("R100.mdb");
-        QTest::newRow("endung gross") << QStringLiteral("R7.RCN") << QStringLiteral("R7.mdb");
+        QTest::addColumn<bool>("vollstaendig");
+        QTest::newRow("vollstaendig") << QStringLiteral("R103.rcn") << QStringLiteral("R103.mdb") << true;
+        // Position 3 has empty number cells, which the table cannot hold: reported, left out.
+        QTest::newRow("leere zahlen") << QStringLiteral("R100.rcn") << QStringLiteral("R100.mdb") << false;
+        QTest::newRow("endung gross") << QStringLiteral("R7.RCN") << QStringLiteral("R7.mdb") << false;
     }
     void mdbExport() {
         QFETCH(QString, rechnung);
         QFETCH(QString, datei);
-        QString quelle;
-        g->mdbSchreiber = [&quelle](const QString& dokument, const QString& ziel) {
-            quelle = dokument;
-            QFile f(ziel);
-            f.open(QIODevice::WriteOnly);
-            f.write("mdb");
-            return Exportergebnis{};
-        };
+        QFETCH(bool, vollstaendig);
+        MDBTOOLS_NOETIG();
         bisZumOrdner(rechnung, g->Command3);
         QCOMPARE(g->Text3->text(), QStringLiteral("*.MDB"));
         klicken(g->Command1[0]);
-        QCOMPARE(quelle, prog->path() + QStringLiteral("/2020/") + rechnung);
         QCOMPARE(inhalt(ziel->path()),
                  (QStringList{QStringLiteral("Export"), QStringLiteral("Export/") + datei}));
-        QCOMPARE(lesen(export_(datei)), QByteArray("mdb"));
         QCOMPARE(p->meldungen().size(), 1);
-        QCOMPARE(p->meldungen().first().text,
-                 QStringLiteral("Erfolgreich als ") + export_(datei) + QStringLiteral(" gespeichert."));
-        QCOMPARE(p->meldungen().first().titel, QStringLiteral("Speichern"));
+        const Programm::Meldung m = p->meldungen().first();
+        if (vollstaendig) {
+            QCOMPARE(m.text,
+                     QStringLiteral("Erfolgreich als ") + export_(datei) + QStringLiteral(" gespeichert."));
+            QCOMPARE(m.symbol, Programm::Symbol::Keins);
+        } else {
+            QVERIFY2(m.text.startsWith(QStringLiteral("Gespeichert als ") + export_(datei) +
+                                       QStringLiteral(", aber 1 Position")),
+                     qPrintable(m.text));
+            QCOMPARE(m.symbol, Programm::Symbol::Warnung);
+        }
+        QCOMPARE(m.titel, QStringLiteral("Speichern"));
         QVERIFY(!g->isVisible());
         QVERIFY(p->fenster<Form1>().isVisible());
         QCOMPARE(g->exportname, datei);
+        QString fehler;
+        const QList<QJsonObject> zeilen = mdbZeilen(export_(datei), QStringLiteral("Artikel"), &fehler);
+        QVERIFY2(fehler.isEmpty(), qPrintable(fehler));
+        QCOMPARE(zeilen.size(), 2);
+        QCOMPARE(zeilen[0].value(QStringLiteral("Bezeichnung")).toString(), QStringLiteral("Beratung"));
+        QCOMPARE(zeilen[0].value(QStringLiteral("Anzahl")).toDouble(), 2.0);
+        QCOMPARE(zeilen[1].value(QStringLiteral("Steuer")).toDouble(), vollstaendig ? 19.0 : 0.95);
+        // Exporting again replaces the file: its rows once, not twice.
+        g->show();
+        klicken(g->Command3);
+        klicken(g->Command1[0]);
+        QCOMPARE(mdbZeilen(export_(datei), QStringLiteral("Artikel")).size(), 2);
+        g->show();
+        QVERIFY(g->Frame12->isVisible());
+    }
+
+    void mdbSchreiberGetrennt() {
+        // The window hands the invoice, the target and the locale to the writer, and shows its report.
+        QString quelle, zielDatei;
+        g->mdbSchreiber = [&](const QString& dokument, const QString& z, const Gebietsschema& gebiet) {
+            quelle = dokument;
+            zielDatei = z;
+            [&] { QCOMPARE(gebiet, Gebietsschema::deutschland()); }();
+            return Exportergebnis{true, 0, QStringLiteral("Gespeichert, aber 1 Position fehlt"), true};
+        };
+        bisZumOrdner(QStringLiteral("R100.rcn"), g->Command3);
+        klicken(g->Command1[0]);
+        QCOMPARE(quelle, prog->path() + QStringLiteral("/2020/R100.rcn"));
+        QCOMPARE(zielDatei, export_(QStringLiteral("R100.mdb")));
+        QCOMPARE(p->meldungen().size(), 1);
+        QCOMPARE(p->meldungen().first().text, QStringLiteral("Gespeichert, aber 1 Position fehlt"));
+        QCOMPARE(p->meldungen().first().titel, QStringLiteral("Speichern"));
+        QCOMPARE(p->meldungen().first().symbol, Programm::Symbol::Warnung);
+        QVERIFY(!g->isVisible());
+    }
+
+    void mdbDokumentFehlt() {
+        bisZumOrdner(QStringLiteral("R100.rcn"), g->Command3);
+        QVERIFY(QFile::remove(prog->path() + QStringLiteral("/2020/R100.rcn")));
+        klicken(g->Command1[0]);
+        QCOMPARE(p->meldungen().size(), 1);
+        QVERIFY(p->meldungen().first().text.startsWith(QStringLiteral("Export fehlgeschlagen\n\n")));
+        QCOMPARE(p->meldungen().first().symbol, Programm::Symbol::Fehler);
+        QCOMPARE(inhalt(ziel->path()), QStringList{QStringLiteral("Export")});
+        QVERIFY(g->isVisible());
+        QVERIFY(g->Frame13->isVisible());
     }
 
     void fehlschlagLaesstNichtsHalbes() {
@@ -409,7 +461,7 @@ private slots:
             QFile f(datei);
             f.open(QIODevice::WriteOnly);
             f.write("halb");
-            return Exportergebnis{false, 61};
+            return Exportergebnis::fehlschlag(61);
         };
         bisZumOrdner(QStringLiteral("R100.rcn"), g->Command4);
         klicken(g->Command1[0]);

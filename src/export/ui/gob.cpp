@@ -404,9 +404,10 @@ bool GOB::schreibenUeberTemp(const QString& ziel,
         return false;
     }
     zwischen.close();
-    const Exportergebnis ergebnis = schreiber ? schreiber(zwischen.fileName()) : Exportergebnis{false, 0};
+    const Exportergebnis ergebnis =
+        schreiber ? schreiber(zwischen.fileName()) : Exportergebnis::fehlschlag(0);
     if (!ergebnis.ok) {
-        fehlschlag(ergebnis.fehler);
+        fehlschlag(ergebnis.fehler, ergebnis.text);
         return false;
     }
     QFile::setPermissions(zwischen.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
@@ -420,9 +421,10 @@ bool GOB::schreibenUeberTemp(const QString& ziel,
     return true;
 }
 
-void GOB::fehlschlag(int fehler) {
-    p.meldung(QStringLiteral("Export fehlgeschlagen") + ::fehler_code(fehler), Programm::StandardTitel,
-              Programm::Knoepfe::OK, Programm::Symbol::Fehler);
+void GOB::fehlschlag(int fehler, const QString& einzelheiten) {
+    QString text = QStringLiteral("Export fehlgeschlagen") + ::fehler_code(fehler);
+    if (!einzelheiten.isEmpty()) text += QStringLiteral("\n\n") + einzelheiten;
+    p.meldung(text, Programm::StandardTitel, Programm::Knoepfe::OK, Programm::Symbol::Fehler);
 }
 
 void GOB::nachExport() {
@@ -437,7 +439,7 @@ bool GOB::exportieren_csv(const QString& dokument) {
     const bool ok =
         schreibenUeberTemp(exportordner() + QLatin1Char('/') + exportname, [&](const QString& datei) {
             return csvSchreiber ? csvSchreiber(dokument, datei, st.steuerbegriff, st.waehrung)
-                                : Exportergebnis{false, 0};
+                                : Exportergebnis::fehlschlag(0);
         });
     if (!ok) return false;
     p.meldung(QStringLiteral("Die Rechnung wurde im Ordner ") + exportordner() +
@@ -448,17 +450,24 @@ bool GOB::exportieren_csv(const QString& dokument) {
 }
 
 bool GOB::exportieren_mdb(const QString& datei, const QString& org) {
-    bool ok = false;
+    // The database writer replaces the target only once the new file is complete and names the
+    // target in its messages, so it writes there directly.
+    Exportergebnis ergebnis = Exportergebnis::fehlschlag(0);
     {
         const Sanduhr sanduhr;
-        ok = schreibenUeberTemp(datei, [&](const QString& zwischen) {
-            return mdbSchreiber ? mdbSchreiber(org, zwischen) : Exportergebnis{false, 0};
-        });
+        if (mdbSchreiber) ergebnis = mdbSchreiber(org, datei, p.gebiet());
     }
-    if (!ok) return false;
+    if (!ergebnis.ok) {
+        fehlschlag(ergebnis.fehler, ergebnis.text);
+        return false;
+    }
     hide();
-    p.meldung(QStringLiteral("Erfolgreich als ") + datei + QStringLiteral(" gespeichert."),
-              QStringLiteral("Speichern"));
+    if (ergebnis.text.isEmpty())
+        p.meldung(QStringLiteral("Erfolgreich als ") + datei + QStringLiteral(" gespeichert."),
+                  QStringLiteral("Speichern"));
+    else
+        p.meldung(ergebnis.text, QStringLiteral("Speichern"), Programm::Knoepfe::OK,
+                  ergebnis.warnung ? Programm::Symbol::Warnung : Programm::Symbol::Keins);
     p.fenster<Form1>().show();
     return true;
 }

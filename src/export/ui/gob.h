@@ -93,7 +93,8 @@ public:
     /// The format writers; tests may replace them.
     std::function<Exportergebnis(const QString&, const QString&, const QString&, const QString&)>
         csvSchreiber = csvExportSchreiben;
-    std::function<Exportergebnis(const QString&, const QString&)> mdbSchreiber = mdbExportSchreiben;
+    std::function<Exportergebnis(const QString&, const QString&, const Gebietsschema&)> mdbSchreiber =
+        mdbExportSchreiben;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -109,7 +110,7 @@ private:
     bool exportordnerAnlegen();
     bool schreibenUeberTemp(const QString& ziel,
                             const std::function<Exportergebnis(const QString&)>& schreiber);
-    void fehlschlag(int fehler);
+    void fehlschlag(int fehler, const QString& einzelheiten = QString());
     void nachExport();
 
     Programm& p;
