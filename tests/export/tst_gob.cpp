@@ -199,6 +199,15 @@ private slots:
         QCOMPARE(g->Text4->text(), prog->path() + QStringLiteral("/2020/R101.rcn"));
         jahrWaehlen(QStringLiteral("2000"));
         QCOMPARE(eintraege(g->File1), QStringList{QStringLiteral("R1.rcn")});
+        // An invoice of the same name in another year is not chosen by switching the year.
+        QVERIFY(
+            QFile::copy(Daten + QStringLiteral("R101.rcn"), prog->path() + QStringLiteral("/2000/R101.rcn")));
+        jahrWaehlen(QStringLiteral("2020"));
+        rechnungWaehlen(QStringLiteral("R101.rcn"));
+        jahrWaehlen(QStringLiteral("2000"));
+        QVERIFY(g->File1->selectedItems().isEmpty());
+        klicken(g->Command4);
+        QVERIFY(g->Frame12->isVisible());
     }
 
     void jahrEintippen_data() {
@@ -281,6 +290,15 @@ private slots:
         auto* modell = qobject_cast<QFileSystemModel*>(g->Dir1->model());
         QCOMPARE(modell->filePath(g->Dir1->currentIndex()), QDir::homePath());
         QVERIFY(g->Text2->text().isEmpty());
+        // Clicking the folder the tree opened at chooses it.
+        g->show();
+        QVERIFY(QTest::qWaitForWindowExposed(g));
+        g->Frame12->hide();
+        g->Frame13->show();
+        const QRect r = g->Dir1->visualRect(g->Dir1->currentIndex());
+        QVERIFY(r.isValid());
+        QTest::mouseClick(g->Dir1->viewport(), Qt::LeftButton, {}, r.center());
+        QCOMPARE(g->Text2->text(), QDir::homePath());
         // Choosing a folder in the tree is a chosen folder.
         g->Dir1->setCurrentIndex(modell->index(ziel->path()));
         QCOMPARE(g->Text2->text(), ziel->path());

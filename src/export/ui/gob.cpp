@@ -192,6 +192,9 @@ GOB::GOB(Programm& programm) : QWidget(nullptr), p(programm) {
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
     connect(Dir1->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] { Dir1_Change(); });
+    // Clicking the folder the tree opened at chooses it too, though the current folder stays.
+    connect(Dir1, &QTreeView::clicked, this, [this] { Dir1_Change(); });
+    connect(Dir1, &QTreeView::activated, this, [this] { Dir1_Change(); });
 }
 
 GOB::~GOB() {
@@ -236,7 +239,9 @@ void GOB::jahre_fuellen() {
 }
 
 void GOB::rechnungenZeigen(const QString& ordner) {
-    const QString vorher = File1->currentItem() ? File1->currentItem()->text() : QString();
+    // Refreshing the same folder keeps the chosen invoice; another folder starts without a choice.
+    const bool gleicherOrdner = File1->property("ordner").toString() == ordner;
+    const QString vorher = gleicherOrdner && File1->currentItem() ? File1->currentItem()->text() : QString();
     const QSignalBlocker sperre(File1);
     File1->clear();
     File1->setProperty("ordner", ordner);
