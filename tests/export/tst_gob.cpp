@@ -123,7 +123,8 @@ private slots:
             return QList<Datentraeger>{{zielpfad, "ext4", false},
                                        {QStringLiteral("/proc"), "proc", false},
                                        {QStringLiteral("/gibt/es/nicht"), "vfat", true},
-                                       {QStringLiteral("/mnt/netz"), "nfs4", false}};
+                                       {QStringLiteral("/mnt/netz"), "nfs4", false},
+                                       {QStringLiteral("/mnt/fremd"), "fuse.irgendwas", false}};
         };
         g->show();
         QVERIFY(QTest::qWaitForWindowExposed(g));
@@ -255,14 +256,15 @@ private slots:
     // --- folder view -------------------------------------------------------------------------
 
     void laufwerksliste() {
-        QCOMPARE(eintraege(g->List1), (QStringList{ziel->path() + QStringLiteral("\tFestplatte"),
-                                                   QStringLiteral("/gibt/es/nicht\tWechseldatenträger"),
-                                                   QStringLiteral("/mnt/netz\tRemote-Disk")}));
+        QCOMPARE(eintraege(g->List1),
+                 (QStringList{ziel->path() + QStringLiteral("\tFestplatte"),
+                              QStringLiteral("/gibt/es/nicht\tWechseldatenträger"),
+                              QStringLiteral("/mnt/netz\tRemote-Disk"), QStringLiteral("/mnt/fremd\t")}));
         // The list is read once per run.
         g->datentraegerquelle = {};
         g->hide();
         g->show();
-        QCOMPARE(g->List1->count(), 3);
+        QCOMPARE(g->List1->count(), 4);
     }
 
     void laufwerkVerschiebtBaum() {
