@@ -80,7 +80,8 @@ public:
     short CountChar(const QString& SourceString, const QString& strChar) const;
     QString fehler_code(int fehler) const;
 
-    /// The current "Steuerbegriff" and "Waehrung" as the settings dialog shows them.
+    /// The current "Steuerbegriff" and "Waehrung". By default read from the settings file ("MWSt." and
+    /// "EUR" when empty); the settings dialog's fields take over where they are wired in here.
     struct Steuerangaben {
         QString steuerbegriff;
         QString waehrung;
