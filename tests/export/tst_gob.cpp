@@ -1,7 +1,9 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
+#include "app/ui/steuerelemente.h"
 #include "export/mdbwerkzeug.h"
 #include "export/ui/gob.h"
+#include "settings/ui/einstellungen.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -375,19 +377,14 @@ private slots:
     }
 
     void steuerbegriffUndWaehrungAusEinstellungen() {
-        schreiben(prog->path() + QStringLiteral("/kontorix.ini"),
-                  "[Einstellungen]\r\nSteuerbegriff=USt.\r\nWaehrung=CHF\r\n");
+        // The dialog's fields count as they stand, also before they are saved.
+        Einstellungen& e = p->fenster<Einstellungen>();
+        e.Text2->setText(QStringLiteral("USt."));
+        e.Text6->setText(QStringLiteral("€"));
         bisZumOrdner(QStringLiteral("R101.rcn"), g->Command4);
         klicken(g->Command1[0]);
         QVERIFY(lesen(export_(QStringLiteral("R101.csv")))
-                    .startsWith("Pos;Bezeichnung;Anzahl;Preis;USt.;Steuer;Gesamt;CHF\r\n"));
-        // The settings window's fields win once they are wired through the seam.
-        g->steuerangaben = [] { return GOB::Steuerangaben{QStringLiteral("MwSt"), QStringLiteral("€")}; };
-        g->show();
-        klicken(g->Command4);
-        klicken(g->Command1[0]);
-        QVERIFY(lesen(export_(QStringLiteral("R101.csv")))
-                    .startsWith("Pos;Bezeichnung;Anzahl;Preis;MwSt;Steuer;Gesamt;\x80\r\n"));
+                    .startsWith("Pos;Bezeichnung;Anzahl;Preis;USt.;Steuer;Gesamt;\x80\r\n"));
     }
 
     void mdbExport_data() {

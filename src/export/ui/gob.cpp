@@ -2,8 +2,9 @@
 
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
+#include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
-#include "settings/ini.h"
+#include "settings/ui/einstellungen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -81,13 +82,10 @@ GOB::GOB(Programm& programm) : QWidget(nullptr), p(programm) {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
 
+    // The tax term and currency as the settings dialog shows them now, saved or not.
     steuerangaben = [this] {
-        const QString ini = iniPfadFuer(p.programmverzeichnis(), p.programmname());
-        Steuerangaben s{ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Steuerbegriff"), ini),
-                        ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Waehrung"), ini)};
-        if (s.steuerbegriff.isEmpty()) s.steuerbegriff = QStringLiteral("MWSt.");
-        if (s.waehrung.isEmpty()) s.waehrung = QStringLiteral("EUR");
-        return s;
+        const Einstellungen& e = p.fenster<Einstellungen>();
+        return Steuerangaben{e.Text2->text(), e.Text6->text()};
     };
 
     // List view.

@@ -80,8 +80,7 @@ public:
     short CountChar(const QString& SourceString, const QString& strChar) const;
     QString fehler_code(int fehler) const;
 
-    /// The current "Steuerbegriff" and "Waehrung". By default read from the settings file ("MWSt." and
-    /// "EUR" when empty); the settings dialog's fields take over where they are wired in here.
+    /// The current "Steuerbegriff" and "Waehrung": by default the settings dialog's fields.
     struct Steuerangaben {
         QString steuerbegriff;
         QString waehrung;
