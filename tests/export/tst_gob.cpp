@@ -4,6 +4,7 @@
 #include "export/mdbwerkzeug.h"
 #include "export/ui/gob.h"
 #include "settings/ui/einstellungen.h"
+#include "sheet/ui/flexgrid.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -534,6 +535,55 @@ private slots:
         QVERIFY(p->meldungen().first().text.startsWith(QStringLiteral("Export fehlgeschlagen")));
         QCOMPARE(inhalt(ziel->path()), QStringList{QStringLiteral("Export")});
         QVERIFY(g->isVisible());
+    }
+
+    void dokumentHinUndZurueck() {
+        Form1& f = p->fenster<Form1>();
+        FlexGrid& grid = *f.MSFlexGrid1;
+        grid.setRows(4);
+        const QStringList zeile1{"1", "Beratung", "2,00", "50,00", "19", "19,000", "119,00", "EUR"};
+        for (int k = 0; k < 8; ++k)
+            grid.setTextMatrix(1, k, zeile1[k]);
+        grid.setTextMatrix(2, 2, QStringLiteral("5")); // no description: not written
+        grid.setTextMatrix(3, 1, QStringLiteral("Versand"));
+        const QString datei = prog->path() + QStringLiteral("/2020/R200.rcn");
+        g->flex_save(grid, datei,
+                     QStringLiteral(";200;119,00;Firma;Inhaber;Weg 1;12345 Ort;K1;16.12.2026;Zusatz"));
+        QCOMPARE(p->meldungen().size(), 1);
+        QCOMPARE(p->meldungen().first().text,
+                 QStringLiteral("Rechnung unter ") + datei + QStringLiteral(" erfolgreich gespeichert."));
+        QCOMPARE(p->meldungen().first().titel, QStringLiteral("Rechnung speichern"));
+        QCOMPARE(lesen(datei), QByteArray(";200;119,00;Firma;Inhaber;Weg 1;12345 Ort;K1;16.12.2026;Zusatz\r\n"
+                                          ";1;Beratung;2,00;50,00;19;19,000;119,00;EUR\r\n"
+                                          ";;Versand;;;;;;\r\n"));
+
+        g->flex_save(grid, QString(), QStringLiteral(";1"));
+        QCOMPARE(
+            p->meldungen().last().text,
+            QStringLiteral(
+                "Es wurde keine Rechnungsnummer vergeben. Ohne Rechnungsnummer kann ich nicht speichern"));
+
+        grid.Clear();
+        grid.setRows(3);
+        f.Text4[5]->setText(QStringLiteral("alt"));
+        g->flex_laden(datei, grid);
+        QCOMPARE(f.Text6->text(), QStringLiteral("200"));
+        QCOMPARE(f.Text4[0]->text(), QStringLiteral("Firma"));
+        QCOMPARE(f.Text4[4]->text(), QStringLiteral("K1"));
+        QCOMPARE(f.Text4[5]->text(), QStringLiteral("Zusatz"));
+        QCOMPARE(f.Text7->text(), QStringLiteral("16.12.2026"));
+        QCOMPARE(f.waehrung, QStringLiteral("EUR"));
+        QCOMPARE(grid.TextMatrix(0, 1), QStringLiteral("Bezeichnung"));
+        QCOMPARE(grid.TextMatrix(1, 1), QStringLiteral("Beratung"));
+        QCOMPARE(grid.TextMatrix(2, 1), QStringLiteral("Versand"));
+        QCOMPARE(grid.Row(), 3);
+        QCOMPARE(grid.Col(), 1);
+
+        // A file that is not there empties the customer block and puts the cursor on row 0.
+        g->flex_laden(prog->path() + QStringLiteral("/2020/fehlt.rcn"), grid);
+        QVERIFY(f.Text4[0]->text().isEmpty());
+        QVERIFY(grid.TextMatrix(1, 1).isEmpty());
+        QCOMPARE(grid.Row(), 0);
     }
 
     void dateihelferDesFensters() {

@@ -4,7 +4,10 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
+#include "documents/dokument.h"
 #include "settings/ui/einstellungen.h"
+#include "sheet/ui/flexgrid.h"
+#include "sheet/ui/flexzellen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -473,6 +476,33 @@ bool GOB::exportieren_mdb(const QString& datei, const QString& org) {
                   ergebnis.warnung ? Programm::Symbol::Warnung : Programm::Symbol::Keins);
     p.fenster<Form1>().show();
     return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Document file for the other windows
+
+void GOB::flex_save(FlexGrid& flex, const QString& dateiname, const QString& Infos) {
+    FlexZellen zellen(flex);
+    const Speicherergebnis ergebnis = dokument_speichern(dateiname, Infos, zellen);
+    if (const auto m = speicher_meldung(ergebnis, dateiname))
+        p.meldung(m->text, m->titel.isEmpty() ? Programm::StandardTitel : m->titel);
+}
+
+void GOB::flex_laden(const QString& datei, FlexGrid& flex) {
+    Form1& f = p.fenster<Form1>();
+    FlexZellen zellen(flex);
+    // Drawn once, when everything is in.
+    flex.setUpdatesEnabled(false);
+    const Ladeergebnis e = dokument_laden(datei, zellen, [&flex](int zeilen) { flex.setRows(zeilen); });
+    for (std::size_t i = 0; i < f.Text4.size(); ++i)
+        f.Text4[i]->setText(e.kunde[i]);
+    if (e.nummer) f.Text6->setText(*e.nummer);
+    if (e.betrag) f.Text5->setText(*e.betrag);
+    if (e.datum) f.Text7->setText(*e.datum);
+    if (e.waehrung) f.waehrung = *e.waehrung;
+    flex.setUpdatesEnabled(true);
+    flex.setRow(e.zeile);
+    flex.setCol(1);
 }
 
 // ---------------------------------------------------------------------------------------------

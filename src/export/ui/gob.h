@@ -8,6 +8,7 @@
 #include <array>
 #include <functional>
 
+class FlexGrid;
 class Programm;
 class QComboBox;
 class QFileSystemModel;
@@ -72,6 +73,13 @@ public:
     /// Database export of the invoice `org` into the file `datei` (its folder must exist); reports,
     /// hides the window and shows the main window. False after a failure, which has been reported.
     bool exportieren_mdb(const QString& datei, const QString& org);
+
+    /// Writes the grid's described rows after the info line `Infos` to `dateiname` and reports
+    /// success or failure ("Rechnung speichern").
+    void flex_save(FlexGrid& flex, const QString& dateiname, const QString& Infos);
+    /// Reads a document file into the main window: customer block, number, amount, date, currency and
+    /// the grid `flex` (its grid); silent, keeps what was read up to a damaged line.
+    void flex_laden(const QString& datei, FlexGrid& flex);
 
     // File helpers, hosted here for the other windows.
     bool FileExists(const QString& sFile) const;
