@@ -1,6 +1,6 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "app/ui/textfeld.h"
+#include "app/ui/steuerelemente.h"
 #include "documents/schreibschutz.h"
 #include "masterdata/ui/form5.h"
 #include "sheet/ui/flexgrid.h"
@@ -56,6 +56,8 @@ struct Sitzung {
         return z;
     }
     void taste(Qt::Key k) const { QTest::keyClick(f->Text1, k); }
+    /// A double-click in the current description cell: records the row as the target row.
+    void zielzeile() const { QTest::mouseDClick(f->Text1, Qt::LeftButton); }
     /// Adds an article through the window's fields as a user would type it.
     void hinzufuegen(const QString& bezeichnung, const QString& preis, const QString& satz) const {
         Form5& l = liste();
@@ -100,10 +102,12 @@ private slots:
             s.f->Command4->click();
             Form5& l = s.liste();
             QVERIFY(l.isVisible());
+            QVERIFY(QTest::qWaitForWindowActive(&l));
             QCOMPARE(l.windowTitle(), QStringLiteral("Artikelliste"));
             QCOMPARE(l.List1->count(), 0);
             // A point is typed for the decimal comma; letters are swallowed.
             QTest::keyClicks(l.Text1, QStringLiteral("Kaffee"));
+            l.Text2->setFocus();
             QTest::keyClicks(l.Text2, QStringLiteral("4.5x"));
             QCOMPARE(l.Text2->text(), QStringLiteral("4,5"));
             QTest::keyClick(l.Text2, Qt::Key_Tab);
@@ -255,12 +259,17 @@ private slots:
                             QStringLiteral("19,00");
         QTest::newRow("48 Zeichen") << alt << 1 << QStringList{"Altes Teil ", "1,00",  "12,00", "19,00",
                                                                "1,916",       "12,00", "EUR"};
-        // A 12-character price is inserted with its first 10 characters.
+        // Prices of 11 and 12 characters are inserted whole, the rate unchanged beside them.
         const QString lang = QStringLiteral("Lang") + QString(36, QLatin1Char(' ')) +
-                             QStringLiteral("\t1234567,0012") + QStringLiteral("7,00 ");
+                             QStringLiteral("\t123456789,00") + QStringLiteral("7,00 ");
         QTest::newRow("Preis 12 Zeichen")
             << lang << 1
-            << QStringList{"Lang ", "1,00", "1234567,00", "7,00", "80766,355", "1234567,00", "EUR"};
+            << QStringList{"Lang ", "1,00", "123456789,00", "7,00", "8076612,364", "123456789,00", "EUR"};
+        const QString elf = QStringLiteral("Elf") + QString(37, QLatin1Char(' ')) +
+                            QStringLiteral("\t12345678,90 ") + QStringLiteral("7,00 ");
+        QTest::newRow("Preis 11 Zeichen")
+            << elf << 1
+            << QStringList{"Elf ", "1,00", "12345678,90", "7,00", "807661,236", "12345678,90", "EUR"};
         // Whatever cell was current, the parts land in their own columns.
         QTest::newRow("aus Spalte 3")
             << Kaffee << 3 << QStringList{"Kaffee ", "1,00", "4,50", "7,00", "0,294", "4,50", "EUR"};
@@ -275,6 +284,7 @@ private slots:
         Arbeitsverzeichnis wd(dir.path());
         QVERIFY(schreiben(dir.filePath(QStringLiteral("artikel.dat")), eintrag.toLatin1() + "\r\n"));
         Sitzung s(dir.path());
+        s.zielzeile();
         s.g().setCol(startspalte);
         s.f->Command4->click();
         QCOMPARE(s.liste().Text3->text(), QStringLiteral("1"));
@@ -291,6 +301,7 @@ private slots:
         // An editor took the trailing blank away: the entry has 57 characters.
         QVERIFY(schreiben(dir.filePath(QStringLiteral("artikel.dat")), Kaffee.trimmed().toLatin1() + "\r\n"));
         Sitzung s(dir.path());
+        s.zielzeile();
         s.f->Text1->setText(QStringLiteral("Brot"));
         s.f->Command4->click();
         Form5& l = s.liste();
@@ -353,7 +364,7 @@ private slots:
         QVERIFY(l.isVisible());
         QCOMPARE(l.List1->count(), 0);
         QVERIFY(l.Text1->text().isEmpty());
-        QCOMPARE(l.Text3->text(), QStringLiteral("1"));
+        QCOMPARE(l.Text3->text(), s.f->artikelZielzeile);
     }
 
     void dateiNichtSchreibbar() {
@@ -388,6 +399,7 @@ private slots:
         Arbeitsverzeichnis wd(dir.path());
         QVERIFY(schreiben(dir.filePath(QStringLiteral("artikel.dat")), inhalt));
         Sitzung s(dir.path());
+        s.zielzeile();
         s.f->Command4->click();
         Form5& l = s.liste();
         QVERIFY(l.isVisible());

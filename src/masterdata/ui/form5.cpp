@@ -4,7 +4,7 @@
 #include "amounts/zifferntaste.h"
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "app/ui/textfeld.h"
+#include "app/ui/steuerelemente.h"
 #include "masterdata/artikel.h"
 #include "sheet/ui/flexgrid.h"
 #include "sheet/zellen.h"
@@ -17,12 +17,35 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <optional>
 
 namespace {
 constexpr int vbKeyRight = 39;
 
 QString ohneKuerzel(QString s) {
     return s.remove(QLatin1Char('&'));
+}
+
+QString ohneBlanks(const QString& s) {
+    qsizetype a = 0, e = s.size();
+    while (a < e && s.at(a) == QLatin1Char(' '))
+        ++a;
+    while (e > a && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(a, e - a);
+}
+
+/// The parts an entry inserts. Price and rate are read from their whole fixed columns (12 and 5
+/// characters after the tab): a price cut to 10 characters, with its last digit taken into the rate,
+/// would reach the sheet as a different amount.
+std::optional<Artikel> einzufuegen(const QString& eintrag) {
+    std::optional<Artikel> a = artikel_auslesen(eintrag);
+    if (a) {
+        const qsizetype tab = eintrag.size() == ArtikelLaenge ? 40 : 30;
+        a->preis = ohneBlanks(eintrag.mid(tab + 1, 12));
+        a->satz = ohneBlanks(eintrag.mid(tab + 13, 5));
+    }
+    return a;
 }
 } // namespace
 
@@ -212,7 +235,7 @@ void Form5::einfuegen() {
     }
     const QList<QListWidgetItem*> gewaehlt = List1->selectedItems();
     const QString eintrag = gewaehlt.isEmpty() ? QString() : gewaehlt.first()->text();
-    if (const auto a = artikel_auslesen(eintrag)) {
+    if (const auto a = einzufuegen(eintrag)) {
         FlexGrid& g = *f.MSFlexGrid1;
         // Description, price and rate must land in their own columns whatever cell was current:
         // start from the description cell of the target row (leaving the old cell commits it).
