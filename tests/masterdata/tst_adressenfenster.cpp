@@ -243,9 +243,12 @@ private slots:
         Adressen& a = s.zeigen();
         QVERIFY(QTest::qWaitForWindowActive(&a));
         QCOMPARE(a.List1->count(), 3);
-        // The window itself losing the focus hides it.
+        // The window itself losing the focus hides it; its own controls taking it do not.
         a.setFocus();
         QVERIFY(a.hasFocus());
+        a.List1->setFocus(Qt::MouseFocusReason);
+        QVERIFY(a.isVisible());
+        a.setFocus();
         s.f->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(s.f));
         QTRY_VERIFY(!a.isVisible());

@@ -147,6 +147,7 @@ private slots:
         QCOMPARE(s.g().Col(), 2);
         QCOMPARE(s.f->Text1->text(), QStringLiteral("1"));
         QCOMPARE(s.f->Text1->selectedText(), QStringLiteral("1"));
+        QTRY_VERIFY(s.f->Text1->hasFocus());
         QVERIFY(s.p->meldungen().isEmpty());
     }
 

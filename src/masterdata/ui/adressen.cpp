@@ -5,6 +5,7 @@
 #include "app/ui/steuerelemente.h"
 #include "masterdata/adressen.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -158,7 +159,10 @@ bool Adressen::event(QEvent* e) {
 
 void Adressen::focusOutEvent(QFocusEvent* e) {
     QWidget::focusOutEvent(e);
-    if (e->reason() != Qt::PopupFocusReason) hide();
+    // Only the focus leaving the window counts, not a click into its own list or buttons.
+    const QWidget* neu = QApplication::focusWidget();
+    if (e->reason() == Qt::PopupFocusReason || (neu && isAncestorOf(neu))) return;
+    hide();
 }
 
 bool Adressen::eventFilter(QObject* o, QEvent* e) {

@@ -251,6 +251,7 @@ void Form5::einfuegen() {
         f.Text1_KeyDown(taste, 0);
         f.Text1->setText(QStringLiteral("1"));
         hide();
+        f.activateWindow();
         f.Text1->setCursorPosition(0);
         f.Text1->setFocus();
         f.Text1->selectAll();
