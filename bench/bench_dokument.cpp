@@ -21,13 +21,14 @@ QString lauf(int positionen) {
     TestZellen z(positionen + 1);
     z.zeile(0, kopfzeile());
     for (int r = 1; r <= positionen; ++r)
-        z.zeile(r, {QString::number(r), QStringLiteral("Schrauben M4 Edelstahl, Päckchen zu 100"), QStringLiteral("2,00"),
-                    QStringLiteral("4,50"), QStringLiteral("19,00"), QStringLiteral("1,437"), QStringLiteral("9,00"),
-                    QStringLiteral("EUR")});
+        z.zeile(r, {QString::number(r), QStringLiteral("Schrauben M4 Edelstahl, Päckchen zu 100"),
+                    QStringLiteral("2,00"), QStringLiteral("4,50"), QStringLiteral("19,00"),
+                    QStringLiteral("1,437"), QStringLiteral("9,00"), QStringLiteral("EUR")});
     Dokumentkopf kopf;
     kopf.nummer = QStringLiteral("1");
-    kopf.kunde = {QStringLiteral("Müller GmbH"), QStringLiteral("Hans Müller"), QStringLiteral("Hauptstraße 5"),
-                  QStringLiteral("12345 Berlin"), QStringLiteral("K-9"), QString()};
+    kopf.kunde = {QStringLiteral("Müller GmbH"),   QStringLiteral("Hans Müller"),
+                  QStringLiteral("Hauptstraße 5"), QStringLiteral("12345 Berlin"),
+                  QStringLiteral("K-9"),           QString()};
 
     const int runden = positionen >= 100000 ? 5 : 21;
     std::vector<double> inhalt, speichern, laden;
