@@ -708,10 +708,6 @@ void Form1::Command4_Click() {
 // Filled in by the parts that own these windows.
 void Form1::Command1_Click() {}
 void Form1::Command2_Click() {}
-void Form1::Command5_Click() {}
-void Form1::kunde_speichern() {}
-void Form1::adressbuch_zeigen() {}
-void Form1::artikelliste_zeigen() {}
 
 void Form1::closeEvent(QCloseEvent* e) {
     // Closing the main window ends the program at once, without questions.
