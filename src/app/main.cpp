@@ -1,4 +1,3 @@
-#include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/startform.h"
 
@@ -13,8 +12,6 @@ int main(int argc, char** argv) {
     if (!programm.ordnerFehler().isEmpty())
         programm.meldung(programm.ordnerFehler(), Programm::StandardTitel, Programm::Knoepfe::OK,
                          Programm::Symbol::Warnung);
-    startform& start = programm.fenster<startform>();
-    start.hauptfensterZeigen = [&programm] { programm.fenster<Form1>().show(); };
-    start.show();
+    programm.fenster<startform>().show();
     return app.exec();
 }

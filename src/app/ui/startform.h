@@ -19,9 +19,7 @@ public:
     QLabel* Image1;
     QPushButton* Command1;
 
-    /// Runs when the start screen is loaded: puts the letterhead texts into their holders.
-    static inline std::function<void(Programm&)> briefkopfLaden;
-    /// Shows the main window (which runs its start-up); set by main().
+    /// Replaces showing the main window after "Weiter" (tests).
     std::function<void()> hauptfensterZeigen;
 
     static QString merkmale();

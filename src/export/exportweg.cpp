@@ -1,0 +1,29 @@
+#include "export/exportweg.h"
+
+#include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
+#include "export/csv.h"
+#include "export/mdbexport.h"
+
+#include <QFile>
+
+Exportergebnis csvExportSchreiben(const QString& dokument, const QString& ziel, const QString& steuerbegriff,
+                                  const QString& waehrung) {
+    {
+        QFile probe(dokument);
+        if (!probe.open(QIODevice::ReadOnly)) return Exportergebnis::fehlschlag(fehlerNummerAus(probe));
+    }
+    const Gelesen gelesen = datei_lesen(dokument);
+    if (!gelesen.geoeffnet) return Exportergebnis::fehlschlag(fehler::Laden);
+    const CsvInhalt inhalt = csv_inhalt(gelesen.bytes, steuerbegriff, waehrung);
+    if (inhalt.fehler != 0) return Exportergebnis::fehlschlag(inhalt.fehler);
+    const int n = datei_speichern(ziel, inhalt.bytes);
+    return n == 0 ? Exportergebnis{} : Exportergebnis::fehlschlag(n);
+}
+
+Exportergebnis mdbExportSchreiben(const QString& dokument, const QString& ziel, const Gebietsschema& gebiet) {
+    const MdbErgebnis e = exportieren_mdb_datei(dokument, ziel, gebiet);
+    if (!e.gespeichert) return Exportergebnis::fehlschlag(fehler::Sonstiger, e.text);
+    if (e.warnung) return {true, 0, e.text, true};
+    return {};
+}

@@ -1,0 +1,178 @@
+#include "masterdata/ui/adressen.h"
+
+#include "app/ui/form1.h"
+#include "app/ui/programm.h"
+#include "app/ui/steuerelemente.h"
+#include "masterdata/adressen.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace {
+// The list is kept this much narrower than the window (10 twips).
+constexpr int ListenRand = 1;
+} // namespace
+
+Adressen::Adressen(Programm& programm) : QWidget(nullptr), p(programm), f(programm.fenster<Form1>()) {
+    setWindowTitle(QStringLiteral("Adressen"));
+    setAccessibleName(QStringLiteral("Adressen"));
+    resize(16425 / 15, 8985 / 15);
+    // The window itself can hold the focus (a click on its free area); losing it hides the window.
+    setFocusPolicy(Qt::ClickFocus);
+    desktopOrdner = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+
+    List1 = new QListWidget(this);
+    List1->setAccessibleName(QStringLiteral("Adressliste"));
+    List1->setToolTip(QStringLiteral("Doppelklick oder Enter übernimmt Adresse in das Rechnungsformular"));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPointSizeF(9.75);
+    List1->setFont(courier);
+    List1->installEventFilter(this);
+    List1->viewport()->installEventFilter(this);
+
+    auto knopf = [this](const QString& titel) {
+        auto* k = new QPushButton(titel, this);
+        k->setAccessibleName(titel);
+        return k;
+    };
+    Command2 = knopf(QStringLiteral("Diese Adresse in die Rechnung eintragen"));
+    button1 = knopf(QStringLiteral("Adresse löschen"));
+    Command1 = knopf(QStringLiteral("Exportieren"));
+    Command1->setToolTip(QStringLiteral("Export als CVS-Datei"));
+    button2 = knopf(QStringLiteral("Abbrechen"));
+
+    connect(Command2, &QPushButton::clicked, this, &Adressen::Command2_Click);
+    connect(button1, &QPushButton::clicked, this, &Adressen::button1_Click);
+    connect(button2, &QPushButton::clicked, this, &Adressen::button2_Click);
+    connect(Command1, &QPushButton::clicked, this, &Adressen::Command1_Click);
+
+    anpassen();
+    adressen_laden();
+}
+
+Adressen::~Adressen() = default;
+
+void Adressen::anpassen() {
+    const int knopfHoehe = 40;
+    const int unten = height() - knopfHoehe - 8;
+    List1->setGeometry(0, 0, std::max(1, width() - ListenRand), std::max(1, unten - 8));
+    Command2->setGeometry(8, unten, 320, knopfHoehe);
+    button1->setGeometry(336, unten, 180, knopfHoehe);
+    Command1->setGeometry(524, unten, 180, knopfHoehe);
+    button2->setGeometry(width() - 188, unten, 180, knopfHoehe);
+}
+
+QString Adressen::dateipfad() const {
+    return adressen_pfad(p.programmverzeichnis());
+}
+
+QStringList Adressen::zeilen() const {
+    QStringList z;
+    z.reserve(List1->count());
+    for (int i = 0; i < List1->count(); ++i)
+        z.append(List1->item(i)->text());
+    return z;
+}
+
+void Adressen::speicher_adresse() {
+    if (loeschen != 1) {
+        Kundenfelder k;
+        for (std::size_t i = 0; i < k.size(); ++i)
+            k[i] = f.Text4[i]->text();
+        List1->addItem(adresszeile(k));
+    }
+    if (List1->count() == 0) List1->addItem(AdressPlatzhalter);
+    const int fehler = SaveArray(dateipfad(), zeilen());
+    if (fehler != 0) {
+        // The file stays as it was; the list shows it again instead of a state never stored.
+        p.meldung(adressen_speicherfehler(fehler), AdressenGespeichertTitel, Programm::Knoepfe::OK,
+                  Programm::Symbol::Fehler);
+        adressen_laden();
+        return;
+    }
+    p.meldung(AdressenGespeichert, AdressenGespeichertTitel);
+}
+
+void Adressen::adressen_laden() {
+    List1->clear();
+    List1->addItems(ReadArray(dateipfad()));
+}
+
+void Adressen::zeigen() {
+    adressen_laden();
+    show();
+    raise();
+    activateWindow();
+}
+
+void Adressen::List1_DblClick() {
+    const QList<QListWidgetItem*> gewaehlt = List1->selectedItems();
+    const Kundenfelder k = adresse_aufteilen(gewaehlt.isEmpty() ? QString() : gewaehlt.first()->text());
+    for (std::size_t i = 0; i < k.size(); ++i)
+        f.Text4[i]->setText(k[i]);
+    hide();
+}
+
+void Adressen::Command2_Click() {
+    if (!List1->selectedItems().isEmpty()) List1_DblClick();
+}
+
+void Adressen::button1_Click() {
+    const QList<QListWidgetItem*> gewaehlt = List1->selectedItems();
+    if (List1->count() == 0 || gewaehlt.isEmpty()) return;
+    delete List1->takeItem(List1->row(gewaehlt.first()));
+    loeschen = 1;
+    speicher_adresse();
+    loeschen = 0;
+}
+
+void Adressen::button2_Click() {
+    hide();
+}
+
+void Adressen::Command1_Click() {
+    const int fehler = adressen_csv_speichern(desktopOrdner, zeilen());
+    if (fehler != 0) {
+        p.meldung(adressen_csv_fehler(fehler), CsvGespeichertTitel, Programm::Knoepfe::OK,
+                  Programm::Symbol::Fehler);
+        return;
+    }
+    p.meldung(CsvGespeichert, CsvGespeichertTitel);
+}
+
+bool Adressen::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate) {
+        // The list mirrors the file whenever the window is in use.
+        adressen_laden();
+        anpassen();
+    } else if (e->type() == QEvent::Resize) {
+        anpassen();
+    }
+    return QWidget::event(e);
+}
+
+void Adressen::focusOutEvent(QFocusEvent* e) {
+    QWidget::focusOutEvent(e);
+    // Only the focus leaving the window counts, not a click into its own list or buttons.
+    const QWidget* neu = QApplication::focusWidget();
+    if (e->reason() == Qt::PopupFocusReason || (neu && isAncestorOf(neu))) return;
+    hide();
+}
+
+bool Adressen::eventFilter(QObject* o, QEvent* e) {
+    if (o == List1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+        List1_DblClick();
+        return true;
+    }
+    if (o == List1 && e->type() == QEvent::KeyRelease) {
+        const int taste = static_cast<QKeyEvent*>(e)->key();
+        if (taste == Qt::Key_Return || taste == Qt::Key_Enter) List1_DblClick();
+    }
+    return QWidget::eventFilter(o, e);
+}

@@ -1,0 +1,18 @@
+// The main window's master-data actions: storing the customer block, showing the address book and
+// the article list.
+#include "app/ui/form1.h"
+#include "app/ui/programm.h"
+#include "masterdata/ui/adressen.h"
+#include "masterdata/ui/form5.h"
+
+void Form1::kunde_speichern() {
+    p.fenster<Adressen>().speicher_adresse();
+}
+
+void Form1::adressbuch_zeigen() {
+    p.fenster<Adressen>().zeigen();
+}
+
+void Form1::artikelliste_zeigen() {
+    p.fenster<Form5>().zeigen();
+}
