@@ -7,13 +7,12 @@
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
 #include "documents/nummern.h"
-#include "printing/druck.h"
+#include "printing/ui/druckdaten_sammeln.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
 #include "settings/ini.h"
 #include "settings/ini_stapel.h"
 #include "settings/schriftarten.h"
-#include "sheet/ui/flexzellen.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -754,68 +753,8 @@ void Einstellungen::Command4_Click() {
     v.logo_setzen(bild);
     v.Picture1->move(pixel(fuehrendeZahl(links->text()) + 30), pixel(fuehrendeZahl(oben->text()) + 220));
 
-    Druckdaten d = druckdaten();
-    FlexZellen zellen(*p.fenster<Form1>().MSFlexGrid1);
-    d.zellen = &zellen;
-    v.Druckvorschau(d);
-}
-
-Druckeinstellungen Einstellungen::druckeinstellungen() const {
-    Druckeinstellungen e;
-    e.drucker = lesen(QStringLiteral("Drucker"));
-    e.rand = lesen(QStringLiteral("Rand"));
-    e.adressV = lesen(QStringLiteral("Adress-v"));
-    e.schriftart = lesen(QStringLiteral("Schriftart"));
-    e.groesse = lesen(QStringLiteral("Große"));
-    e.zahlungsziel = lesen(QStringLiteral("Zahlungsziel"));
-
-    e.combo3 = Combo3->currentText();
-    e.rText = Text7->text();
-    e.grafik = Check5->isChecked();
-    e.links = links->text();
-    e.oben = oben->text();
-    for (int i = 0; i < 4; ++i)
-        e.firmentext[static_cast<size_t>(i)] = Combo4[i]->currentText();
-    e.netto = Check4->isChecked();
-    e.regelung = Check2->isChecked();
-    e.sondertext = Text3->text();
-    e.steuerbegriff = Text2->text();
-    e.iban = Text1[0]->text();
-    e.bic = Text1[1]->text();
-    e.inhaber = Text1[2]->text();
-    e.ibanName = Label1[0]->text();
-    e.bicName = Label1[1]->text();
-    e.inhaberName = Label1[2]->text();
-    e.ustidSichtbar = Check3[0]->isChecked();
-    e.ustid = Text8[0]->text();
-    e.ustidName = Label6[0]->text();
-    e.steuerNrSichtbar = Check3[1]->isChecked();
-    e.steuerNr = Text8[1]->text();
-    e.steuerNrName = Label6[1]->text();
-    e.zzAnzeigen = Check6->isChecked();
-    e.szeile1 = Text4[1]->text();
-    return e;
-}
-
-Druckdaten Einstellungen::druckdaten() const {
-    Form1& f = p.fenster<Form1>();
-    Druckdaten d;
-    for (int i = 0; i < 6; ++i)
-        d.kunde[static_cast<size_t>(i)] = f.Text4[i]->text();
-    d.nummer = f.Text6->text();
-    d.datum = f.Text7->text();
-    d.bearbeiter = f.Text8->text();
-    d.titel = f.Label4->text();
-    d.angebot = f.Check1[1]->isChecked();
-    d.gesamt = f.Text3[0]->text();
-    d.netto = f.Text3[1]->text();
-    d.bruttoRechn = f.Text3[2]->text();
-    d.steuer = f.Text3[3]->text();
-    d.land = f.land;
-    d.waehrung = f.waehrung;
-    d.gebiet = p.gebiet();
-    d.einstellungen = druckeinstellungen();
-    return d;
+    const GesammelteDruckdaten g = druckdaten_sammeln(p);
+    v.Druckvorschau(g.daten);
 }
 
 void Einstellungen::changeEvent(QEvent* e) {

@@ -9,8 +9,6 @@
 class Drucker;
 class Mehrzeilenfeld;
 class Programm;
-struct Druckdaten;
-struct Druckeinstellungen;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -105,10 +103,6 @@ public:
     /// the user is told, the file keeps its old content and the fields keep their edits; answers
     /// false then.
     bool einstellungen_speichern();
-    /// What printing reads: the six file keys from the settings file, the rest from these fields,
-    /// and the main window's document fields (the grid is left to the caller: `zellen` is null).
-    Druckdaten druckdaten() const;
-    Druckeinstellungen druckeinstellungen() const;
     /// Runs each time the window becomes active: font list, load, info text.
     void Form_Activate();
     /// Fills the printer list and selects the program's current printer.
