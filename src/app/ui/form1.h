@@ -1,18 +1,165 @@
 #pragma once
 
+#include <QImage>
+#include <QSize>
+#include <QString>
 #include <QWidget>
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
 
+class FlexGrid;
 class Programm;
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QPushButton;
+class Textfeld;
 
-/// The main window: the invoice sheet.
+/// The main window: the invoice sheet. The document is the set of its fields; other windows read
+/// and write them directly. Controls carry the classic names; control arrays are std::array.
 class Form1 : public QWidget {
     Q_OBJECT
 public:
     explicit Form1(Programm& programm);
+    ~Form1() override;
+
+    // --- The sheet ---------------------------------------------------------------------------
+    FlexGrid* MSFlexGrid1 = nullptr;
+    /// The cell editor laid over the current cell.
+    Textfeld* Text1 = nullptr;
+
+    // Customer block (frame "Kunde"): 0 company, 1 owner, 2 street, 3 postcode and town,
+    // 4 customer number, 5 optional line. Label1 are their captions.
+    QGroupBox* Frame1 = nullptr;
+    std::array<Textfeld*, 6> Text4{};
+    std::array<QLabel*, 6> Label1{};
+
+    // Document fields.
+    Textfeld* Text5 = nullptr; ///< document amount
+    Textfeld* Text6 = nullptr; ///< document number
+    Textfeld* Text7 = nullptr; ///< document date "dd.mm.yyyy"
+    Textfeld* Text8 = nullptr; ///< clerk
+    QLabel* Label2 = nullptr;  ///< "Rechnungsbetrag"
+    QLabel* Label3 = nullptr;  ///< "Rechn.-Nr.,"
+    QLabel* Label6 = nullptr;  ///< "Rechn.-Datum"
+    QLabel* Label7 = nullptr;  ///< "Bearbeiter"
+    QLabel* Label8 = nullptr;  ///< "Version 3.0"
+    /// Document kind: "Rechnung", "Nettorechnung" or "Angebot"; printing decides by it.
+    QLabel* Label4 = nullptr;
+
+    // Hidden totals (never shown): 0 Gesamt, 1 Netto, 2 BruttoRechn, 3 Steuer; Label9 their labels.
+    QGroupBox* Frame2 = nullptr;
+    std::array<Textfeld*, 4> Text3{};
+    std::array<QLabel*, 4> Label9{};
+    /// Calculation mode as the settings load sets it ("Rechnung" / "Nettorechnung"); lives in the
+    /// hidden frame.
+    QLabel* Label5 = nullptr;
+
+    // Buttons: Command3 0 "Diesen Kunden speichern", 1 "Einen Kunden laden", 2 "Einstellungen",
+    // 3 "Alles drucken", 4 "Neu / Blatt leeren".
+    std::array<QPushButton*, 5> Command3{};
+    QPushButton* Command1 = nullptr; ///< "aktuelle Rechnung speichern" / "aktuelles Angebot speichern"
+    QPushButton* Command2 = nullptr; ///< "Rechnung / Angebot laden"
+    QPushButton* Command4 = nullptr; ///< "Artikel - Verwaltung"
+    QPushButton* Command5 = nullptr; ///< "Extras"
+    QPushButton* Command6 = nullptr; ///< "Letzte Zeile entfernen"
+    QPushButton* Command7 = nullptr; ///< "Hilfe/Anleitung"
+    /// 0 "Autoartikel", 1 "Angebot / Rechnung" (ticked: the document is an offer).
+    std::array<QCheckBox*, 2> Check1{};
+
+    // --- Public state ------------------------------------------------------------------------
+    QString land;     ///< country of the user's locale; "Schweiz" changes the arithmetic
+    QString waehrung; ///< currency written into every priced line
+    int bereit = 0;   ///< 1 once start-up has prepared the grid; until then cell events do nothing
+
+    /// The article list's target-row field: the grid row the article list inserts into, as text;
+    /// empty until the grid first reports a row. Written by the grid and editor handlers.
+    QString artikelZielzeile;
+    /// Called after every write of the target row (the article list mirrors it in its own field).
+    std::function<void(const QString&)> zielzeileGeschrieben;
+
+    /// Logo refresh: receives the picture "logo.gif" of the program folder, or a null picture when
+    /// there is none. The preview's logo holder takes it (size of the picture, 1 x 1 twip when null,
+    /// cut to 1485 twips in height).
+    std::function<void(const QImage&)> logoHalter;
+    /// Screen size in pixels used by the start-up scaling; the primary screen when not set.
+    std::optional<QSize> bildschirmVorgabe;
+
+    // --- Procedures --------------------------------------------------------------------------
+    /// Start-up sequence; runs once, when the window is first shown.
+    void Form_Load();
+    /// Writes the header row and centres the header cells of columns 2, 1, 3, 4, 5 and 6.
+    void flex_kopf();
+    /// Scales the window and its controls, laid out for 1024 x 768, by the two factors; fonts by
+    /// factorY; grid columns by factorX rounded to whole twips (halves to even).
+    void form_anpassen(float faktorX, float faktorY);
+    /// Scale factors for a screen of the given size in pixels (1 on 1024 x 768).
+    static std::pair<float, float> skalierung(QSize bildschirmPixel);
+    /// Loads "logo.gif" from the program folder and hands it to `logoHalter`.
+    void logo_laden();
+    /// Commits the editor into the cell being left and recalculates the sheet and the totals.
+    void MSFlexGrid1_LeaveCell();
+    /// Placement handler: lays the editor over the current cell when that cell changed.
+    void MSFlexGrid1_RowColChange();
+    void editor_platzieren();
+    /// Key handling of the editor; `KeyCode` is changed in place (0: swallowed). Classic key codes:
+    /// 8 Backspace, 13 Enter, 37 Left, 38 Up, 39 Right, 40 Down.
+    void Text1_KeyDown(int& KeyCode, int Shift);
+    void Text1_KeyPress(int& KeyAscii);
+    /// Follow-up of one total (0..3): the derived total and the amount `Text5`.
+    void Text3_Change(int index);
+
+public slots:
+    void Command1_Click(); ///< save the document (to be filled by the saving part)
+    void Command2_Click(); ///< show the open dialog (to be filled)
+    /// Logo refresh, then: 0 store customer, 1 address book, 2 settings, 3 print, 4 new sheet.
+    void Command3_Click(int index);
+    void Command4_Click(); ///< show the article list
+    void Command5_Click(); ///< show the export window (to be filled)
+    void Command6_Click(); ///< remove the last row (never below 2 rows)
+    void Command7_Click(); ///< show the help window (to be filled)
+    /// Title switch: the offer box decides the title and the save button's caption.
+    void Check1_Click(int index);
+
+    // Actions of Command3 and the editor that other windows fill in.
+    void kunde_speichern();     ///< store the customer block in the address book
+    void adressbuch_zeigen();   ///< make the address book visible
+    void alles_drucken();       ///< compose the letterhead and print the document
+    void artikelliste_zeigen(); ///< make the article list visible
+
+    void MSFlexGrid1_Click();
+    void MSFlexGrid1_GotFocus();
+    void MSFlexGrid1_LostFocus();
+    void Text1_DblClick();
+    void Text1_LostFocus();
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
+    /// Design geometry of a control in twips (relative to its parent) and its design font size.
+    struct Steuerelement {
+        QWidget* w;
+        double links, oben, breite, hoehe;
+        double schrift;
+    };
+    template <class T> T* anlegen(QWidget* eltern, double links, double oben, double breite, double hoehe);
+    void anwenden(const Steuerelement& s);
+    void editor_zuschneiden();
+    void editor_mitrollen();
+    void zielzeile_schreiben();
+    void blatt_leeren();
+
     Programm& p;
+    std::vector<Steuerelement> m_elemente;
+    double m_breite = 15240, m_hoehe = 11010;
+    bool m_geladen = false;
+    // Placement handler state: the cell the editor was last placed on, and the re-entry guard.
+    int m_zeile = 0, m_spalte = 0;
+    bool m_beschaeftigt = false;
 };

@@ -1,0 +1,69 @@
+#include "app/ui/textfeld.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QTextCursor>
+
+namespace {
+// Room left for new text when the selection is replaced.
+int platz(int max, qsizetype laenge, qsizetype auswahl) {
+    return max - static_cast<int>(laenge - auswahl);
+}
+} // namespace
+
+void Textfeld::keyPressEvent(QKeyEvent* e) {
+    if (m_max > 0) {
+        const int frei = platz(m_max, text().size(), selectedText().size());
+        if (e->matches(QKeySequence::Paste)) {
+            QString neu = QApplication::clipboard()->text();
+            neu.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            if (!isReadOnly() && frei > 0) insert(neu.left(frei));
+            return;
+        }
+        const QString t = e->text();
+        if (!t.isEmpty() && t.at(0).isPrint() && t.size() > frei) return;
+    }
+    QLineEdit::keyPressEvent(e);
+}
+
+Mehrzeilenfeld::Mehrzeilenfeld(QWidget* parent) : QPlainTextEdit(parent) {}
+
+QString Mehrzeilenfeld::text() const {
+    QString t = toPlainText();
+    t.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    return t;
+}
+
+void Mehrzeilenfeld::setText(const QString& text) {
+    QString t = text;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    setPlainText(t);
+}
+
+void Mehrzeilenfeld::keyPressEvent(QKeyEvent* e) {
+    if (m_max > 0) {
+        // A line break counts two characters (CR LF), as in the stored text.
+        const int frei = platz(
+            m_max, text().size(),
+            textCursor().selectedText().replace(QChar::ParagraphSeparator, QStringLiteral("\r\n")).size());
+        if (e->matches(QKeySequence::Paste)) {
+            QString neu = QApplication::clipboard()->text();
+            neu.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+            QString gekuerzt;
+            int n = 0;
+            for (const QChar c : neu) {
+                const int l = c == QLatin1Char('\n') ? 2 : 1;
+                if (n + l > frei) break;
+                n += l;
+                gekuerzt.append(c);
+            }
+            if (!isReadOnly()) insertPlainText(gekuerzt);
+            return;
+        }
+        const bool zeilenumbruch = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+        const QString t = e->text();
+        if (zeilenumbruch ? frei < 2 : (!t.isEmpty() && t.at(0).isPrint() && t.size() > frei)) return;
+    }
+    QPlainTextEdit::keyPressEvent(e);
+}

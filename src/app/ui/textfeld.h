@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+/// A single-line text box whose length limit holds for typing and pasting only, as on the classic
+/// platform: text set by the program (a loaded document, a cell shown in the editor) is never cut.
+class Textfeld : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit Textfeld(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    void setMaxLaenge(int n) { m_max = n; }
+    int maxLaenge() const { return m_max; }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    int m_max = 0; ///< 0: no limit
+};
+
+/// A multi-line text box with the same typing-only limit. Its text uses CR LF between lines, as the
+/// settings file and the printed closing lines expect.
+class Mehrzeilenfeld : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit Mehrzeilenfeld(QWidget* parent = nullptr);
+    void setMaxLaenge(int n) { m_max = n; }
+    QString text() const;
+    void setText(const QString& text);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    int m_max = 0;
+};

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "sheet/zellen.h"
+
+#include <QByteArray>
+#include <QString>
+#include <array>
+#include <functional>
+#include <optional>
+
+// The document file (".rcn" invoice, ".ang" offer): an info line and one line per described grid row,
+// every field preceded by ";", Windows-1252, every line ended by CR LF. Field texts are written as
+// they stand; a ";" inside a text splits it into two fields when read back.
+
+/// What the info line holds, by main-window field.
+struct Dokumentkopf {
+    QString nummer;               ///< Text6
+    QString betrag;               ///< Text5
+    std::array<QString, 6> kunde; ///< Text4(0..5); index 5 is the optional line
+    QString datum;                ///< Text7
+};
+
+/// ";" number ";" amount ";" company ";" owner ";" street ";" place ";" customer number ";" date ";"
+/// optional line: nine separators.
+QString infozeile(const Dokumentkopf& kopf);
+
+/// The file content: the info line, then ";" + the eight cells of every row 1.. whose description
+/// (column 1) is not empty.
+QByteArray dokument_inhalt(const QString& infozeile, const Zellen& z);
+
+enum class Speicherstatus {
+    Gespeichert,
+    OhneZeilen, ///< the grid has no rows: nothing done, nothing to show
+    OhneName,   ///< empty file name: nothing written, refusal message
+    Fehler      ///< not written; the previous file is untouched; `fehler` holds the classic number
+};
+struct Speicherergebnis {
+    Speicherstatus status = Speicherstatus::Gespeichert;
+    int fehler = 0;
+};
+
+/// `flex_save` without its message boxes: writes the document atomically.
+Speicherergebnis dokument_speichern(const QString& dateiname, const Dokumentkopf& kopf, const Zellen& z);
+/// The same with a ready-made info line.
+Speicherergebnis dokument_speichern(const QString& dateiname, const QString& infozeile, const Zellen& z);
+
+struct Meldungstext {
+    QString text;
+    QString titel; ///< empty: the program's standard title
+};
+/// The message `flex_save` shows for a result; nullopt for `OhneZeilen`.
+std::optional<Meldungstext> speicher_meldung(const Speicherergebnis& e, const QString& dateiname);
+
+/// What reading a document changed besides the cells. Fields the file did not reach stay nullopt
+/// (the main window keeps their boxes as they are); the customer block is always emptied first.
+struct Ladeergebnis {
+    std::optional<QString> nummer;  ///< Text6
+    std::optional<QString> betrag;  ///< Text5
+    std::array<QString, 6> kunde;   ///< Text4(0..5)
+    std::optional<QString> datum;   ///< Text7: info line with exactly eight or nine separators
+    std::optional<QString> waehrung; ///< from the first position line's W field, "EUR" when empty
+    int zeile = 0;                  ///< row for the cursor (column 1): lines read, or the failing line
+    bool vollstaendig = false;      ///< false when the file could not be opened or a line was short
+};
+
+/// Header texts of row 0.
+const std::array<QString, spalte::Anzahl_Spalten>& kopfzeile();
+
+/// `flex_laden` without the window: empties every cell, rewrites the header texts, and fills the
+/// grid from the file. Rows are only ever added, through `zeilenSetzen(neue Anzahl)`, so that the
+/// grid ends with max(previous rows, lines + 1) rows (the caller sets three rows first). Stops
+/// silently at the first line with too few fields, keeping what was read.
+Ladeergebnis dokument_laden(const QString& datei, Zellen& z, const std::function<void(int)>& zeilenSetzen);
+/// The same over bytes already read (`geoeffnet` false: as for a file that cannot be opened).
+Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
+                            const std::function<void(int)>& zeilenSetzen);
+
+/// Preview of the open dialog: fields 1..8 of the first line, each set only when the line has it
+/// (the date only for exactly eight or nine separators). Unreadable or empty files give nothing.
+std::array<std::optional<QString>, 8> info_vorschau(const QString& datei);

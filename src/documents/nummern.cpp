@@ -1,0 +1,91 @@
+#include "documents/nummern.h"
+
+#include "amounts/betrag.h"
+#include "documents/dateihilfen.h"
+#include "settings/ini.h"
+
+#include <QDir>
+
+namespace {
+const QString Abschnitt = QStringLiteral("Einstellungen");
+const QString Zaehler = QStringLiteral("Rech-Nr");
+// Keeps i + 1 and the decimal text exact, far beyond any real invoice number.
+constexpr long long NummerMax = 999'999'999'999'999LL;
+// The search normally looks at two numbers; a candidate far above the counter must not freeze the
+// program in a loop over file tests.
+constexpr long long SucheMax = 10'000;
+} // namespace
+
+QString jahresordner(const QDate& heute) { return QString::number(heute.year()).rightJustified(4, QLatin1Char('0')); }
+
+QString jahresordner_pfad(const QString& programmverzeichnis, const QDate& heute) {
+    return programmverzeichnis + QLatin1Char('/') + jahresordner(heute);
+}
+
+bool jahresordner_anlegen(const QString& programmverzeichnis, const QDate& heute) {
+    const QString pfad = jahresordner_pfad(programmverzeichnis, heute);
+    if (FolderExists2(pfad))
+        return true;
+    return QDir().mkpath(pfad) && QDir(pfad).exists();
+}
+
+long long nummer_lesen(const QString& text) {
+    long long wert = 0;
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            break;
+        wert = wert * 10 + (c - u'0');
+        if (wert > NummerMax)
+            return NummerMax;
+    }
+    return wert;
+}
+
+QString naechste_nummer_aus(const QString& kandidat, const QString& zaehler, const QString& ordner) {
+    const long long start = nummer_lesen(zaehler);
+    const long long ende = nummer_lesen(kandidat.isEmpty() ? QStringLiteral("0") : kandidat) + 1;
+    for (long long i = start; i <= ende && i - start < SucheMax; ++i) {
+        if (!FileExists(ordner + QLatin1Char('/') + QString::number(i) + QStringLiteral(".rcn")))
+            return mitVorzeichenstelle(i);
+    }
+    return QString();
+}
+
+QString naechste_nummer(const QString& kandidat, const QString& inipfad, const QString& ordner) {
+    return naechste_nummer_aus(kandidat, ini_lesen(Abschnitt, Zaehler, inipfad), ordner);
+}
+
+QString nummer_fuer_hauptfenster(const QString& ergebnis) { return QString::number(nummer_lesen(ergebnis)); }
+
+bool zaehler_weiterschalten(const QString& inipfad) {
+    const long long n = nummer_lesen(ini_lesen(Abschnitt, Zaehler, inipfad));
+    return ini_schreiben(Abschnitt, Zaehler, QString::number(n + 1), inipfad);
+}
+
+QString nummer_pruefen(const QString& nummer) {
+    for (const QChar c : nummer) {
+        const bool erlaubt = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c.isLetter() ||
+                             c == QLatin1Char('-') || c == QLatin1Char('_');
+        if (!erlaubt)
+            return QStringLiteral("Die Rechnungsnummer darf nur Ziffern, Buchstaben, - und _ enthalten.");
+    }
+    return QString();
+}
+
+QString dokumentpfad(const QString& ordner, const QString& nummer, bool angebot) {
+    if (nummer.isEmpty())
+        return QString();
+    return ordner + QLatin1Char('/') + nummer + (angebot ? QStringLiteral(".ang") : QStringLiteral(".rcn"));
+}
+
+QString ueberschreiben_frage(const QString& nummer) {
+    return QStringLiteral("Die Rechnung Nr.:") + nummer + QStringLiteral(" existiert bereits möchten sie Diese ersetzen ?");
+}
+
+QString ueberschreiben_titel(const QString& nummer) {
+    return QStringLiteral("Rechnung ") + nummer + QStringLiteral(" speichern");
+}

@@ -1,0 +1,167 @@
+#include "masterdata/adressen.h"
+
+#include "documents/ansi.h"
+#include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
+
+#include <QDir>
+#include <QtEndian>
+#include <limits>
+
+namespace {
+constexpr quint16 TypTextfeld = 0x2008;
+
+QString ohneEndblanks(QString s) {
+    qsizetype n = s.size();
+    while (n > 0 && s.at(n - 1) == QLatin1Char(' '))
+        --n;
+    s.truncate(n);
+    return s;
+}
+
+template <class T> void anhaengen(QByteArray& aus, T wert) {
+    char puffer[sizeof(T)];
+    qToLittleEndian(wert, puffer);
+    aus.append(puffer, sizeof(T));
+}
+
+/// Reads little-endian numbers from a byte array and notices when it runs out.
+class Leser {
+public:
+    explicit Leser(const QByteArray& b) : m_b(b) {}
+    template <class T> bool lies(T& wert) {
+        if (m_b.size() - m_pos < static_cast<qsizetype>(sizeof(T)))
+            return false;
+        wert = qFromLittleEndian<T>(m_b.constData() + m_pos);
+        m_pos += sizeof(T);
+        return true;
+    }
+    bool bytes(qsizetype n, QByteArray& aus) {
+        if (n < 0 || m_b.size() - m_pos < n)
+            return false;
+        aus = m_b.mid(m_pos, n);
+        m_pos += n;
+        return true;
+    }
+    qsizetype rest() const { return m_b.size() - m_pos; }
+
+private:
+    const QByteArray& m_b;
+    qsizetype m_pos = 0;
+};
+} // namespace
+
+QString adresszeile(const Kundenfelder& kunde) {
+    QString zeile;
+    zeile.reserve(AdressFeldbreite * 6);
+    for (const QString& feld : kunde)
+        zeile += ausAnsi(nachAnsi(feld.left(AdressFeldMax))).leftJustified(AdressFeldbreite, QLatin1Char(' '));
+    return zeile;
+}
+
+Kundenfelder adresse_aufteilen(const QString& zeile) {
+    Kundenfelder k;
+    int breite = 0;
+    int anzahl = 0;
+    if (zeile.size() == 130) {
+        breite = 26;
+        anzahl = 5;
+    } else if (zeile.size() == 155) {
+        breite = 31;
+        anzahl = 5;
+    } else if (zeile.size() == 186) {
+        breite = 31;
+        anzahl = 6;
+    }
+    for (int i = 0; i < anzahl; ++i)
+        k[static_cast<std::size_t>(i)] = ohneEndblanks(zeile.mid(i * breite, breite));
+    return k;
+}
+
+QStringList mit_platzhalter(QStringList zeilen) {
+    if (zeilen.isEmpty())
+        zeilen.append(AdressPlatzhalter);
+    return zeilen;
+}
+
+QString adressen_pfad(const QString& programmverzeichnis) {
+    return programmverzeichnis + QStringLiteral("/Adressen.dat");
+}
+
+QByteArray adressen_bytes(const QStringList& zeilen) {
+    QByteArray aus;
+    const auto anzahl = static_cast<qint32>(zeilen.size());
+    anhaengen<qint32>(aus, anzahl - 1);
+    anhaengen<quint16>(aus, TypTextfeld);
+    anhaengen<quint16>(aus, 1);
+    anhaengen<qint32>(aus, anzahl);
+    anhaengen<qint32>(aus, 0);
+    for (const QString& z : zeilen) {
+        // A length field holds at most 65535 bytes; no address line comes near it.
+        const QByteArray b = nachAnsi(z).left(std::numeric_limits<quint16>::max());
+        anhaengen<quint16>(aus, static_cast<quint16>(b.size()));
+        aus += b;
+    }
+    return aus;
+}
+
+QStringList adressen_aus_bytes(const QByteArray& bytes) {
+    Leser l(bytes);
+    qint32 hoechster = 0, anzahl = 0, untergrenze = 0;
+    quint16 typ = 0, dimensionen = 0;
+    if (!l.lies(hoechster) || !l.lies(typ) || !l.lies(dimensionen) || !l.lies(anzahl) || !l.lies(untergrenze))
+        return {};
+    if (typ != TypTextfeld || dimensionen != 1 || untergrenze != 0 || anzahl < 0 ||
+        static_cast<qint64>(hoechster) + 1 != anzahl)
+        return {};
+    // Every line needs at least its two length bytes: a count the file cannot hold is refused
+    // before anything is allocated for it.
+    if (static_cast<qint64>(anzahl) * 2 > l.rest())
+        return {};
+    QStringList zeilen;
+    zeilen.reserve(anzahl);
+    for (qint32 i = 0; i < anzahl; ++i) {
+        quint16 laenge = 0;
+        QByteArray b;
+        if (!l.lies(laenge) || !l.bytes(laenge, b))
+            return {};
+        zeilen.append(ausAnsi(b));
+    }
+    return zeilen;
+}
+
+int SaveArray(const QString& pfad, const QStringList& zeilen) { return datei_speichern(pfad, adressen_bytes(zeilen)); }
+
+QStringList ReadArray(const QString& pfad) {
+    const Gelesen g = datei_lesen(pfad);
+    if (!g.geoeffnet)
+        return {};
+    return adressen_aus_bytes(g.bytes);
+}
+
+QByteArray adressen_csv(const QStringList& zeilen) {
+    QStringList aus;
+    aus.reserve(zeilen.size());
+    for (const QString& z : zeilen) {
+        const int breite = (z.size() == 155 || z.size() == 186) ? 31 : 26;
+        QStringList felder;
+        for (int i = 0; i < 4; ++i)
+            felder.append(ohneEndblanks(z.mid(i * breite, breite)));
+        aus.append(felder.join(QLatin1Char(',')));
+    }
+    return zeilenNachAnsi(aus);
+}
+
+int adressen_csv_speichern(const QString& desktopOrdner, const QStringList& zeilen) {
+    if (desktopOrdner.isEmpty() || !QDir(desktopOrdner).exists())
+        return fehler::PfadNichtGefunden;
+    return datei_speichern(desktopOrdner + QStringLiteral("/Adressen.csv"), adressen_csv(zeilen));
+}
+
+QString adressen_speicherfehler(int fehler) {
+    return QStringLiteral("Die Adressliste konnte nicht gespeichert werden ! ") + fehler_code(fehler);
+}
+
+QString adressen_csv_fehler(int fehler) {
+    return QStringLiteral("Adressen.csv konnte nicht auf dem Desktop gespeichert werden ! ") + fehler_code(fehler);
+}

@@ -1,0 +1,110 @@
+#include "masterdata/artikel.h"
+
+#include "amounts/betrag.h"
+#include "documents/ansi.h"
+#include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
+
+#include <QCollator>
+#include <QLocale>
+#include <algorithm>
+
+namespace {
+QString ohneBlanks(const QString& s) {
+    qsizetype a = 0, e = s.size();
+    while (a < e && s.at(a) == QLatin1Char(' '))
+        ++a;
+    while (e > a && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(a, e - a);
+}
+
+QString ohneEndblanks(const QString& s) {
+    qsizetype e = s.size();
+    while (e > 0 && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.left(e);
+}
+
+// What the file will hold: characters Windows-1252 cannot hold count as the one "?" they become.
+QString wieGespeichert(const QString& s) { return ausAnsi(nachAnsi(s)); }
+
+QCollator deutscheSortierung() {
+    QCollator c{QLocale(QLocale::German, QLocale::Germany)};
+    c.setCaseSensitivity(Qt::CaseInsensitive);
+    return c;
+}
+
+bool vor(const QCollator& c, const QString& a, const QString& b) {
+    const int r = c.compare(a, b);
+    return r != 0 ? r < 0 : a < b;
+}
+} // namespace
+
+QString artikel_pfad(const QString& aktuellesVerzeichnis) {
+    return aktuellesVerzeichnis + QStringLiteral("/artikel.dat");
+}
+
+QStringList artikel_laden(const QString& pfad) {
+    QStringList eintraege = zeilenAusAnsi(datei_lesen(pfad).bytes);
+    artikel_sortieren(eintraege);
+    return eintraege;
+}
+
+int artikel_speichern(const QString& pfad, const QStringList& eintraege) {
+    return datei_speichern(pfad, zeilenNachAnsi(eintraege));
+}
+
+void artikel_sortieren(QStringList& eintraege) {
+    const QCollator c = deutscheSortierung();
+    std::stable_sort(eintraege.begin(), eintraege.end(),
+                     [&c](const QString& a, const QString& b) { return vor(c, a, b); });
+}
+
+qsizetype artikel_einordnen(QStringList& eintraege, const QString& eintrag) {
+    const QCollator c = deutscheSortierung();
+    const auto stelle = std::upper_bound(eintraege.begin(), eintraege.end(), eintrag,
+                                         [&c](const QString& a, const QString& b) { return vor(c, a, b); });
+    const qsizetype index = stelle - eintraege.begin();
+    eintraege.insert(index, eintrag);
+    return index;
+}
+
+NeuerArtikel artikel_eintrag(const QString& bezeichnung, const QString& preis, const QString& satz,
+                             const Gebietsschema& g) {
+    NeuerArtikel n;
+    n.preisfeld = preis.isEmpty() ? QStringLiteral("0") : preis;
+    const QString d = wieGespeichert(bezeichnung);
+    const QString p = wieGespeichert(n.preisfeld);
+    const QString s = wieGespeichert(satz);
+    if (d.size() > 40)
+        n.fehler = QStringLiteral("Die Bezeichnung darf höchstens 40 Zeichen lang sein.");
+    else if (!gebietsZahl(p, g))
+        n.fehler = QStringLiteral("Der Preis ist keine Zahl. Bitte einen Preis eingeben.");
+    else if (p.size() > 12)
+        n.fehler = QStringLiteral("Der Preis ist zu lang: höchstens 12 Zeichen (z. B. 999999999,99) sind möglich.");
+    else if (s.size() > 5)
+        n.fehler = QStringLiteral("Der Steuersatz ist zu lang: höchstens 5 Zeichen (z. B. 19,00) sind möglich.");
+    if (!n.fehler.isEmpty())
+        return n;
+    n.eintrag = d.leftJustified(40, QLatin1Char(' ')) + QLatin1Char('\t') + p.leftJustified(12, QLatin1Char(' ')) +
+                s.leftJustified(5, QLatin1Char(' '));
+    return n;
+}
+
+std::optional<Artikel> artikel_auslesen(const QString& e) {
+    Artikel a;
+    if (e.size() == ArtikelLaenge) {
+        a = Artikel{ohneEndblanks(e).left(40), ohneBlanks(e.mid(41, 10)), ohneBlanks(e.mid(52, 6)), {}};
+    } else if (e.size() == ArtikelLaengeAlt) {
+        a = Artikel{ohneEndblanks(e).left(30), ohneBlanks(e.mid(31, 10)), ohneBlanks(e.mid(42, 6)), {}};
+    } else {
+        return std::nullopt;
+    }
+    a.editortext = ohneEndblanks(a.bezeichnung) + QLatin1Char(' ');
+    return a;
+}
+
+QString artikel_speicherfehler(int fehler) {
+    return QStringLiteral("Die Artikelliste konnte nicht gespeichert werden ! ") + fehler_code(fehler);
+}

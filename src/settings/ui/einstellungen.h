@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class Mehrzeilenfeld;
+class Programm;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QPushButton;
+class Textfeld;
+
+/// The settings window. Its fields are the program's current settings: other windows read a setting
+/// from its field, so an unsaved edit is seen at once. Created hidden at start-up, never destroyed.
+class Einstellungen : public QWidget {
+    Q_OBJECT
+public:
+    explicit Einstellungen(Programm& programm);
+    ~Einstellungen() override;
+
+    /// Settings file path (program folder, program name, ".ini"); set on creation.
+    QString myinifile;
+    /// Text of the "Info" button, rebuilt each time the window becomes active.
+    QString info;
+
+    // Fields, by the key they hold (section "Einstellungen").
+    /// 0 "IBAN", 1 "BIC", 2 "INHABER", 3 "Wert" (default tax rate), 14 "Drucker" (disabled, the
+    /// chosen printer). Entries 4 to 13 do not exist and are null.
+    std::array<Textfeld*, 15> Text1{};
+    Textfeld* Text2 = nullptr;              ///< "Steuerbegriff"
+    Textfeld* Text3 = nullptr;              ///< "Sondertext"
+    std::array<Mehrzeilenfeld*, 2> Text4{}; ///< 0 "Zahlungsziel" (80), 1 "SZeile1" (140)
+    Textfeld* Text5 = nullptr;              ///< "Rech-Nr" (next invoice number)
+    Textfeld* Text6 = nullptr;              ///< "Waehrung"
+    Mehrzeilenfeld* Text7 = nullptr;        ///< "R-Text" (50)
+    std::array<Textfeld*, 2> Text8{};       ///< 0 "USTID", 1 "Steuer_Nr"
+    QCheckBox* Check1 = nullptr;            ///< "Vorbelegung"
+    QCheckBox* Check2 = nullptr;            ///< "Regelung"
+    std::array<QCheckBox*, 2> Check3{};     ///< "USTID_sichtbar", "Steuer_Nr_sichtbar"
+    QCheckBox* Check4 = nullptr;            ///< "Netto": net-price mode, read by every recalculation
+    QCheckBox* Check5 = nullptr;            ///< "Grafik"
+    QCheckBox* Check6 = nullptr;            ///< "ZZanzeigen"
+    std::array<QLabel*, 2> Label6{};        ///< captions "USTID_Name", "Steuer_Nr_name"
+    QListWidget* List1 = nullptr;           ///< "Schriftart"
+    QListWidget* List2 = nullptr;           ///< "Große"
+    QComboBox* Combo1 = nullptr;            ///< printer list
+    QComboBox* Combo2 = nullptr;            ///< "Adress-v"
+    QComboBox* Combo3 = nullptr;            ///< "Rand"
+    std::array<QComboBox*, 4> Combo4{};     ///< "Firmentext0" .. "Firmentext3"
+    Textfeld* links = nullptr;              ///< "links"
+    Textfeld* oben = nullptr;               ///< "oben"
+
+    std::array<QPushButton*, 2> Command2{}; ///< 0 save, 1 cancel
+    QPushButton* Command3 = nullptr;        ///< "Info"
+    QPushButton* Command4 = nullptr;        ///< "Vorschau"
+    QPushButton* Command5 = nullptr;        ///< "Info zum Logo"
+    QPushButton* Command1_2 = nullptr;      ///< "Diesen Drucker verwenden" (no action)
+
+    // --- Seams to parts built elsewhere --------------------------------------------------------
+    /// Installed printers in the system's order, and the program's current printer (load step 1).
+    std::function<QStringList()> druckerNamen;
+    std::function<QString()> aktuellerDrucker;
+    /// The invoice-number search (load step 13): the counter text in, the offered number out
+    /// (" 17" form, empty when none is free). Unset: the counter is offered unchanged.
+    std::function<QString(const QString&)> naechste_nummer;
+    /// The preview's logo holder: shown and redrawn (true) or hidden (load step 17).
+    std::function<void(bool)> logoSichtbar;
+    /// The preview's company-name text (first letterhead line): read, and written with a redraw
+    /// (load step 19).
+    std::function<QString()> firmennameLesen;
+    std::function<void(const QString&)> firmennameSchreiben;
+    /// Places the preview's logo holder, in twips (load step 20).
+    std::function<void(int links, int oben)> logoPlatzieren;
+    /// Preview button (the preview lands with printing).
+    std::function<void()> vorschauZeigen;
+
+    // --- Procedures --------------------------------------------------------------------------
+    /// File to fields, with the side effects on the main window and the preview.
+    void einstellungen_laden();
+    /// Fields to file (keys in table order), then the common tail.
+    void einstellungen_speichern();
+    /// Runs each time the window becomes active: font list, load, info text.
+    void Form_Activate();
+    /// Fills the printer list and selects the program's current printer.
+    void GetPrinters();
+    /// Fills the font list with the fonts that sort at or before "Symbol".
+    void schriftarten();
+    /// Company name shifted by n blanks: in front for n > 0, behind for n < 0 (after trimming).
+    static QString firmenname_verschieben(const QString& text, int n);
+
+public slots:
+    void Command2_Click(int index); ///< 0 save, 1 cancel
+    void Command3_Click();          ///< "Info"
+    void Command4_Click();          ///< "Vorschau"
+    void Command5_Click();          ///< "Info zum Logo"
+    void Combo1_Click();            ///< a printer picked: it becomes the chosen one
+    void Check2_Click();            ///< the §19 rule
+    void Check4_Click();            ///< the net-invoice warning
+
+protected:
+    void changeEvent(QEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QString lesen(const QString& key) const;
+    void schreiben(const QString& key, const QString& value) const;
+    void gemeinsamer_schluss();
+    void vorbelegung_laden();
+    void netto_laden();
+
+    Programm& p;
+    bool m_vonAussen = false; ///< last deactivation went to another program
+};

@@ -1,0 +1,437 @@
+#include "documents/dateihilfen.h"
+#include "documents/dokument.h"
+#include "documents/felder.h"
+#include "documents/schreibschutz.h"
+#include "documents/testzellen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cerrno>
+
+namespace {
+QByteArray lesen(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+bool schreiben(const QString& pfad, const QByteArray& b) {
+    QFile f(pfad);
+    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+}
+QString fixture(const char* name) { return QStringLiteral(KONTORIX_TESTDATEN "/documents/daten/") + QLatin1String(name); }
+
+Dokumentkopf beispielKopf() {
+    Dokumentkopf k;
+    k.nummer = QStringLiteral("17");
+    k.betrag = QStringLiteral("119,50");
+    k.kunde = {QStringLiteral("Müller GmbH"), QStringLiteral("Hans Müller"), QStringLiteral("Hauptstraße 5"),
+               QStringLiteral("12345 Berlin"), QStringLiteral("K-9"), QStringLiteral("Hinterhaus")};
+    k.datum = QStringLiteral("16.12.2026");
+    return k;
+}
+
+// Rows of the fixture plus a priced row without description and an empty row, which are not written.
+void beispielBlatt(TestZellen& z) {
+    z.setZeilen(7);
+    z.zeile(0, kopfzeile());
+    z.zeile(1, {"1", "Kaffee €", "2,00", "4,50", "19,00", "1,437", "9,00", "EUR"});
+    z.zeile(2, {"", "Nur Text", "", "", "", "", "", ""});
+    z.zeile(3, {"2", "", "1,00", "5,00", "19,00", "0,950", "5,00", "EUR"});
+    z.zeile(4, {"3", "Schrauben; M4", "10,00", "0,50", "7,00", "0,327", "5,00", "EUR"});
+    z.zeile(5, {"", "", "", "", "", "", "", ""});
+    z.zeile(6, {"4", "Öl", "1,00", "105,50", "19,00", "16,845", "105,50", "EUR"});
+}
+
+Ladeergebnis laden(const QByteArray& bytes, TestZellen& z) {
+    return dokument_laden(bytes, true, z, [&z](int n) { z.setZeilen(n); });
+}
+
+// After any read: header in row 0, nothing below the last row the reader reached, and the row
+// count the reader's row rule gives for a grid that started with three rows.
+void pruefeStimmig(const TestZellen& z, const Ladeergebnis& e) {
+    QCOMPARE(z.text(0, spalte::Bezeichnung), QStringLiteral("Bezeichnung"));
+    const int beruehrt = e.vollstaendig ? e.zeile - 1 : e.zeile;
+    QCOMPARE(z.zeilen(), std::max(3, beruehrt + 2));
+    QVERIFY(e.zeile >= 0 && e.zeile < z.zeilen());
+    for (int r = std::max(1, beruehrt + 1); r < z.zeilen(); ++r)
+        for (int c = 0; c < spalte::Anzahl_Spalten; ++c)
+            QVERIFY(z.text(r, c).isEmpty());
+}
+} // namespace
+
+class TstDokument : public QObject {
+    Q_OBJECT
+private slots:
+    void schreibtFixtureByteGenau() {
+        QTemporaryDir dir;
+        TestZellen z;
+        beispielBlatt(z);
+        const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
+        const Speicherergebnis e = dokument_speichern(pfad, beispielKopf(), z);
+        QCOMPARE(e.status, Speicherstatus::Gespeichert);
+        QCOMPARE(lesen(pfad), lesen(fixture("rechnung.rcn")));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("17.rcn")});
+        const auto m = speicher_meldung(e, pfad);
+        QVERIFY(m);
+        QCOMPARE(m->text, QStringLiteral("Rechnung unter ") + pfad + QStringLiteral(" erfolgreich gespeichert."));
+        QCOMPARE(m->titel, QStringLiteral("Rechnung speichern"));
+    }
+
+    void infozeileHatNeunTrenner() {
+        const QString info = infozeile(Dokumentkopf{});
+        QCOMPARE(info, QStringLiteral(";;;;;;;;;"));
+        QCOMPARE(Felder(infozeile(beispielKopf())).trenner(), 9);
+    }
+
+    void schreiberGrenzfaelle_data() {
+        QTest::addColumn<int>("zeilen");
+        QTest::addColumn<QByteArray>("erwartet");
+        // Only the header and an undescribed row: the info line alone.
+        QTest::newRow("ohne Bezeichnung") << 3 << QByteArray(";;;;;;;;;\r\n");
+        QTest::newRow("nur Kopf") << 1 << QByteArray(";;;;;;;;;\r\n");
+    }
+    void schreiberGrenzfaelle() {
+        QFETCH(int, zeilen);
+        QFETCH(QByteArray, erwartet);
+        QTemporaryDir dir;
+        TestZellen z(zeilen);
+        if (zeilen > 1)
+            z.zeile(1, {"1", "", "1,00", "2,00", "", "", "2,00", "EUR"});
+        const QString pfad = dir.filePath(QStringLiteral("1.rcn"));
+        QCOMPARE(dokument_speichern(pfad, Dokumentkopf{}, z).status, Speicherstatus::Gespeichert);
+        QCOMPARE(lesen(pfad), erwartet);
+    }
+
+    // Latin-1 texts take a bulk conversion, others the character-wise one: both give the same bytes.
+    void zeichensatz_data() {
+        QTest::addColumn<QString>("bezeichnung");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("latin-1") << QStringLiteral("Äß é") << QByteArray("\xC4\xDF \xE9");
+        QTest::newRow("windows-1252") << QStringLiteral("Ä „€“") << QByteArray("\xC4 \x84\x80\x93");
+        QTest::newRow("nicht darstellbar") << QStringLiteral("Ä\u4E2D\U0001F600") << QByteArray("\xC4??");
+        QTest::newRow("C1-steuerzeichen") << QStringLiteral("a\u0081\u0085") << QByteArray("a\x81?");
+    }
+    void zeichensatz() {
+        QFETCH(QString, bezeichnung);
+        QFETCH(QByteArray, bytes);
+        TestZellen z(2);
+        z.setText(1, spalte::Bezeichnung, bezeichnung);
+        QCOMPARE(dokument_inhalt(QStringLiteral(";1"), z), QByteArray(";1\r\n;;") + bytes + ";;;;;;\r\n");
+    }
+
+    void ohneZeilenOderNameWirdNichtsGeschrieben() {
+        QTemporaryDir dir;
+        TestZellen leer(0);
+        const QString pfad = dir.filePath(QStringLiteral("1.rcn"));
+        const Speicherergebnis a = dokument_speichern(pfad, Dokumentkopf{}, leer);
+        QCOMPARE(a.status, Speicherstatus::OhneZeilen);
+        QVERIFY(!speicher_meldung(a, pfad));
+        TestZellen z;
+        const Speicherergebnis b = dokument_speichern(QString(), Dokumentkopf{}, z);
+        QCOMPARE(b.status, Speicherstatus::OhneName);
+        const auto m = speicher_meldung(b, QString());
+        QCOMPARE(m->text, QStringLiteral("Es wurde keine Rechnungsnummer vergeben. Ohne Rechnungsnummer kann ich "
+                                         "nicht speichern"));
+        QVERIFY(m->titel.isEmpty());
+        QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+    }
+
+    void fehlenderOrdnerMeldet76() {
+        QTemporaryDir dir;
+        TestZellen z;
+        beispielBlatt(z);
+        const QString pfad = dir.filePath(QStringLiteral("2025/17.rcn"));
+        const Speicherergebnis e = dokument_speichern(pfad, beispielKopf(), z);
+        QCOMPARE(e.status, Speicherstatus::Fehler);
+        QCOMPARE(e.fehler, fehler::PfadNichtGefunden);
+        QVERIFY(!QFile::exists(pfad));
+        const auto m = speicher_meldung(e, pfad);
+        QCOMPARE(m->text, QStringLiteral("Rechnung konnte nicht gespeichert werden ! ") + fehler_code(76));
+        QCOMPARE(m->titel, QStringLiteral("Rechnung speichern"));
+    }
+
+    // A save that cannot complete leaves the previous invoice byte for byte and no scratch file.
+    void fehlgeschlagenesSpeichernBehaeltAlteDatei() {
+        QTemporaryDir dir;
+        const QString ordner = dir.filePath(QStringLiteral("2026"));
+        QVERIFY(QDir().mkpath(ordner));
+        const QString pfad = ordner + QStringLiteral("/17.rcn");
+        const QByteArray alt(";17;alt;;;;;;;\r\n");
+        QVERIFY(schreiben(pfad, alt));
+        if (!ordnerSperren(ordner)) {
+            ordnerFreigeben(ordner);
+            QSKIP("Der Ordner lässt sich hier nicht sperren");
+        }
+        TestZellen z;
+        beispielBlatt(z);
+        const Speicherergebnis e = dokument_speichern(pfad, beispielKopf(), z);
+        ordnerFreigeben(ordner);
+        QCOMPARE(e.status, Speicherstatus::Fehler);
+        QVERIFY(e.fehler == fehlerNummerAusErrno(EACCES) || e.fehler == fehlerNummerAusErrno(EPERM));
+        QCOMPARE(lesen(pfad), alt);
+        QCOMPARE(QDir(ordner).entryList(QDir::Files), QStringList{QStringLiteral("17.rcn")});
+    }
+
+    // Even as root: a target that is a folder cannot be replaced, and nothing is left beside it.
+    void zielIstOrdner() {
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
+        QVERIFY(QDir().mkpath(pfad));
+        TestZellen z;
+        beispielBlatt(z);
+        const Speicherergebnis e = dokument_speichern(pfad, beispielKopf(), z);
+        QCOMPARE(e.status, Speicherstatus::Fehler);
+        QVERIFY(e.fehler != 0);
+        QVERIFY(QFileInfo(pfad).isDir());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
+    }
+
+    void rundreise() {
+        QTemporaryDir dir;
+        TestZellen z;
+        beispielBlatt(z);
+        const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
+        QCOMPARE(dokument_speichern(pfad, beispielKopf(), z).status, Speicherstatus::Gespeichert);
+
+        TestZellen neu(3);
+        neu.zeile(1, {"9", "alter Inhalt", "", "", "", "", "", ""});
+        const Ladeergebnis e = dokument_laden(pfad, neu, [&neu](int n) { neu.setZeilen(n); });
+        QVERIFY(e.vollstaendig);
+        QCOMPARE(e.nummer, QStringLiteral("17"));
+        QCOMPARE(e.betrag, QStringLiteral("119,50"));
+        QCOMPARE(e.kunde, beispielKopf().kunde);
+        QCOMPARE(e.datum, QStringLiteral("16.12.2026"));
+        QCOMPARE(e.waehrung, QStringLiteral("EUR"));
+        QCOMPARE(e.zeile, 5);
+        QCOMPARE(neu.zeilen(), 6);
+        QCOMPARE(neu.aufrufeZeilen, 1);
+        for (int c = 0; c < spalte::Anzahl_Spalten; ++c) {
+            QCOMPARE(neu.text(0, c), kopfzeile()[c]);
+            QCOMPARE(neu.text(1, c), z.text(1, c));
+            QCOMPARE(neu.text(2, c), z.text(2, c));
+            QCOMPARE(neu.text(4, c), z.text(6, c));
+            QVERIFY(neu.text(5, c).isEmpty());
+        }
+        // The ";" in the description moves the rest of the line one column to the right.
+        QCOMPARE(neu.text(3, spalte::Bezeichnung), QStringLiteral("Schrauben"));
+        QCOMPARE(neu.text(3, spalte::Anzahl), QStringLiteral(" M4"));
+        QCOMPARE(neu.text(3, spalte::W), QStringLiteral("5,00"));
+    }
+
+    void infozeilen_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QString>("datum");     // "-": not set
+        QTest::addColumn<QString>("optional");
+        QTest::addColumn<int>("zeile");
+        QTest::newRow("neun") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt\r\n;1;A;;;;;;\r\n")
+                              << "01.02.2025" << "Opt" << 2;
+        QTest::newRow("acht") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025\r\n;1;A;;;;;;\r\n") << "01.02.2025" << ""
+                              << 2;
+        QTest::newRow("sieben") << QByteArray(";5;1,00;F;I;S;O;K\r\n;1;A;;;;;;\r\n") << "-" << "" << 2;
+        QTest::newRow("zehn") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt;x\r\n") << "-" << "" << 1;
+        QTest::newRow("nur LF") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt\n;1;A;;;;;;\n") << "01.02.2025"
+                                << "Opt" << 2;
+        QTest::newRow("ohne Zeilenende") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt\r\n;1;A;;;;;;")
+                                         << "01.02.2025" << "Opt" << 2;
+    }
+    void infozeilen() {
+        QFETCH(QByteArray, datei);
+        QFETCH(QString, datum);
+        QFETCH(QString, optional);
+        QFETCH(int, zeile);
+        TestZellen z(3);
+        const Ladeergebnis e = laden(datei, z);
+        QVERIFY(e.vollstaendig);
+        QCOMPARE(e.nummer, QStringLiteral("5"));
+        QCOMPARE(e.betrag, QStringLiteral("1,00"));
+        QCOMPARE(e.kunde[0], QStringLiteral("F"));
+        QCOMPARE(e.kunde[4], QStringLiteral("K"));
+        QCOMPARE(e.datum.value_or(QStringLiteral("-")), datum);
+        QCOMPARE(e.kunde[5], optional);
+        QCOMPARE(e.zeile, zeile);
+        pruefeStimmig(z, e);
+    }
+
+    void positionen_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QStringList>("bezeichnungen"); // column 1 of rows 1..
+        QTest::addColumn<int>("zeile");
+        QTest::addColumn<bool>("vollstaendig");
+        QTest::addColumn<QString>("waehrung"); // "-": unchanged
+        const QByteArray info(";1;;;;;;;;\r\n");
+        QTest::newRow("keine Positionen") << info << QStringList{} << 1 << true << "-";
+        QTest::newRow("W leer gibt EUR") << info + ";1;A;;;;;;\r\n" << QStringList{"A"} << 2 << true << "EUR";
+        QTest::newRow("W aus erster Zeile")
+            << info + ";1;A;;;;;;CHF\r\n;2;B;;;;;;EUR\r\n" << QStringList{"A", "B"} << 3 << true << "CHF";
+        QTest::newRow("leere Zeile") << info + ";1;A;;;;;;\r\n\r\n;3;C;;;;;;\r\n" << QStringList{"A", "", "C"} << 4
+                                     << true << "EUR";
+        // The third position holds five separators: five cells of row 3, nothing after it.
+        QTest::newRow("dritte Zeile kurz") << info + ";1;A;;;;;;\r\n;2;B;;;;;;\r\n;3;C;1;2\r\n;4;D;;;;;;\r\n"
+                                           << QStringList{"A", "B", "C"} << 3 << false << "EUR";
+        QTest::newRow("erste Position kurz") << info + ";1;A\r\n" << QStringList{"A"} << 1 << false << "-";
+    }
+    void positionen() {
+        QFETCH(QByteArray, datei);
+        QFETCH(QStringList, bezeichnungen);
+        QFETCH(int, zeile);
+        QFETCH(bool, vollstaendig);
+        QFETCH(QString, waehrung);
+        TestZellen z(3);
+        const Ladeergebnis e = laden(datei, z);
+        QCOMPARE(e.vollstaendig, vollstaendig);
+        QCOMPARE(e.zeile, zeile);
+        QCOMPARE(e.waehrung.value_or(QStringLiteral("-")), waehrung);
+        for (int i = 0; i < bezeichnungen.size(); ++i)
+            QCOMPARE(z.text(i + 1, spalte::Bezeichnung), bezeichnungen[i]);
+        pruefeStimmig(z, e);
+    }
+
+    void dritteZeileFuenfZellen() {
+        TestZellen z(3);
+        laden(";1;;;;;;;;\r\n;1;A;;;;;;\r\n;2;B;;;;;;\r\n;3;C;1;2;19\r\n", z);
+        QCOMPARE(z.text(3, 0), QStringLiteral("3"));
+        QCOMPARE(z.text(3, 4), QStringLiteral("19"));
+        QVERIFY(z.text(3, 5).isEmpty());
+    }
+
+    void kurzeInfozeileBehaeltGelesenes() {
+        TestZellen z(3);
+        z.zeile(1, {"x", "x", "x", "x", "x", "x", "x", "x"});
+        const Ladeergebnis e = laden(";5;1,00;Firma;Inhaber\r\n;1;A;;;;;;\r\n", z);
+        QVERIFY(!e.vollstaendig);
+        QCOMPARE(e.nummer, QStringLiteral("5"));
+        QCOMPARE(e.kunde[1], QStringLiteral("Inhaber"));
+        QVERIFY(e.kunde[2].isEmpty());
+        QVERIFY(!e.datum);
+        QCOMPARE(e.zeile, 0);
+        QVERIFY(z.text(1, 1).isEmpty());
+        pruefeStimmig(z, e);
+    }
+
+    void fehlendeDatei() {
+        QTemporaryDir dir;
+        TestZellen z(3);
+        z.zeile(1, {"1", "alt", "", "", "", "", "", ""});
+        const Ladeergebnis e =
+            dokument_laden(dir.filePath(QStringLiteral("fehlt.rcn")), z, [&z](int n) { z.setZeilen(n); });
+        QVERIFY(!e.vollstaendig);
+        QCOMPARE(e.zeile, 0);
+        QVERIFY(!e.nummer && !e.betrag && !e.datum && !e.waehrung);
+        QCOMPARE(e.kunde, (std::array<QString, 6>{}));
+        QVERIFY(z.text(1, 1).isEmpty());
+        QCOMPARE(z.text(0, 1), QStringLiteral("Bezeichnung"));
+        QCOMPARE(z.zeilen(), 3);
+        QCOMPARE(z.aufrufeZeilen, 0);
+    }
+
+    void leereDatei() {
+        TestZellen z(3);
+        const Ladeergebnis e = laden(QByteArray(), z);
+        QVERIFY(e.vollstaendig);
+        QCOMPARE(e.zeile, 0);
+        QVERIFY(!e.nummer);
+        QCOMPARE(z.zeilen(), 3);
+    }
+
+    // The reader's own splitting must agree with trennen, the failure included.
+    void felderWieTrennen_data() {
+        QTest::addColumn<QString>("zeile");
+        QTest::newRow("leer") << QString();
+        QTest::newRow("beispiel") << QStringLiteral(";12;A");
+        QTest::newRow("ohne trenner") << QStringLiteral("abc");
+        QTest::newRow("nur trenner") << QStringLiteral(";;;;;;;;;;;;;;;;;;;;");
+        QTest::newRow("trenner am ende") << QStringLiteral(";a;b;");
+        QTest::newRow("umlaute") << QStringLiteral(";Ä;ö;ß;€");
+    }
+    void felderWieTrennen() {
+        QFETCH(QString, zeile);
+        const Felder f(zeile);
+        QCOMPARE(f.trenner(), CountChar(zeile, QStringLiteral(";")));
+        for (int nr = 0; nr < Felder::MaxFeld; ++nr) {
+            bool geworfen = false;
+            QString erwartet;
+            try {
+                erwartet = trennen(zeile, QStringLiteral(";"), nr);
+            } catch (const BereichsFehler&) {
+                geworfen = true;
+            }
+            QCOMPARE(f.hat(nr), !geworfen);
+            if (!geworfen)
+                QCOMPARE(f.feld(nr), erwartet);
+        }
+    }
+
+    void vorschau_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QStringList>("felder"); // "-": not set
+        QTest::newRow("neun") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt\r\n;1;A;;;;;;\r\n")
+                              << QStringList{"5", "1,00", "F", "I", "S", "O", "K", "01.02.2025"};
+        QTest::newRow("sieben") << QByteArray(";5;1,00;F;I;S;O;K\r\n")
+                                << QStringList{"5", "1,00", "F", "I", "S", "O", "K", "-"};
+        QTest::newRow("zehn") << QByteArray(";5;1,00;F;I;S;O;K;D;O;x")
+                              << QStringList{"5", "1,00", "F", "I", "S", "O", "K", "-"};
+        QTest::newRow("kurz") << QByteArray(";5;1,00;F\r\n") << QStringList{"5", "1,00", "F", "-", "-", "-", "-", "-"};
+        QTest::newRow("leer") << QByteArray() << QStringList{"-", "-", "-", "-", "-", "-", "-", "-"};
+        QTest::newRow("leere erste Zeile") << QByteArray("\r\n;1;A")
+                                           << QStringList{"", "", "", "", "", "", "", "-"};
+        QTest::newRow("binaer") << QByteArray("\x00\xff\x01;\x02", 5)
+                                << QStringList{"\x02", "-", "-", "-", "-", "-", "-", "-"};
+    }
+    void vorschau() {
+        QFETCH(QByteArray, datei);
+        QFETCH(QStringList, felder);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("x.rcn"));
+        QVERIFY(schreiben(pfad, datei));
+        const auto v = info_vorschau(pfad);
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(v[i].value_or(QStringLiteral("-")), felder[i]);
+    }
+
+    void vorschauFehlendeDatei() {
+        const auto v = info_vorschau(QStringLiteral("/gibt/es/nicht.rcn"));
+        for (const auto& f : v)
+            QVERIFY(!f);
+    }
+
+    // Generated files of every awkward kind: the reader returns and the grid stays consistent.
+    void beliebigeDateien() {
+        QRandomGenerator zufall(20261216);
+        const QByteArray stuecke[] = {";", ";;;;;;;;", "\r\n", "\n", "\r", "EUR", "\xff\xfe", QByteArray("\0", 1),
+                                      "12,50", "\x80\x9f"};
+        for (int lauf = 0; lauf < 400; ++lauf) {
+            QByteArray datei;
+            switch (lauf % 5) {
+            case 0: // binary noise
+                for (int i = 0, n = zufall.bounded(4096); i < n; ++i)
+                    datei.append(static_cast<char>(zufall.bounded(256)));
+                break;
+            case 1: // pieces that look like a document
+                for (int i = 0, n = zufall.bounded(300); i < n; ++i)
+                    datei += stuecke[zufall.bounded(int(std::size(stuecke)))];
+                break;
+            case 2: // thousands of separators in one line, maybe more lines
+                datei = QByteArray(zufall.bounded(1, 20000), ';');
+                if (zufall.bounded(2))
+                    datei += "\r\n" + QByteArray(zufall.bounded(1, 5000), ';');
+                break;
+            case 3: // one huge line without line end
+                datei = QByteArray(zufall.bounded(100000, 2000000), 'x');
+                break;
+            case 4: // valid head, then noise without line end
+                datei = ";1;2;3;4;5;6;7;8;9\r\n;1;A;;;;;;\r\n";
+                for (int i = 0, n = zufall.bounded(2000); i < n; ++i)
+                    datei.append(static_cast<char>(zufall.bounded(256)));
+                break;
+            }
+            TestZellen z(3);
+            const Ladeergebnis e = laden(datei, z);
+            pruefeStimmig(z, e);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TstDokument)
+#include "tst_dokument.moc"

@@ -1,0 +1,167 @@
+#include "documents/dateihilfen.h"
+#include "documents/schreibschutz.h"
+#include "export/csv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+QByteArray lesen(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+bool schreiben(const QString& pfad, const QByteArray& b) {
+    QFile f(pfad);
+    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+}
+QString fixture(const char* name) { return QStringLiteral(KONTORIX_TESTDATEN "/export/daten/") + QLatin1String(name); }
+const QString MWSt = QStringLiteral("MWSt.");
+const QString EUR = QStringLiteral("EUR");
+const QByteArray Kopf = "Pos;Bezeichnung;Anzahl;Preis;MWSt.;Steuer;Gesamt;EUR\r\n";
+} // namespace
+
+class TstCsv : public QObject {
+    Q_OBJECT
+private slots:
+    void dreiPositionenZwoelfZeilen() {
+        const CsvInhalt c = csv_inhalt(lesen(fixture("17.rcn")), MWSt, EUR);
+        QCOMPARE(c.fehler, 0);
+        QCOMPARE(c.bytes, lesen(fixture("17.csv")));
+        QCOMPARE(c.bytes.count("\r\n"), 12);
+    }
+
+    void inhalt_data() {
+        QTest::addColumn<QByteArray>("dokument");
+        QTest::addColumn<QByteArray>("erwartet");
+        const QByteArray leereSumme = ";;;;;;;;\r\nRechn.Nr.;\r\n;;;;;Gesamt:;;\r\nFirma:;;\r\nName/Inhaber:;;\r\n"
+                                      "Strasse:;;\r\nPLZ+Ort;;\r\nKund-Nr.;;\r\n";
+        QTest::newRow("leeres dokument") << QByteArray() << leereSumme;
+        QTest::newRow("nur infozeile") << QByteArray(";;;;;;;;;\r\n") << Kopf + leereSumme;
+        QTest::newRow("sieben trenner, nur LF") << QByteArray(";5;1,00;F;I;S;O;K\n;1;A;;;;;;\n")
+                                                << Kopf + "1;A;;;;;;\r\n;;;;;;;;\r\nRechn.Nr.5;\r\n;;;;;Gesamt:;1,00;\r\n"
+                                                          "Firma:;F;\r\nName/Inhaber:;I;\r\nStrasse:;S;\r\nPLZ+Ort;O;\r\n"
+                                                          "Kund-Nr.;K;\r\n";
+        // A ";" in a description gives nine fields; the row keeps the first eight.
+        QTest::newRow("strichpunkt in bezeichnung")
+            << QByteArray(";;;;;;;;;\r\n;1;A;B;2;3;19;0,5;5;EUR\r\n")
+            << Kopf + "1;A;B;2;3;19;0,5;5\r\n" + leereSumme;
+        QTest::newRow("leere positionszeile") << QByteArray(";;;;;;;;;\r\n\r\n") << Kopf + ";;;;;;;\r\n" + leereSumme;
+    }
+    void inhalt() {
+        QFETCH(QByteArray, dokument);
+        QFETCH(QByteArray, erwartet);
+        const CsvInhalt c = csv_inhalt(dokument, MWSt, EUR);
+        QCOMPARE(c.fehler, 0);
+        QCOMPARE(c.bytes, erwartet);
+    }
+
+    void kopfMitAktuellenEinstellungen() {
+        const CsvInhalt c = csv_inhalt(";;;;;;;;;\r\n", QStringLiteral("USt."), QStringLiteral("CHF"));
+        QVERIFY(c.bytes.startsWith("Pos;Bezeichnung;Anzahl;Preis;USt.;Steuer;Gesamt;CHF\r\n"));
+    }
+
+    void fehlendeFelder_data() {
+        QTest::addColumn<QByteArray>("dokument");
+        QTest::newRow("positionszeile kurz") << QByteArray(";;;;;;;;;\r\n;1;A;;;;;;\r\n;2;B;1\r\n");
+        QTest::newRow("infozeile kurz") << QByteArray(";5;1,00\r\n;1;A;;;;;;\r\n");
+        QTest::newRow("binär") << QByteArray("\x00\xff\r\n\x01\x02", 6);
+    }
+    void fehlendeFelder() {
+        QFETCH(QByteArray, dokument);
+        const CsvInhalt c = csv_inhalt(dokument, MWSt, EUR);
+        QCOMPARE(c.fehler, fehler::Laufzeitbereich);
+    }
+
+    void zufallsdokumente() {
+        QRandomGenerator zufall(72);
+        for (int lauf = 0; lauf < 300; ++lauf) {
+            QByteArray b;
+            const int art = lauf % 3;
+            if (art == 0)
+                for (int i = 0, n = zufall.bounded(3000); i < n; ++i)
+                    b.append(static_cast<char>(zufall.bounded(256)));
+            else if (art == 1)
+                b = QByteArray(zufall.bounded(1, 30000), ';');
+            else
+                b = QByteArray(zufall.bounded(1, 1000000), 'x');
+            const CsvInhalt c = csv_inhalt(b, MWSt, EUR);
+            QVERIFY(c.fehler == 0 || c.bytes.isEmpty());
+        }
+    }
+
+    void exportInOrdnerExport() {
+        QTemporaryDir dir;
+        const QString ziel = dir.filePath(QStringLiteral("ziel"));
+        QVERIFY(QDir().mkpath(ziel));
+        const CsvErgebnis e = exportieren_csv(fixture("17.rcn"), ziel, MWSt, EUR);
+        QVERIFY(e.erfolgreich);
+        QCOMPARE(e.ausgabe, ziel + QStringLiteral("/Export/17.csv"));
+        QCOMPARE(lesen(e.ausgabe), lesen(fixture("17.csv")));
+        QCOMPARE(e.meldung, QStringLiteral("Die Rechnung wurde im Ordner ") + ziel + QStringLiteral("/Export/ gespeichert"));
+        QCOMPARE(e.titel, QStringLiteral("17.csv"));
+        // Again: the existing folder and file are reused and replaced.
+        QVERIFY(exportieren_csv(fixture("17.rcn"), ziel, MWSt, QStringLiteral("CHF")).erfolgreich);
+        QVERIFY(lesen(e.ausgabe).startsWith("Pos;Bezeichnung;Anzahl;Preis;MWSt.;Steuer;Gesamt;CHF\r\n"));
+    }
+
+    void grossgeschriebeneEndung() {
+        QTemporaryDir dir;
+        const QString dok = dir.filePath(QStringLiteral("18.RCN"));
+        QVERIFY(schreiben(dok, lesen(fixture("17.rcn"))));
+        const CsvErgebnis e = exportieren_csv(dok, dir.path(), MWSt, EUR);
+        QVERIFY(e.erfolgreich);
+        QCOMPARE(e.ausgabe, dir.path() + QStringLiteral("/Export/18.RCN.csv"));
+        QCOMPARE(e.titel, QStringLiteral("18.RCN.csv"));
+        QCOMPARE(csv_basisname(QStringLiteral("19.rcn")), QStringLiteral("19"));
+    }
+
+    void fehlerHinterlassenNichts_data() {
+        QTest::addColumn<QByteArray>("dokument"); // "<fehlt>": no document file
+        QTest::newRow("dokument fehlt") << QByteArray("<fehlt>");
+        QTest::newRow("kurze positionszeile") << QByteArray(";;;;;;;;;\r\n;1;A;;;;;;\r\n;2;B\r\n");
+    }
+    void fehlerHinterlassenNichts() {
+        QFETCH(QByteArray, dokument);
+        QTemporaryDir dir;
+        const QString dok = dir.filePath(QStringLiteral("5.rcn"));
+        if (dokument != "<fehlt>")
+            QVERIFY(schreiben(dok, dokument));
+        const CsvErgebnis e = exportieren_csv(dok, dir.path(), MWSt, EUR);
+        QVERIFY(!e.erfolgreich);
+        QVERIFY(e.meldung.startsWith(QStringLiteral("Export fehlgeschlagen")));
+        QCOMPARE(e.meldung, QStringLiteral("Export fehlgeschlagen") + fehler_code(e.fehler));
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Export/5.csv"))));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("Export"))).entryList(QDir::Files), QStringList{});
+    }
+
+    void exportordnerNichtAnlegbar() {
+        QTemporaryDir dir;
+        // A file stands where the chosen folder should be.
+        const QString ziel = dir.filePath(QStringLiteral("datei"));
+        QVERIFY(schreiben(ziel, "x"));
+        const CsvErgebnis e = exportieren_csv(fixture("17.rcn"), ziel, MWSt, EUR);
+        QVERIFY(!e.erfolgreich);
+        QVERIFY(e.meldung.startsWith(QStringLiteral("Export fehlgeschlagen")));
+    }
+
+    void exportordnerGesperrt() {
+        QTemporaryDir dir;
+        const QString ziel = dir.filePath(QStringLiteral("ziel"));
+        QVERIFY(QDir().mkpath(ziel + QStringLiteral("/Export")));
+        QVERIFY(schreiben(ziel + QStringLiteral("/Export/17.csv"), "alt"));
+        if (!ordnerSperren(ziel + QStringLiteral("/Export"))) {
+            ordnerFreigeben(ziel + QStringLiteral("/Export"));
+            QSKIP("Der Ordner lässt sich hier nicht sperren");
+        }
+        const CsvErgebnis e = exportieren_csv(fixture("17.rcn"), ziel, MWSt, EUR);
+        ordnerFreigeben(ziel + QStringLiteral("/Export"));
+        QVERIFY(!e.erfolgreich);
+        QCOMPARE(lesen(ziel + QStringLiteral("/Export/17.csv")), QByteArray("alt"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstCsv)
+#include "tst_csv.moc"

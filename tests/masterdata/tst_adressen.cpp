@@ -1,0 +1,208 @@
+#include "documents/schreibschutz.h"
+#include "masterdata/adressen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+
+namespace {
+QByteArray lesen(const QString& pfad) {
+    QFile f(pfad);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+bool schreiben(const QString& pfad, const QByteArray& b) {
+    QFile f(pfad);
+    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
+}
+QString fixture(const char* name) { return QStringLiteral(KONTORIX_TESTDATEN "/masterdata/daten/") + QLatin1String(name); }
+
+QString gepolstert(const QStringList& felder, int breite) {
+    QString z;
+    for (const QString& f : felder)
+        z += f.leftJustified(breite, QLatin1Char(' '));
+    return z;
+}
+const QString Zeile186 = gepolstert({"Müller GmbH", "Hans Müller", "Hauptstraße 5", "12345 Berlin", "K-9", "Hinterhaus"}, 31);
+const QString Zeile155 = gepolstert({"Alt & Co, KG", "Erna Alt", "Weg 1", "99999 Dorf", "77"}, 31);
+const QString Zeile130 = gepolstert({"Uralt", "Otto", "Gasse 2", "1010 Wien", "1"}, 26);
+
+QByteArray kopf(qint32 hoechster, quint16 typ, quint16 dims, qint32 anzahl, qint32 unten) {
+    QByteArray b(16, '\0');
+    qToLittleEndian(hoechster, b.data());
+    qToLittleEndian(typ, b.data() + 4);
+    qToLittleEndian(dims, b.data() + 6);
+    qToLittleEndian(anzahl, b.data() + 8);
+    qToLittleEndian(unten, b.data() + 12);
+    return b;
+}
+} // namespace
+
+class TstAdressen : public QObject {
+    Q_OBJECT
+private slots:
+    void adresszeileZehnZeichen() {
+        const QString z = adresszeile({"Firma 1234", "Inhaber 12", "", "", "", ""});
+        QCOMPARE(z.size(), 186);
+        QCOMPARE(z, QStringLiteral("Firma 1234") + QString(21, ' ') + QStringLiteral("Inhaber 12") + QString(21, ' ') +
+                        QString(124, ' '));
+        QCOMPARE(adresszeile({"Müller GmbH", "Hans Müller", "Hauptstraße 5", "12345 Berlin", "K-9", "Hinterhaus"}),
+                 Zeile186);
+    }
+
+    // The fixed layout keeps its columns even for fields it cannot hold.
+    void adresszeileUeberlangUndFremdeZeichen() {
+        const QString lang(40, 'x');
+        const QString z = adresszeile({lang, "a\u4E2Db", "x\U0001F600y", "", "", ""});
+        QCOMPARE(z.size(), 186);
+        const Kundenfelder k = adresse_aufteilen(z);
+        QCOMPARE(k[0], QString(30, 'x'));
+        QCOMPARE(k[1], QStringLiteral("a?b"));
+        QCOMPARE(k[2], QStringLiteral("x?y"));
+    }
+
+    void aufteilen_data() {
+        QTest::addColumn<QString>("zeile");
+        QTest::addColumn<QStringList>("felder");
+        QTest::newRow("186") << Zeile186
+                             << QStringList{"Müller GmbH", "Hans Müller", "Hauptstraße 5", "12345 Berlin", "K-9", "Hinterhaus"};
+        QTest::newRow("155") << Zeile155 << QStringList{"Alt & Co, KG", "Erna Alt", "Weg 1", "99999 Dorf", "77", ""};
+        QTest::newRow("130") << Zeile130 << QStringList{"Uralt", "Otto", "Gasse 2", "1010 Wien", "1", ""};
+        QTest::newRow("platzhalter") << AdressPlatzhalter << QStringList{"", "", "", "", "", ""};
+        QTest::newRow("185") << Zeile186.left(185) << QStringList{"", "", "", "", "", ""};
+        QTest::newRow("führende blanks bleiben") << gepolstert({"  A", "B", "", "", "", ""}, 31)
+                                                 << QStringList{"  A", "B", "", "", "", ""};
+    }
+    void aufteilen() {
+        QFETCH(QString, zeile);
+        QFETCH(QStringList, felder);
+        const Kundenfelder k = adresse_aufteilen(zeile);
+        for (int i = 0; i < 6; ++i)
+            QCOMPARE(k[i], felder[i]);
+    }
+
+    void platzhalter() {
+        QCOMPARE(mit_platzhalter({}), QStringList{QStringLiteral(" ")});
+        QCOMPARE(mit_platzhalter({"a"}), QStringList{QStringLiteral("a")});
+    }
+
+    void dateiByteGenau() {
+        const QStringList zeilen{Zeile186, Zeile155, Zeile130};
+        QCOMPARE(adressen_bytes(zeilen), lesen(fixture("Adressen.dat")));
+        QCOMPARE(ReadArray(fixture("Adressen.dat")), zeilen);
+        QTemporaryDir dir;
+        const QString pfad = adressen_pfad(dir.path());
+        QCOMPARE(pfad, dir.path() + QStringLiteral("/Adressen.dat"));
+        QCOMPARE(SaveArray(pfad, zeilen), 0);
+        QCOMPARE(lesen(pfad), lesen(fixture("Adressen.dat")));
+    }
+
+    void platzhalterRundreise() {
+        const QByteArray b = adressen_bytes(mit_platzhalter({}));
+        QCOMPARE(b, kopf(0, 0x2008, 1, 1, 0) + QByteArray("\x01\x00 ", 3));
+        QCOMPARE(adressen_aus_bytes(b), QStringList{QStringLiteral(" ")});
+    }
+
+    void fehlendeDateiGibtLeereListe() { QVERIFY(ReadArray(QStringLiteral("/gibt/es/nicht/Adressen.dat")).isEmpty()); }
+
+    void unpassendeDateien_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QByteArray gut = lesen(fixture("Adressen.dat"));
+        QTest::newRow("leer") << QByteArray();
+        QTest::newRow("drei bytes") << QByteArray("\x00\x00\x00", 3);
+        QTest::newRow("nur präfix") << gut.left(4);
+        QTest::newRow("abgeschnitten im kopf") << gut.left(10);
+        QTest::newRow("abgeschnitten in zeile") << gut.left(gut.size() - 1);
+        QTest::newRow("falscher typ") << kopf(0, 0x2009, 1, 1, 0) + QByteArray("\x01\x00 ", 3);
+        QTest::newRow("zwei dimensionen") << kopf(0, 0x2008, 2, 1, 0) + QByteArray("\x01\x00 ", 3);
+        QTest::newRow("untergrenze 1") << kopf(0, 0x2008, 1, 1, 1) + QByteArray("\x01\x00 ", 3);
+        QTest::newRow("präfix passt nicht") << kopf(5, 0x2008, 1, 1, 0) + QByteArray("\x01\x00 ", 3);
+        QTest::newRow("zwei milliarden") << kopf(1999999999, 0x2008, 1, 2000000000, 0) + QByteArray("\x01\x00 ", 3);
+        QTest::newRow("negativ") << kopf(-2, 0x2008, 1, -1, 0);
+        QTest::newRow("höchster int") << kopf(0x7fffffff, 0x2008, 1, static_cast<qint32>(0x80000000u), 0);
+        QTest::newRow("länge über ende") << kopf(0, 0x2008, 1, 1, 0) + QByteArray("\xff\xff abc", 6);
+        QTest::newRow("megabyte müll") << QByteArray(1 << 20, '\xA5');
+    }
+    void unpassendeDateien() {
+        QFETCH(QByteArray, bytes);
+        QVERIFY(adressen_aus_bytes(bytes).isEmpty());
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("Adressen.dat"));
+        QVERIFY(schreiben(pfad, bytes));
+        QVERIFY(ReadArray(pfad).isEmpty());
+    }
+
+    void zufallsbytes() {
+        QRandomGenerator zufall(61);
+        const QByteArray gut = lesen(fixture("Adressen.dat"));
+        for (int lauf = 0; lauf < 500; ++lauf) {
+            QByteArray b = gut;
+            for (int i = 0, n = zufall.bounded(1, 8); i < n; ++i)
+                b[zufall.bounded(int(b.size()))] = static_cast<char>(zufall.bounded(256));
+            b.truncate(zufall.bounded(int(b.size()) + 1));
+            const QStringList l = adressen_aus_bytes(b);
+            QVERIFY(l.size() <= 3);
+        }
+    }
+
+    void speichernScheitertOhneOrdner() {
+        QTemporaryDir dir;
+        const int n = SaveArray(dir.filePath(QStringLiteral("fehlt/Adressen.dat")), {Zeile186});
+        QCOMPARE(n, 76);
+        QVERIFY(adressen_speicherfehler(n).startsWith(QStringLiteral("Die Adressliste konnte nicht gespeichert werden ! ")));
+    }
+
+    void speichernScheitertBehaeltAlteDatei() {
+        QTemporaryDir dir;
+        const QString ordner = dir.filePath(QStringLiteral("prog"));
+        QVERIFY(QDir().mkpath(ordner));
+        const QString pfad = adressen_pfad(ordner);
+        QCOMPARE(SaveArray(pfad, {Zeile186}), 0);
+        const QByteArray alt = lesen(pfad);
+        if (!ordnerSperren(ordner)) {
+            ordnerFreigeben(ordner);
+            QSKIP("Der Ordner lässt sich hier nicht sperren");
+        }
+        const int n = SaveArray(pfad, {Zeile155, Zeile130});
+        ordnerFreigeben(ordner);
+        QVERIFY(n != 0);
+        QCOMPARE(lesen(pfad), alt);
+    }
+
+    void csv_data() {
+        QTest::addColumn<QStringList>("zeilen");
+        QTest::addColumn<QByteArray>("erwartet");
+        QTest::newRow("drei längen") << QStringList{Zeile186, Zeile155, Zeile130} << lesen(fixture("Adressen.csv"));
+        QTest::newRow("platzhalter") << QStringList{" "} << QByteArray(",,,\r\n");
+        QTest::newRow("leer") << QStringList{} << QByteArray();
+        QTest::newRow("kurze zeile") << QStringList{"abc"} << QByteArray("abc,,,\r\n");
+    }
+    void csv() {
+        QFETCH(QStringList, zeilen);
+        QFETCH(QByteArray, erwartet);
+        QCOMPARE(adressen_csv(zeilen), erwartet);
+    }
+
+    void csvKommaImFirmennamen() {
+        const QByteArray z = adressen_csv({adresszeile({"Meier, Sohn", "B", "C", "D", "E", "F"})});
+        QCOMPARE(z.count(','), 4);
+        QCOMPARE(z, QByteArray("Meier, Sohn,B,C,D\r\n"));
+    }
+
+    void csvAufDenDesktop() {
+        QTemporaryDir dir;
+        QCOMPARE(adressen_csv_speichern(dir.path(), {Zeile186, Zeile155, Zeile130}), 0);
+        QCOMPARE(lesen(dir.filePath(QStringLiteral("Adressen.csv"))), lesen(fixture("Adressen.csv")));
+        const int n = adressen_csv_speichern(dir.filePath(QStringLiteral("Desktop")), {Zeile186});
+        QCOMPARE(n, 76);
+        QCOMPARE(adressen_csv_speichern(QString(), {Zeile186}), 76);
+        QVERIFY(adressen_csv_fehler(n).startsWith(QStringLiteral("Adressen.csv konnte nicht")));
+        QCOMPARE(CsvGespeichert, QStringLiteral("Datei als Adressen.csv auf dem Desktop gespeichert"));
+        QCOMPARE(CsvGespeichertTitel, QStringLiteral("Speichern"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstAdressen)
+#include "tst_adressen.moc"
