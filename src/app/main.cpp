@@ -1,6 +1,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/startform.h"
+#include "documents/ui/form1_dokumente.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -12,7 +13,10 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(Programm::symbol());
     Programm programm;
     startform& start = programm.fenster<startform>();
-    start.hauptfensterZeigen = [&programm] { programm.fenster<Form1>().show(); };
+    start.hauptfensterZeigen = [&programm] {
+        dokumente_anschliessen(programm);
+        programm.fenster<Form1>().show();
+    };
     start.show();
     return app.exec();
 }

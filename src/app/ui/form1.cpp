@@ -685,8 +685,6 @@ void Form1::Command4_Click() {
 }
 
 // Filled in by the parts that own these windows.
-void Form1::Command1_Click() {}
-void Form1::Command2_Click() {}
 void Form1::Command5_Click() {}
 void Form1::Command7_Click() {}
 void Form1::kunde_speichern() {}
