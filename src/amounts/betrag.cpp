@@ -2,6 +2,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -67,10 +68,8 @@ Dezimal gerundet(double wert, int stellen) {
 }
 
 /// Fixed-point text with exactly `stellen` decimals and the given separator.
-QString festkomma(double wert, int stellen, QChar dezimal) {
+QString festkommaAllgemein(double wert, int stellen, QChar dezimal) {
     QString aus;
-    if (!std::isfinite(wert))
-        wert = 0; // no field ever shows "inf"; such values only arise from absurd inputs
     const Dezimal d = gerundet(wert, stellen);
     if (d.negativ && !d.ziffern.empty()) aus += QLatin1Char('-');
     const auto ziffer = [&d](long long i) {
@@ -87,6 +86,63 @@ QString festkomma(double wert, int stellen, QChar dezimal) {
         for (long long i = d.punkt; i < static_cast<long long>(d.punkt) + stellen; ++i)
             aus += d.ziffern.empty() ? QLatin1Char('0') : ziffer(i);
     }
+    return aus;
+}
+
+/// The same for the amounts a sheet holds: rounds the shortest fixed-point text in a stack buffer
+/// and builds the result in one allocation. Falls back to the general form for large magnitudes.
+QString festkomma(double wert, int stellen, QChar dezimal) {
+    if (!std::isfinite(wert))
+        wert = 0; // no field ever shows "inf"; such values only arise from absurd inputs
+    if (std::fabs(wert) >= 1e15 || std::fabs(wert) < 1e-9 || stellen < 1 || stellen > 3)
+        return festkommaAllgemein(wert, stellen, dezimal);
+    char puffer[48];
+    const auto [ende, fehler] =
+        std::to_chars(puffer + 1, puffer + sizeof puffer, std::fabs(wert), std::chars_format::fixed);
+    if (fehler != std::errc())
+        return festkommaAllgemein(wert, stellen, dezimal);
+    // puffer[0] takes a carry into a new leading digit.
+    puffer[0] = '0';
+    char* const anfang = puffer + 1;
+    char* punkt = std::find(anfang, ende, '.');
+    char nachkomma[4] = {'0', '0', '0', '0'};
+    bool aufrunden = false;
+    if (punkt != ende) {
+        const char* z = punkt + 1;
+        for (int i = 0; i < stellen && z < ende; ++i, ++z)
+            nachkomma[i] = *z;
+        aufrunden = z < ende && *z >= '5';
+    }
+    char* ganzEnde = punkt;
+    char* ganzAnfang = anfang;
+    if (aufrunden) {
+        int i = stellen - 1;
+        while (i >= 0 && nachkomma[i] == '9')
+            nachkomma[i--] = '0';
+        if (i >= 0) {
+            ++nachkomma[i];
+        } else {
+            char* z = ganzEnde;
+            while (z > ganzAnfang && *(z - 1) == '9')
+                *--z = '0';
+            if (z == ganzAnfang) {
+                *--ganzAnfang = '1';
+            } else {
+                ++*(z - 1);
+            }
+        }
+    }
+    bool null = true;
+    for (const char* z = ganzAnfang; z < ganzEnde && null; ++z)
+        null = *z == '0';
+    for (int i = 0; i < stellen && null; ++i)
+        null = nachkomma[i] == '0';
+    QString aus;
+    aus.reserve((ganzEnde - ganzAnfang) + stellen + 2);
+    if (wert < 0 && !null) aus += QLatin1Char('-'); // a value that rounds to zero carries no sign
+    aus += QLatin1StringView(ganzAnfang, ganzEnde - ganzAnfang);
+    aus += dezimal;
+    aus += QLatin1StringView(nachkomma, stellen);
     return aus;
 }
 

@@ -9,9 +9,11 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Kontorix"));
-    QApplication::setOrganizationName(QStringLiteral("Kontorix"));
     QApplication::setWindowIcon(Programm::symbol());
     Programm programm;
+    if (!programm.ordnerFehler().isEmpty())
+        programm.meldung(programm.ordnerFehler(), Programm::StandardTitel, Programm::Knoepfe::OK,
+                         Programm::Symbol::Warnung);
     startform& start = programm.fenster<startform>();
     start.hauptfensterZeigen = [&programm] {
         dokumente_anschliessen(programm);

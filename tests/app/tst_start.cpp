@@ -3,6 +3,8 @@
 #include "app/ui/startform.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -59,6 +61,29 @@ private slots:
         QVERIFY(Hilfe::text1().endsWith(QStringLiteral("Auto-Artikel.\r\n\r\n\r\n")));
         QVERIFY(Hilfe::text2().endsWith(QStringLiteral("Entertaste bewirkt eine neue zusätzliche Zeile.\r\n\r\n"
                                                        "Autoartikel funktioniert nur in der Spalte 'BEZEICHNUNG'")));
+    }
+
+    void arbeitsordner() {
+        QTemporaryDir dir;
+        const QString programm = dir.filePath(QStringLiteral("bin"));
+        const QString daten = dir.filePath(QStringLiteral("daten/Kontorix"));
+        QDir().mkpath(programm);
+        QString fehler;
+        // A writable program folder keeps the files beside the program.
+        QCOMPARE(Programm::arbeitsordnerWaehlen(programm, daten, &fehler), programm);
+        QVERIFY(!QFileInfo::exists(daten));
+        // An installed copy (no files can be created beside it) uses the data folder, created now.
+        QFile blockiert(dir.filePath(QStringLiteral("datei")));
+        QVERIFY(blockiert.open(QIODevice::WriteOnly));
+        blockiert.close();
+        const QString unbeschreibbar = dir.filePath(QStringLiteral("datei/bin"));
+        QCOMPARE(Programm::arbeitsordnerWaehlen(unbeschreibbar, daten, &fehler), daten);
+        QVERIFY(QFileInfo(daten).isDir());
+        QVERIFY(fehler.isEmpty());
+        // Neither usable: say so.
+        QCOMPARE(Programm::arbeitsordnerWaehlen(unbeschreibbar, dir.filePath(QStringLiteral("datei/x")), &fehler),
+                 unbeschreibbar);
+        QVERIFY(fehler.startsWith(QStringLiteral("Der Ordner für die Daten von Kontorix")));
     }
 
     void hilfeBildAusSteuerelementen() {

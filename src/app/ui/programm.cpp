@@ -1,6 +1,10 @@
 #include "app/ui/programm.h"
 
+#include "documents/dateihilfen.h"
+
 #include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QAbstractButton>
 #include <QMessageBox>
@@ -13,7 +17,8 @@ Programm* g_instanz = nullptr;
 static void ressourcenLaden() { Q_INIT_RESOURCE(kontorix); }
 
 Programm::Programm()
-    : m_verzeichnis(QCoreApplication::applicationDirPath()),
+    : m_verzeichnis(arbeitsordnerWaehlen(QCoreApplication::applicationDirPath(), benutzerDatenordner(),
+                                         &m_ordnerFehler)),
       m_name(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()), m_gebiet(gebietAusSystem()) {
     ressourcenLaden();
     g_instanz = this;
@@ -32,6 +37,23 @@ Programm::~Programm() {
         m_fenster.erase(*it);
     if (g_instanz == this)
         g_instanz = nullptr;
+}
+
+QString Programm::benutzerDatenordner() {
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kontorix");
+}
+
+QString Programm::arbeitsordnerWaehlen(const QString& programmordner, const QString& datenordner, QString* fehler) {
+    if (FolderExists2(programmordner))
+        return programmordner;
+    QDir().mkpath(datenordner);
+    if (FolderExists2(datenordner))
+        return datenordner;
+    if (fehler)
+        *fehler = QStringLiteral("Der Ordner für die Daten von Kontorix konnte nicht angelegt werden:\n%1\n\n"
+                                 "Rechnungen und Einstellungen können nicht gespeichert werden.")
+                      .arg(QDir::toNativeSeparators(datenordner));
+    return programmordner;
 }
 
 Programm& Programm::instanz() {

@@ -41,6 +41,16 @@ public:
     ~Programm() override;
 
     static Programm& instanz();
+
+    /// The folder the program keeps its files in: the program folder when files can be created there,
+    /// otherwise (an installed copy) `datenordner`, created when missing. `fehler` receives a German
+    /// message when neither folder can be used; the program folder is returned then.
+    static QString arbeitsordnerWaehlen(const QString& programmordner, const QString& datenordner,
+                                        QString* fehler = nullptr);
+    /// The user's data folder for Kontorix.
+    static QString benutzerDatenordner();
+    /// Message for the user when no folder for the program's files could be set up, else empty.
+    QString ordnerFehler() const { return m_ordnerFehler; }
     /// The program's icon in all its sizes.
     static QIcon symbol();
 
@@ -78,6 +88,7 @@ public:
 private:
     QString m_verzeichnis;
     QString m_name;
+    QString m_ordnerFehler;
     Gebietsschema m_gebiet;
     QDate m_heute;
     bool m_test = false;

@@ -1,0 +1,94 @@
+// One full recalculation of the sheet (leave-cell) at growing numbers of lines.
+#include "amounts/betrag.h"
+#include "bench/benchmarks.h"
+#include "sheet/rechnen.h"
+#include "sheet/zellenliste.h"
+
+#include <QElapsedTimer>
+#include <algorithm>
+#include <ctime>
+#include <vector>
+
+namespace {
+
+ZellenListe rechnungMit(int zeilen, const Gebietsschema& g) {
+    ZellenListe z(zeilen + 1);
+    for (int i = 1; i <= zeilen; ++i) {
+        const bool textzeile = i % 10 == 0;
+        z.setZeile(i, {QString(), QStringLiteral("Artikel Nummer %1").arg(i), zweiStellen(1 + i % 7, g),
+                       textzeile ? QString() : zweiStellen((i % 5000) / 4.0 + 0.99, g),
+                       zweiStellen(i % 3 == 0 ? 7 : 19, g)});
+    }
+    return z;
+}
+
+// The machine is shared, so the processor time of this thread is reported beside the wall time.
+double prozessorMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+struct Messung {
+    std::vector<double> wand, prozessor;
+    template <class F> void lauf(F&& f) {
+        QElapsedTimer t;
+        const double p0 = prozessorMs();
+        t.start();
+        f();
+        wand.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
+        prozessor.push_back(prozessorMs() - p0);
+    }
+    static double median(std::vector<double> w) {
+        std::sort(w.begin(), w.end());
+        return w[w.size() / 2];
+    }
+    QString text() const {
+        return QStringLiteral("%1 ms (Prozessor %2 ms)")
+            .arg(median(wand), 0, 'f', 3)
+            .arg(median(prozessor), 0, 'f', 3);
+    }
+};
+
+QString laufen() {
+    const Gebietsschema g = Gebietsschema::deutschland();
+    Rechenvorgaben v;
+    v.standardSteuersatz = QStringLiteral("19,00");
+    v.waehrung = QStringLiteral("EUR");
+    v.gebiet = g;
+    v.zeile = 1;
+    v.spalte = 2;
+    QStringList teile;
+    for (const int n : {10, 1000, 10000, 100000}) {
+        const int wiederholungen = n >= 100000 ? 11 : n >= 10000 ? 31 : 101;
+        // First calculation of a sheet, as after loading: nothing remembered yet.
+        Messung erste;
+        for (int k = 0; k < std::min(wiederholungen, 11); ++k) {
+            ZellenListe z = rechnungMit(n, g);
+            Summen s;
+            erste.lauf([&] { blatt_berechnen(z, v, s); });
+        }
+        // Leave-cell while editing: one quantity changed, the whole sheet recalculated.
+        ZellenListe z = rechnungMit(n, g);
+        Rechenspeicher speicher;
+        v.speicher = &speicher;
+        Summen s;
+        blatt_berechnen(z, v, s);
+        Messung wieder;
+        for (int k = 0; k < wiederholungen; ++k) {
+            v.zeile = 1 + k % n;
+            v.editorText = zweiStellen(1 + k % 5, g);
+            editor_uebernehmen(z, v);
+            wieder.lauf([&] { blatt_berechnen(z, v, s); });
+        }
+        v.speicher = nullptr;
+        teile << QStringLiteral("\n  %1 Zeilen: erste Berechnung %2, Neuberechnung %3")
+                     .arg(n)
+                     .arg(erste.text(), wieder.text());
+    }
+    return teile.join(QString());
+}
+
+BenchmarkRegistrierung r{QStringLiteral("Neuberechnung des Blatts"), laufen};
+
+} // namespace
