@@ -1,6 +1,6 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "app/ui/textfeld.h"
+#include "app/ui/steuerelemente.h"
 #include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"
@@ -27,8 +27,7 @@ struct Blatt {
     explicit Blatt(const QByteArray& ini = {}, QSize bildschirm = QSize(1024, 768)) {
         if (!ini.isNull()) {
             QFile datei(iniPfadFuer(dir.path(), QStringLiteral("kontorix")));
-            if (datei.open(QIODevice::WriteOnly))
-                datei.write("[Einstellungen]\r\n" + ini);
+            if (datei.open(QIODevice::WriteOnly)) datei.write("[Einstellungen]\r\n" + ini);
         }
         p = std::make_unique<Programm>(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
         f = &p->fenster<Form1>();
@@ -58,8 +57,7 @@ struct Blatt {
         // Row 0 is the view's header; line r is the model's row r - 1.
         const QRect rect = g().visualRect(g().model()->index(r - 1, c));
         QTest::mouseClick(g().viewport(), Qt::LeftButton, {}, rect.center());
-        if (doppelt)
-            QTest::mouseDClick(g().viewport(), Qt::LeftButton, {}, rect.center());
+        if (doppelt) QTest::mouseDClick(g().viewport(), Qt::LeftButton, {}, rect.center());
     }
     /// One line typed from the keyboard alone, starting in column 1 of the current row.
     void zeileTippen(const QString& bezeichnung, const QString& anzahl, const QString& preis) const {
@@ -143,10 +141,18 @@ private slots:
         QTest::addColumn<QString>("brutto");
         QTest::addColumn<QString>("betrag");
         QTest::addColumn<QString>("titel");
-        QTest::newRow("brutto") << QByteArray("Wert=19\r\n") << "3,193" << "3,19" << "16,81" << "" << "20,00"
+        QTest::newRow("brutto") << QByteArray("Wert=19\r\n") << "3,193"
+                                << "3,19"
+                                << "16,81"
+                                << ""
+                                << "20,00"
                                 << "Rechnung";
-        QTest::newRow("netto") << QByteArray("Wert=19\r\nNetto=1\r\n") << "3,800" << "3,80" << "" << "23,80"
-                               << "23,80" << "Nettorechnung";
+        QTest::newRow("netto") << QByteArray("Wert=19\r\nNetto=1\r\n") << "3,800"
+                               << "3,80"
+                               << ""
+                               << "23,80"
+                               << "23,80"
+                               << "Nettorechnung";
     }
     void beispielrechnung() {
         QFETCH(QByteArray, ini);
@@ -244,8 +250,8 @@ private slots:
         Blatt b;
         b.g().setRows(zeilen);
         b.gehe(zeile, spalte);
-        QCOMPARE(b.f->Text1->geometry().topLeft(),
-                 QPoint((b.g().Left() + b.g().CellLeft()) / TwipsProPixel, (b.g().Top() + b.g().CellTop()) / TwipsProPixel));
+        QCOMPARE(b.f->Text1->geometry().topLeft(), QPoint((b.g().Left() + b.g().CellLeft()) / TwipsProPixel,
+                                                          (b.g().Top() + b.g().CellTop()) / TwipsProPixel));
         const int zeilenVorher = b.g().Rows();
         b.taste(static_cast<Qt::Key>(taste));
         QCOMPARE(b.g().Row(), neueZeile);
@@ -276,10 +282,14 @@ private slots:
         QTest::addColumn<int>("spalte");
         QTest::addColumn<QString>("eingabe");
         QTest::addColumn<QString>("editor");
-        QTest::newRow("Anzahl Buchstabe") << 2 << "1a2" << "12";
-        QTest::newRow("Preis Buchstabe") << 3 << "x5" << "5";
-        QTest::newRow("Bezeichnung frei") << 1 << "a1b" << "a1b";
-        QTest::newRow("MWST frei") << 4 << "abc" << "abc";
+        QTest::newRow("Anzahl Buchstabe") << 2 << "1a2"
+                                          << "12";
+        QTest::newRow("Preis Buchstabe") << 3 << "x5"
+                                         << "5";
+        QTest::newRow("Bezeichnung frei") << 1 << "a1b"
+                                          << "a1b";
+        QTest::newRow("MWST frei") << 4 << "abc"
+                                   << "abc";
     }
     void zifferntasteInAnzahlUndPreis() {
         QFETCH(int, spalte);
@@ -456,8 +466,10 @@ private slots:
     void skalierung_data() {
         QTest::addColumn<QSize>("bildschirm");
         QTest::addColumn<QList<int>>("breiten");
-        QTest::newRow("1024x768") << QSize(1024, 768) << QList<int>{600, 5000, 1000, 1500, 1000, 10, 1500, 500};
-        QTest::newRow("1280x1024") << QSize(1280, 1024) << QList<int>{750, 6250, 1250, 1875, 1250, 12, 1875, 625};
+        QTest::newRow("1024x768") << QSize(1024, 768)
+                                  << QList<int>{600, 5000, 1000, 1500, 1000, 10, 1500, 500};
+        QTest::newRow("1280x1024") << QSize(1280, 1024)
+                                   << QList<int>{750, 6250, 1250, 1875, 1250, 12, 1875, 625};
     }
     void skalierung() {
         QFETCH(QSize, bildschirm);

@@ -1,6 +1,6 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "app/ui/textfeld.h"
+#include "app/ui/steuerelemente.h"
 #include "documents/ansi.h"
 #include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
@@ -26,16 +26,14 @@ struct Umgebung {
     Einstellungen* e = nullptr;
 
     explicit Umgebung(const QByteArray& ini = {}) {
-        if (!ini.isNull())
-            schreibeDatei("[Einstellungen]\r\n" + ini);
+        if (!ini.isNull()) schreibeDatei("[Einstellungen]\r\n" + ini);
         p = std::make_unique<Programm>(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
         e = &p->fenster<Einstellungen>();
     }
     QString pfad() const { return iniPfadFuer(dir.path(), QStringLiteral("kontorix")); }
     void schreibeDatei(const QByteArray& inhalt) const {
         QFile datei(pfad());
-        if (datei.open(QIODevice::WriteOnly))
-            datei.write(inhalt);
+        if (datei.open(QIODevice::WriteOnly)) datei.write(inhalt);
     }
     QString wert(const QString& key) const { return ini_lesen(QStringLiteral("Einstellungen"), key, pfad()); }
     Form1& f() const { return p->fenster<Form1>(); }
@@ -47,7 +45,9 @@ struct Umgebung {
     }
 };
 
-QString listentext(const QListWidget* l) { return l->currentItem() ? l->currentItem()->text() : QString(); }
+QString listentext(const QListWidget* l) {
+    return l->currentItem() ? l->currentItem()->text() : QString();
+}
 
 } // namespace
 
@@ -94,11 +94,12 @@ private slots:
     }
 
     void werteWerdenGelesen() {
-        Umgebung u(QByteArrayLiteral("IBAN=DE12 3456\r\nbic=ABCDEFXX\r\nSTEUERBEGRIFF=USt.\r\nWert=7\r\n"
-                                     "Gro\xDF"
-                                     "e=14\r\nSchriftart=Courier New\r\nR-Text=Wir liefern\r\nWaehrung=CHF\r\n"
-                                     "Adress-v=-3\r\nRand=+5\r\nlinks=120\r\noben=40\r\nFirmentext1=+2\r\n"
-                                     "USTID=DE999\r\nUSTID_sichtbar=1\r\nZahlungsziel=In 14 Tagen\r\n"));
+        Umgebung u(
+            QByteArrayLiteral("IBAN=DE12 3456\r\nbic=ABCDEFXX\r\nSTEUERBEGRIFF=USt.\r\nWert=7\r\n"
+                              "Gro\xDF"
+                              "e=14\r\nSchriftart=Courier New\r\nR-Text=Wir liefern\r\nWaehrung=CHF\r\n"
+                              "Adress-v=-3\r\nRand=+5\r\nlinks=120\r\noben=40\r\nFirmentext1=+2\r\n"
+                              "USTID=DE999\r\nUSTID_sichtbar=1\r\nZahlungsziel=In 14 Tagen\r\n"));
         Einstellungen& e = *u.e;
         e.einstellungen_laden();
         QCOMPARE(e.Text1[0]->text(), QStringLiteral("DE12 3456"));
@@ -180,8 +181,10 @@ private slots:
         const Programm::Meldung m = u.p->meldungen().first();
         QCOMPARE(m.titel, NettoTitel);
         QCOMPARE(m.knoepfe, Programm::Knoepfe::OK);
-        QVERIFY(m.text.startsWith(QStringLiteral("ACHTUNG\r\nÄnderung der Rechnungsart wirkt sich auch auf")));
-        QVERIFY(m.text.contains(QStringLiteral("Die Endsumme der Rechnung kann sich ändern.\r\nWenn sie ständig")));
+        QVERIFY(
+            m.text.startsWith(QStringLiteral("ACHTUNG\r\nÄnderung der Rechnungsart wirkt sich auch auf")));
+        QVERIFY(m.text.contains(
+            QStringLiteral("Die Endsumme der Rechnung kann sich ändern.\r\nWenn sie ständig")));
         QVERIFY(m.text.endsWith(QStringLiteral("Verzeichnis und  verwenden sie die Programm mit den anderen "
                                                "Einstellungen.")));
     }
@@ -300,15 +303,40 @@ private slots:
         QVERIFY(inhalt.startsWith("[Einstellungen]\r\n"));
         QStringList schluessel;
         for (const QByteArray& zeile : inhalt.split('\n').mid(1))
-            if (!zeile.trimmed().isEmpty())
-                schluessel << ausAnsi(zeile.left(zeile.indexOf('=')));
-        const QStringList soll{"Drucker",     "IBAN",      "BIC",           "INHABER",        "Steuerbegriff",
-                               "Wert",        "Vorbelegung", "Netto",       "USTID_Name",     "USTID",
-                               "USTID_sichtbar", "Steuer_Nr_name", "Steuer_Nr", "Steuer_Nr_sichtbar", "Regelung",
-                               "Sondertext",  "Zahlungsziel", "SZeile1",    "ZZanzeigen",     "Rech-Nr",
-                               "Waehrung",    "Schriftart", "Große",        "R-Text",         "Adress-v",
-                               "Rand",        "links",     "oben",          "Grafik",         "Firmentext0",
-                               "Firmentext1", "Firmentext2", "Firmentext3"};
+            if (!zeile.trimmed().isEmpty()) schluessel << ausAnsi(zeile.left(zeile.indexOf('=')));
+        const QStringList soll{"Drucker",
+                               "IBAN",
+                               "BIC",
+                               "INHABER",
+                               "Steuerbegriff",
+                               "Wert",
+                               "Vorbelegung",
+                               "Netto",
+                               "USTID_Name",
+                               "USTID",
+                               "USTID_sichtbar",
+                               "Steuer_Nr_name",
+                               "Steuer_Nr",
+                               "Steuer_Nr_sichtbar",
+                               "Regelung",
+                               "Sondertext",
+                               "Zahlungsziel",
+                               "SZeile1",
+                               "ZZanzeigen",
+                               "Rech-Nr",
+                               "Waehrung",
+                               "Schriftart",
+                               "Große",
+                               "R-Text",
+                               "Adress-v",
+                               "Rand",
+                               "links",
+                               "oben",
+                               "Grafik",
+                               "Firmentext0",
+                               "Firmentext1",
+                               "Firmentext2",
+                               "Firmentext3"};
         QCOMPARE(schluessel, soll);
         QCOMPARE(u.wert(QStringLiteral("IBAN")), QStringLiteral("DE00"));
         QCOMPARE(u.wert(QStringLiteral("Grafik")), QStringLiteral("1"));

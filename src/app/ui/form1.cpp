@@ -2,7 +2,7 @@
 
 #include "amounts/zifferntaste.h"
 #include "app/ui/programm.h"
-#include "app/ui/textfeld.h"
+#include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/rechnen.h"
@@ -13,6 +13,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -73,7 +74,7 @@ void Form1::anwenden(const Steuerelement& s) {
     s.w->setFont(f);
 }
 
-Form1::Form1(Programm& programm) : p(programm) {
+Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_unique<Rechenspeicher>()) {
     setWindowTitle(QStringLiteral("Kontorix"));
     setAccessibleName(QStringLiteral("Kontorix"));
     resize(px(m_breite), px(m_hoehe));
@@ -90,7 +91,7 @@ Form1::Form1(Programm& programm) : p(programm) {
     };
     const QString arial = QStringLiteral("Arial");
     auto knopf = [&](double l, double t, double b, double h, const QString& text, const char* hintergrund) {
-        auto* k = anlegen<QPushButton>(this, l, t, b, h);
+        auto* k = anlegen<Befehlsknopf>(this, l, t, b, h);
         k->setText(text);
         k->setAccessibleName(ohneUmbruch(text));
         farbe(k, hintergrund);
@@ -149,6 +150,21 @@ Form1::Form1(Programm& programm) : p(programm) {
         Label1[z.index] = l;
         Text4[z.index] = f;
     }
+    // The captions keep the frame's face; their size shrinks until the longest one fits its label,
+    // since this face runs wider than the one the layout was drawn with.
+    const auto passt = [&](double groesse) {
+        QFont probe(arial);
+        probe.setPointSizeF(groesse);
+        const QFontMetrics m(probe);
+        for (const QLabel* l : Label1)
+            if (m.horizontalAdvance(l->text()) + 6 > px(1020)) return false;
+        return true;
+    };
+    double groesse = 9.75;
+    while (groesse > 6 && !passt(groesse))
+        groesse -= 0.25;
+    for (QLabel* l : Label1)
+        schrift(l, arial, groesse);
 
     Command3[0] = knopf(11625, 2400, 1740, 960, QStringLiteral("Diesen Kunden speichern"), "#80FFFF");
     Command3[1] = knopf(13500, 2385, 1740, 960, QStringLiteral("Einen Kunden laden"), "#80FF80");
@@ -360,6 +376,7 @@ void Form1::MSFlexGrid1_LeaveCell() {
     v.zeile = MSFlexGrid1->Row();
     v.spalte = MSFlexGrid1->Col();
     v.editorText = Text1->text();
+    v.speicher = m_rechenspeicher.get();
 
     FlexZellen zellen(*MSFlexGrid1);
     editor_uebernehmen(zellen, v);
@@ -370,9 +387,7 @@ void Form1::MSFlexGrid1_LeaveCell() {
     Text3[1]->setText(s.netto);
     Text3[2]->setText(s.bruttoRechn);
     Text5->setText(s.betrag);
-    if (r.fehler)
-        p.meldung(*r.fehler, QStringLiteral("Eingabe ist keine Zahl"), Programm::Knoepfe::OK,
-                  Programm::Symbol::Information);
+    if (r.fehler) p.meldung(*r.fehler, FehlerTitel, Programm::Knoepfe::OK, Programm::Symbol::Information);
 }
 
 void Form1::Text3_Change(int index) {
@@ -417,8 +432,7 @@ void Form1::editor_zuschneiden() {
 
 void Form1::editor_mitrollen() {
     // Follows the cell when the grid scrolls; its text stays as typed.
-    if (bereit != 1 || MSFlexGrid1->Row() != m_zeile || MSFlexGrid1->Col() != m_spalte)
-        return;
+    if (bereit != 1 || MSFlexGrid1->Row() != m_zeile || MSFlexGrid1->Col() != m_spalte) return;
     const FlexGrid& g = *MSFlexGrid1;
     Text1->move(px(g.Left() + g.CellLeft()), px(g.Top() + g.CellTop()));
     editor_zuschneiden();

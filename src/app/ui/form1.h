@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -16,6 +17,7 @@ class QCheckBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
+class Rechenspeicher;
 class Textfeld;
 
 /// The main window: the invoice sheet. The document is the set of its fields; other windows read
@@ -157,6 +159,8 @@ private:
 
     Programm& p;
     std::vector<Steuerelement> m_elemente;
+    /// Conversions of earlier recalculations of this grid, so unchanged lines cost little.
+    std::unique_ptr<Rechenspeicher> m_rechenspeicher;
     double m_breite = 15240, m_hoehe = 11010;
     bool m_geladen = false;
     // Placement handler state: the cell the editor was last placed on, and the re-entry guard.

@@ -4,7 +4,7 @@
 #include "amounts/zifferntaste.h"
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "app/ui/textfeld.h"
+#include "app/ui/steuerelemente.h"
 #include "settings/ini.h"
 
 #include <QApplication>

@@ -1,8 +1,10 @@
-#include "app/ui/textfeld.h"
+#include "app/ui/steuerelemente.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QStyleOptionButton>
+#include <QStylePainter>
 #include <QTextCursor>
 
 namespace {
@@ -66,4 +68,15 @@ void Mehrzeilenfeld::keyPressEvent(QKeyEvent* e) {
         if (zeilenumbruch ? frei < 2 : (!t.isEmpty() && t.at(0).isPrint() && t.size() > frei)) return;
     }
     QPlainTextEdit::keyPressEvent(e);
+}
+
+void Befehlsknopf::paintEvent(QPaintEvent*) {
+    QStylePainter maler(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    maler.drawControl(QStyle::CE_PushButton, option);
+    maler.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::ButtonText));
+    const int rand = style()->pixelMetric(QStyle::PM_ButtonMargin, &option, this) / 2 + 2;
+    maler.drawText(rect().adjusted(rand, rand, -rand, -rand), Qt::AlignCenter | Qt::TextWordWrap, text());
 }

@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 
 /// A single-line text box whose length limit holds for typing and pasting only, as on the classic
 /// platform: text set by the program (a loaded document, a cell shown in the editor) is never cut.
@@ -34,4 +35,15 @@ protected:
 
 private:
     int m_max = 0;
+};
+
+/// A command button whose caption wraps onto several lines when it is wider than the button, as the
+/// classic buttons do.
+class Befehlsknopf : public QPushButton {
+    Q_OBJECT
+public:
+    explicit Befehlsknopf(QWidget* parent = nullptr) : QPushButton(parent) {}
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 };
