@@ -1,4 +1,5 @@
-// Saving and reading a document of many positions (the open dialog and the save button).
+// Saving and reading a document of many positions (the save button and the open dialog). "Inhalt"
+// is building the file's bytes alone; "speichern" is the whole save including QSaveFile's sync to disk.
 #include "bench/benchmarks.h"
 #include "documents/dokument.h"
 #include "tests/documents/testzellen.h"
@@ -20,19 +21,24 @@ QString lauf(int positionen) {
     TestZellen z(positionen + 1);
     z.zeile(0, kopfzeile());
     for (int r = 1; r <= positionen; ++r)
-        z.zeile(r, {QString::number(r), QStringLiteral("Schrauben M4 Edelstahl, Päckchen zu 100"), QStringLiteral("2,00"),
-                    QStringLiteral("4,50"), QStringLiteral("19,00"), QStringLiteral("1,437"), QStringLiteral("9,00"),
-                    QStringLiteral("EUR")});
+        z.zeile(r, {QString::number(r), QStringLiteral("Schrauben M4 Edelstahl, Päckchen zu 100"),
+                    QStringLiteral("2,00"), QStringLiteral("4,50"), QStringLiteral("19,00"),
+                    QStringLiteral("1,437"), QStringLiteral("9,00"), QStringLiteral("EUR")});
     Dokumentkopf kopf;
     kopf.nummer = QStringLiteral("1");
-    kopf.kunde = {QStringLiteral("Müller GmbH"), QStringLiteral("Hans Müller"), QStringLiteral("Hauptstraße 5"),
-                  QStringLiteral("12345 Berlin"), QStringLiteral("K-9"), QString()};
+    kopf.kunde = {QStringLiteral("Müller GmbH"),   QStringLiteral("Hans Müller"),
+                  QStringLiteral("Hauptstraße 5"), QStringLiteral("12345 Berlin"),
+                  QStringLiteral("K-9"),           QString()};
 
     const int runden = positionen >= 100000 ? 5 : 21;
-    std::vector<double> speichern, laden;
+    std::vector<double> inhalt, speichern, laden;
     for (int i = 0; i < runden; ++i) {
         QElapsedTimer t;
         t.start();
+        const QByteArray bytes = dokument_inhalt(infozeile(kopf), z);
+        inhalt.push_back(t.nsecsElapsed() / 1e6);
+
+        t.restart();
         dokument_speichern(pfad, kopf, z);
         speichern.push_back(t.nsecsElapsed() / 1e6);
 
@@ -41,8 +47,9 @@ QString lauf(int positionen) {
         dokument_laden(pfad, neu, [&neu](int n) { neu.setZeilen(n); });
         laden.push_back(t.nsecsElapsed() / 1e6);
     }
-    return QStringLiteral("%1 Positionen: speichern %2 ms, lesen %3 ms")
+    return QStringLiteral("%1 Positionen: Inhalt %2 ms, speichern %3 ms, lesen %4 ms")
         .arg(positionen)
+        .arg(median(inhalt), 0, 'f', 2)
         .arg(median(speichern), 0, 'f', 2)
         .arg(median(laden), 0, 'f', 2);
 }

@@ -9,17 +9,14 @@
 Gelesen datei_lesen(const QString& pfad, qint64 grenze) {
     Gelesen g;
     QFile f(pfad);
-    if (pfad.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return g;
+    if (pfad.isEmpty() || !f.open(QIODevice::ReadOnly)) return g;
     g.geoeffnet = true;
     // In pieces: reading the bound at once would reserve all of it even for a small file.
     const qint64 groesse = f.size();
-    if (groesse > 0)
-        g.bytes.reserve(std::min(groesse, grenze));
+    if (groesse > 0) g.bytes.reserve(std::min(groesse, grenze));
     while (g.bytes.size() < grenze) {
         const QByteArray stueck = f.read(std::min<qint64>(1 << 20, grenze - g.bytes.size()));
-        if (stueck.isEmpty())
-            break;
+        if (stueck.isEmpty()) break;
         g.bytes += stueck;
     }
     // Only when more remains is the last partial line dropped.

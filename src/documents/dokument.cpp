@@ -19,13 +19,11 @@ class ZeilenLeser {
 public:
     explicit ZeilenLeser(const QByteArray& b) : m_b(b) {}
     bool naechste(QByteArrayView& zeile) {
-        if (m_pos >= m_b.size())
-            return false;
+        if (m_pos >= m_b.size()) return false;
         const qsizetype lf = m_b.indexOf('\n', m_pos);
         const qsizetype ende = lf < 0 ? m_b.size() : lf;
         qsizetype laenge = ende - m_pos;
-        if (lf >= 0 && laenge > 0 && m_b.at(ende - 1) == '\r')
-            --laenge;
+        if (lf >= 0 && laenge > 0 && m_b.at(ende - 1) == '\r') --laenge;
         zeile = QByteArrayView(m_b.constData() + m_pos, laenge);
         m_pos = lf < 0 ? m_b.size() : lf + 1;
         return true;
@@ -39,8 +37,7 @@ private:
 QByteArray alsAnsi(const QString& text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
-        if (u >= 0x80 && (u < 0xA0 || u > 0xFF))
-            return nachAnsi(text);
+        if (u >= 0x80 && (u < 0xA0 || u > 0xFF)) return nachAnsi(text);
     }
     return text.toLatin1();
 }
@@ -48,15 +45,15 @@ QByteArray alsAnsi(const QString& text) {
 
 QString infozeile(const Dokumentkopf& k) {
     return Trenner + k.nummer + Trenner + k.betrag + Trenner + k.kunde[0] + Trenner + k.kunde[1] + Trenner +
-           k.kunde[2] + Trenner + k.kunde[3] + Trenner + k.kunde[4] + Trenner + k.datum + Trenner + k.kunde[5];
+           k.kunde[2] + Trenner + k.kunde[3] + Trenner + k.kunde[4] + Trenner + k.datum + Trenner +
+           k.kunde[5];
 }
 
 QByteArray dokument_inhalt(const QString& infozeile, const Zellen& z) {
     QString text = infozeile;
     text += QLatin1String("\r\n");
     for (int r = 1; r < z.zeilen(); ++r) {
-        if (z.text(r, spalte::Bezeichnung).isEmpty())
-            continue;
+        if (z.text(r, spalte::Bezeichnung).isEmpty()) continue;
         for (int c = 0; c < spalte::Anzahl_Spalten; ++c) {
             text += QLatin1Char(';');
             text += z.text(r, c);
@@ -71,13 +68,10 @@ Speicherergebnis dokument_speichern(const QString& dateiname, const Dokumentkopf
 }
 
 Speicherergebnis dokument_speichern(const QString& dateiname, const QString& info, const Zellen& z) {
-    if (z.zeilen() <= 0)
-        return {Speicherstatus::OhneZeilen, 0};
-    if (dateiname.isEmpty())
-        return {Speicherstatus::OhneName, 0};
+    if (z.zeilen() <= 0) return {Speicherstatus::OhneZeilen, 0};
+    if (dateiname.isEmpty()) return {Speicherstatus::OhneName, 0};
     const int n = datei_speichern(dateiname, dokument_inhalt(info, z));
-    if (n != 0)
-        return {Speicherstatus::Fehler, n};
+    if (n != 0) return {Speicherstatus::Fehler, n};
     return {Speicherstatus::Gespeichert, 0};
 }
 
@@ -87,24 +81,26 @@ std::optional<Meldungstext> speicher_meldung(const Speicherergebnis& e, const QS
     case Speicherstatus::OhneZeilen:
         return std::nullopt;
     case Speicherstatus::OhneName:
-        return Meldungstext{QStringLiteral("Es wurde keine Rechnungsnummer vergeben. Ohne Rechnungsnummer kann ich "
-                                           "nicht speichern"),
-                            QString()};
+        return Meldungstext{
+            QStringLiteral("Es wurde keine Rechnungsnummer vergeben. Ohne Rechnungsnummer kann ich "
+                           "nicht speichern"),
+            QString()};
     case Speicherstatus::Fehler:
-        return Meldungstext{QStringLiteral("Rechnung konnte nicht gespeichert werden ! ") + fehler_code(e.fehler),
-                            titel};
+        return Meldungstext{
+            QStringLiteral("Rechnung konnte nicht gespeichert werden ! ") + fehler_code(e.fehler), titel};
     case Speicherstatus::Gespeichert:
         break;
     }
-    return Meldungstext{QStringLiteral("Rechnung unter ") + dateiname + QStringLiteral(" erfolgreich gespeichert."),
-                        titel};
+    return Meldungstext{
+        QStringLiteral("Rechnung unter ") + dateiname + QStringLiteral(" erfolgreich gespeichert."), titel};
 }
 
 const std::array<QString, spalte::Anzahl_Spalten>& kopfzeile() {
     static const std::array<QString, spalte::Anzahl_Spalten> kopf = {
-        QStringLiteral("Pos."),        QStringLiteral("Bezeichnung"), QStringLiteral("Anzahl"),
-        QStringLiteral("Einzelpreis"), QStringLiteral("MWST"),        QStringLiteral("St"),
-        QStringLiteral("Gesamt"),      QStringLiteral("W")};
+        QStringLiteral("Pos."),   QStringLiteral("Bezeichnung"),
+        QStringLiteral("Anzahl"), QStringLiteral("Einzelpreis"),
+        QStringLiteral("MWST"),   QStringLiteral("St"),
+        QStringLiteral("Gesamt"), QStringLiteral("W")};
     return kopf;
 }
 
@@ -120,14 +116,12 @@ Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
     const int vorher = z.zeilen();
     for (int r = 0; r < vorher; ++r)
         for (int c = 0; c < spalte::Anzahl_Spalten; ++c)
-            if (!z.text(r, c).isEmpty())
-                z.setText(r, c, QString());
+            if (!z.text(r, c).isEmpty()) z.setText(r, c, QString());
     if (vorher > 0)
         for (int c = 0; c < spalte::Anzahl_Spalten; ++c)
             z.setText(0, c, kopfzeile()[static_cast<std::size_t>(c)]);
 
-    if (!geoeffnet)
-        return e;
+    if (!geoeffnet) return e;
 
     // Two passes over the bytes: the first finds where reading stops and how many rows that needs,
     // so the grid grows once; the second converts one line at a time and writes its cells.
@@ -147,8 +141,7 @@ Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
             ++zaehler;
         }
     }
-    if (benoetigt > vorher && zeilenSetzen)
-        zeilenSetzen(benoetigt);
+    if (benoetigt > vorher && zeilenSetzen) zeilenSetzen(benoetigt);
     const int vorhanden = z.zeilen();
 
     ZeilenLeser leser(bytes);
@@ -159,20 +152,17 @@ Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
         if (c == 0) {
             // Fields in order until the first one that is missing.
             const int n = zeile.isEmpty() ? 7 : static_cast<int>(std::min<qsizetype>(f.trenner(), 7));
-            if (n >= 1)
-                e.nummer = f.feld(1);
-            if (n >= 2)
-                e.betrag = f.feld(2);
+            if (n >= 1) e.nummer = f.feld(1);
+            if (n >= 2) e.betrag = f.feld(2);
             for (int k = 3; k <= n; ++k)
                 e.kunde[static_cast<std::size_t>(k - 3)] = f.feld(k);
-            if (f.trenner() == 8 || f.trenner() == 9)
-                e.datum = f.feld(8);
-            if (f.trenner() == 9)
-                e.kunde[5] = f.feld(9);
+            if (f.trenner() == 8 || f.trenner() == 9) e.datum = f.feld(8);
+            if (f.trenner() == 9) e.kunde[5] = f.feld(9);
             continue;
         }
-        const int n = zeile.isEmpty() ? spalte::Anzahl_Spalten
-                                      : static_cast<int>(std::min<qsizetype>(f.trenner(), spalte::Anzahl_Spalten));
+        const int n = zeile.isEmpty()
+                          ? spalte::Anzahl_Spalten
+                          : static_cast<int>(std::min<qsizetype>(f.trenner(), spalte::Anzahl_Spalten));
         if (c < vorhanden)
             for (int k = 1; k <= n; ++k)
                 z.setText(c, k - 1, f.feld(k));
@@ -190,23 +180,18 @@ Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
 std::array<std::optional<QString>, 8> info_vorschau(const QString& datei) {
     std::array<std::optional<QString>, 8> felder;
     QFile f(datei);
-    if (datei.isEmpty() || !f.open(QIODevice::ReadOnly))
-        return felder;
+    if (datei.isEmpty() || !f.open(QIODevice::ReadOnly)) return felder;
     // An info line is short; a first line longer than this is cut rather than read whole.
-    const QByteArray anfang = f.read(1024 * 1024);
-    if (anfang.isEmpty())
-        return felder;
+    const QByteArray anfang = f.read(64 * 1024);
+    if (anfang.isEmpty()) return felder;
     const qsizetype lf = anfang.indexOf('\n');
     const QStringList zeilen = zeilenAusAnsi(lf < 0 ? anfang : anfang.left(lf + 1));
-    if (zeilen.isEmpty())
-        return felder;
+    if (zeilen.isEmpty()) return felder;
     const Felder teile(zeilen.first());
     for (int k = 1; k <= 7; ++k) {
-        if (!teile.hat(k))
-            return felder;
+        if (!teile.hat(k)) return felder;
         felder[static_cast<std::size_t>(k - 1)] = teile.feld(k);
     }
-    if (teile.trenner() == 8 || teile.trenner() == 9)
-        felder[7] = teile.feld(8);
+    if (teile.trenner() == 8 || teile.trenner() == 9) felder[7] = teile.feld(8);
     return felder;
 }

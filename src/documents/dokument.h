@@ -54,13 +54,13 @@ std::optional<Meldungstext> speicher_meldung(const Speicherergebnis& e, const QS
 /// What reading a document changed besides the cells. Fields the file did not reach stay nullopt
 /// (the main window keeps their boxes as they are); the customer block is always emptied first.
 struct Ladeergebnis {
-    std::optional<QString> nummer;  ///< Text6
-    std::optional<QString> betrag;  ///< Text5
-    std::array<QString, 6> kunde;   ///< Text4(0..5)
-    std::optional<QString> datum;   ///< Text7: info line with exactly eight or nine separators
+    std::optional<QString> nummer;   ///< Text6
+    std::optional<QString> betrag;   ///< Text5
+    std::array<QString, 6> kunde;    ///< Text4(0..5)
+    std::optional<QString> datum;    ///< Text7: info line with exactly eight or nine separators
     std::optional<QString> waehrung; ///< from the first position line's W field, "EUR" when empty
-    int zeile = 0;                  ///< row for the cursor (column 1): lines read, or the failing line
-    bool vollstaendig = false;      ///< false when the file could not be opened or a line was short
+    int zeile = 0;                   ///< row for the cursor (column 1): lines read, or the failing line
+    bool vollstaendig = false;       ///< false when the file could not be opened or a line was short
 };
 
 /// Header texts of row 0.

@@ -14,10 +14,8 @@ public:
 
     explicit Felder(QStringView zeile, QChar trenner = QLatin1Char(';')) : m_zeile(zeile) {
         for (qsizetype i = 0; i < zeile.size(); ++i) {
-            if (zeile[i] != trenner)
-                continue;
-            if (m_trenner < MaxFeld)
-                m_pos[static_cast<std::size_t>(m_trenner)] = i;
+            if (zeile[i] != trenner) continue;
+            if (m_trenner < MaxFeld) m_pos[static_cast<std::size_t>(m_trenner)] = i;
             ++m_trenner;
         }
     }
@@ -28,8 +26,7 @@ public:
     bool hat(int nr) const { return nr >= 0 && nr < MaxFeld && (m_zeile.isEmpty() || nr <= m_trenner); }
     /// Field `nr`; "" when it does not exist (callers check `hat` first).
     QString feld(int nr) const {
-        if (!hat(nr) || m_zeile.isEmpty())
-            return {};
+        if (!hat(nr) || m_zeile.isEmpty()) return {};
         const qsizetype anfang = nr == 0 ? 0 : m_pos[static_cast<std::size_t>(nr - 1)] + 1;
         const qsizetype ende = nr < m_trenner ? m_pos[static_cast<std::size_t>(nr)] : m_zeile.size();
         return m_zeile.mid(anfang, ende - anfang).toString();

@@ -16,7 +16,9 @@ constexpr long long NummerMax = 999'999'999'999'999LL;
 constexpr long long SucheMax = 10'000;
 } // namespace
 
-QString jahresordner(const QDate& heute) { return QString::number(heute.year()).rightJustified(4, QLatin1Char('0')); }
+QString jahresordner(const QDate& heute) {
+    return QString::number(heute.year()).rightJustified(4, QLatin1Char('0'));
+}
 
 QString jahresordner_pfad(const QString& programmverzeichnis, const QDate& heute) {
     return programmverzeichnis + QLatin1Char('/') + jahresordner(heute);
@@ -24,8 +26,7 @@ QString jahresordner_pfad(const QString& programmverzeichnis, const QDate& heute
 
 bool jahresordner_anlegen(const QString& programmverzeichnis, const QDate& heute) {
     const QString pfad = jahresordner_pfad(programmverzeichnis, heute);
-    if (FolderExists2(pfad))
-        return true;
+    if (FolderExists2(pfad)) return true;
     return QDir().mkpath(pfad) && QDir(pfad).exists();
 }
 
@@ -36,11 +37,9 @@ long long nummer_lesen(const QString& text) {
         ++i;
     for (; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            break;
+        if (c < u'0' || c > u'9') break;
         wert = wert * 10 + (c - u'0');
-        if (wert > NummerMax)
-            return NummerMax;
+        if (wert > NummerMax) return NummerMax;
     }
     return wert;
 }
@@ -59,7 +58,9 @@ QString naechste_nummer(const QString& kandidat, const QString& inipfad, const Q
     return naechste_nummer_aus(kandidat, ini_lesen(Abschnitt, Zaehler, inipfad), ordner);
 }
 
-QString nummer_fuer_hauptfenster(const QString& ergebnis) { return QString::number(nummer_lesen(ergebnis)); }
+QString nummer_fuer_hauptfenster(const QString& ergebnis) {
+    return QString::number(nummer_lesen(ergebnis));
+}
 
 bool zaehler_weiterschalten(const QString& inipfad) {
     const long long n = nummer_lesen(ini_lesen(Abschnitt, Zaehler, inipfad));
@@ -77,13 +78,13 @@ QString nummer_pruefen(const QString& nummer) {
 }
 
 QString dokumentpfad(const QString& ordner, const QString& nummer, bool angebot) {
-    if (nummer.isEmpty())
-        return QString();
+    if (nummer.isEmpty()) return QString();
     return ordner + QLatin1Char('/') + nummer + (angebot ? QStringLiteral(".ang") : QStringLiteral(".rcn"));
 }
 
 QString ueberschreiben_frage(const QString& nummer) {
-    return QStringLiteral("Die Rechnung Nr.:") + nummer + QStringLiteral(" existiert bereits möchten sie Diese ersetzen ?");
+    return QStringLiteral("Die Rechnung Nr.:") + nummer +
+           QStringLiteral(" existiert bereits möchten sie Diese ersetzen ?");
 }
 
 QString ueberschreiben_titel(const QString& nummer) {

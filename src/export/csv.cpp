@@ -6,8 +6,8 @@
 #include "documents/felder.h"
 
 #include <QDir>
-#include <cerrno>
 #include <QFileInfo>
+#include <cerrno>
 
 CsvInhalt csv_inhalt(const QByteArray& dokument, const QString& steuerbegriff, const QString& waehrung) {
     CsvInhalt e;
@@ -58,7 +58,9 @@ CsvErgebnis exportieren_csv(const QString& dokument, const QString& zielordner, 
                             const QString& waehrung) {
     CsvErgebnis e;
     const QString basis = csv_basisname(QFileInfo(dokument).fileName());
-    const QString ordner = zielordner + QStringLiteral("/Export");
+    // A folder given with its trailing "/" (the root "/") gets no second one.
+    const QString ordner = zielordner + (zielordner.endsWith(QLatin1Char('/')) ? QStringLiteral("Export")
+                                                                               : QStringLiteral("/Export"));
     e.ausgabe = ordner + QLatin1Char('/') + basis + QStringLiteral(".csv");
     e.titel = basis + QStringLiteral(".csv");
 
@@ -70,22 +72,17 @@ CsvErgebnis exportieren_csv(const QString& dokument, const QString& zielordner, 
         return e;
     };
 
-    if (!FolderExists2(ordner) && !QDir().mkpath(ordner))
-        return fehlschlag(fehlerNummerAusErrno(errno));
+    if (!FolderExists2(ordner) && !QDir().mkpath(ordner)) return fehlschlag(fehlerNummerAusErrno(errno));
 
     QFile f(dokument);
-    if (!f.open(QIODevice::ReadOnly))
-        return fehlschlag(fehlerNummerAus(f));
+    if (!f.open(QIODevice::ReadOnly)) return fehlschlag(fehlerNummerAus(f));
     f.close();
     const Gelesen g = datei_lesen(dokument);
     const CsvInhalt inhalt = csv_inhalt(g.bytes, steuerbegriff, waehrung);
-    if (inhalt.fehler != 0)
-        return fehlschlag(inhalt.fehler);
+    if (inhalt.fehler != 0) return fehlschlag(inhalt.fehler);
     const int n = datei_speichern(e.ausgabe, inhalt.bytes);
-    if (n != 0)
-        return fehlschlag(n);
+    if (n != 0) return fehlschlag(n);
     e.erfolgreich = true;
-    e.meldung = QStringLiteral("Die Rechnung wurde im Ordner ") + zielordner + QStringLiteral("/Export/") +
-                QStringLiteral(" gespeichert");
+    e.meldung = QStringLiteral("Die Rechnung wurde im Ordner ") + ordner + QStringLiteral("/ gespeichert");
     return e;
 }

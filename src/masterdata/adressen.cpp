@@ -30,15 +30,13 @@ class Leser {
 public:
     explicit Leser(const QByteArray& b) : m_b(b) {}
     template <class T> bool lies(T& wert) {
-        if (m_b.size() - m_pos < static_cast<qsizetype>(sizeof(T)))
-            return false;
+        if (m_b.size() - m_pos < static_cast<qsizetype>(sizeof(T))) return false;
         wert = qFromLittleEndian<T>(m_b.constData() + m_pos);
         m_pos += sizeof(T);
         return true;
     }
     bool bytes(qsizetype n, QByteArray& aus) {
-        if (n < 0 || m_b.size() - m_pos < n)
-            return false;
+        if (n < 0 || m_b.size() - m_pos < n) return false;
         aus = m_b.mid(m_pos, n);
         m_pos += n;
         return true;
@@ -55,7 +53,8 @@ QString adresszeile(const Kundenfelder& kunde) {
     QString zeile;
     zeile.reserve(AdressFeldbreite * 6);
     for (const QString& feld : kunde)
-        zeile += ausAnsi(nachAnsi(feld.left(AdressFeldMax))).leftJustified(AdressFeldbreite, QLatin1Char(' '));
+        zeile +=
+            ausAnsi(nachAnsi(feld.left(AdressFeldMax))).leftJustified(AdressFeldbreite, QLatin1Char(' '));
     return zeile;
 }
 
@@ -79,8 +78,7 @@ Kundenfelder adresse_aufteilen(const QString& zeile) {
 }
 
 QStringList mit_platzhalter(QStringList zeilen) {
-    if (zeilen.isEmpty())
-        zeilen.append(AdressPlatzhalter);
+    if (zeilen.isEmpty()) zeilen.append(AdressPlatzhalter);
     return zeilen;
 }
 
@@ -116,26 +114,25 @@ QStringList adressen_aus_bytes(const QByteArray& bytes) {
         return {};
     // Every line needs at least its two length bytes: a count the file cannot hold is refused
     // before anything is allocated for it.
-    if (static_cast<qint64>(anzahl) * 2 > l.rest())
-        return {};
+    if (static_cast<qint64>(anzahl) * 2 > l.rest()) return {};
     QStringList zeilen;
     zeilen.reserve(anzahl);
     for (qint32 i = 0; i < anzahl; ++i) {
         quint16 laenge = 0;
         QByteArray b;
-        if (!l.lies(laenge) || !l.bytes(laenge, b))
-            return {};
+        if (!l.lies(laenge) || !l.bytes(laenge, b)) return {};
         zeilen.append(ausAnsi(b));
     }
     return zeilen;
 }
 
-int SaveArray(const QString& pfad, const QStringList& zeilen) { return datei_speichern(pfad, adressen_bytes(zeilen)); }
+int SaveArray(const QString& pfad, const QStringList& zeilen) {
+    return datei_speichern(pfad, adressen_bytes(zeilen));
+}
 
 QStringList ReadArray(const QString& pfad) {
     const Gelesen g = datei_lesen(pfad);
-    if (!g.geoeffnet)
-        return {};
+    if (!g.geoeffnet) return {};
     return adressen_aus_bytes(g.bytes);
 }
 
@@ -153,8 +150,7 @@ QByteArray adressen_csv(const QStringList& zeilen) {
 }
 
 int adressen_csv_speichern(const QString& desktopOrdner, const QStringList& zeilen) {
-    if (desktopOrdner.isEmpty() || !QDir(desktopOrdner).exists())
-        return fehler::PfadNichtGefunden;
+    if (desktopOrdner.isEmpty() || !QDir(desktopOrdner).exists()) return fehler::PfadNichtGefunden;
     return datei_speichern(desktopOrdner + QStringLiteral("/Adressen.csv"), adressen_csv(zeilen));
 }
 
@@ -163,5 +159,6 @@ QString adressen_speicherfehler(int fehler) {
 }
 
 QString adressen_csv_fehler(int fehler) {
-    return QStringLiteral("Adressen.csv konnte nicht auf dem Desktop gespeichert werden ! ") + fehler_code(fehler);
+    return QStringLiteral("Adressen.csv konnte nicht auf dem Desktop gespeichert werden ! ") +
+           fehler_code(fehler);
 }

@@ -27,7 +27,9 @@ QString ohneEndblanks(const QString& s) {
 }
 
 // What the file will hold: characters Windows-1252 cannot hold count as the one "?" they become.
-QString wieGespeichert(const QString& s) { return ausAnsi(nachAnsi(s)); }
+QString wieGespeichert(const QString& s) {
+    return ausAnsi(nachAnsi(s));
+}
 
 QCollator deutscheSortierung() {
     QCollator c{QLocale(QLocale::German, QLocale::Germany)};
@@ -82,13 +84,14 @@ NeuerArtikel artikel_eintrag(const QString& bezeichnung, const QString& preis, c
     else if (!gebietsZahl(p, g))
         n.fehler = QStringLiteral("Der Preis ist keine Zahl. Bitte einen Preis eingeben.");
     else if (p.size() > 12)
-        n.fehler = QStringLiteral("Der Preis ist zu lang: höchstens 12 Zeichen (z. B. 999999999,99) sind möglich.");
+        n.fehler =
+            QStringLiteral("Der Preis ist zu lang: höchstens 12 Zeichen (z. B. 999999999,99) sind möglich.");
     else if (s.size() > 5)
-        n.fehler = QStringLiteral("Der Steuersatz ist zu lang: höchstens 5 Zeichen (z. B. 19,00) sind möglich.");
-    if (!n.fehler.isEmpty())
-        return n;
-    n.eintrag = d.leftJustified(40, QLatin1Char(' ')) + QLatin1Char('\t') + p.leftJustified(12, QLatin1Char(' ')) +
-                s.leftJustified(5, QLatin1Char(' '));
+        n.fehler =
+            QStringLiteral("Der Steuersatz ist zu lang: höchstens 5 Zeichen (z. B. 19,00) sind möglich.");
+    if (!n.fehler.isEmpty()) return n;
+    n.eintrag = d.leftJustified(40, QLatin1Char(' ')) + QLatin1Char('\t') +
+                p.leftJustified(12, QLatin1Char(' ')) + s.leftJustified(5, QLatin1Char(' '));
     return n;
 }
 

@@ -11,14 +11,12 @@ inline bool ordnerSperren(const QString& ordner) {
     QFile::setPermissions(ordner, QFile::ReadOwner | QFile::ExeOwner);
     auto schreibbar = [&ordner] {
         QFile probe(ordner + QStringLiteral("/.probe"));
-        if (!probe.open(QIODevice::WriteOnly))
-            return false;
+        if (!probe.open(QIODevice::WriteOnly)) return false;
         probe.close();
         probe.remove();
         return true;
     };
-    if (!schreibbar())
-        return true;
+    if (!schreibbar()) return true;
     QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), ordner});
     return !schreibbar();
 }

@@ -12,13 +12,11 @@ public:
     explicit TestZellen(int zeilen = 2) : m_z(static_cast<std::size_t>(zeilen)) {}
     int zeilen() const override { return static_cast<int>(m_z.size()); }
     QString text(int z, int s) const override {
-        if (z < 0 || z >= zeilen() || s < 0 || s >= spalte::Anzahl_Spalten)
-            return {};
+        if (z < 0 || z >= zeilen() || s < 0 || s >= spalte::Anzahl_Spalten) return {};
         return m_z[static_cast<std::size_t>(z)][static_cast<std::size_t>(s)];
     }
     void setText(int z, int s, const QString& t) override {
-        if (z < 0 || z >= zeilen() || s < 0 || s >= spalte::Anzahl_Spalten)
-            return;
+        if (z < 0 || z >= zeilen() || s < 0 || s >= spalte::Anzahl_Spalten) return;
         m_z[static_cast<std::size_t>(z)][static_cast<std::size_t>(s)] = t;
     }
     void setZeilen(int n) {

@@ -1,4 +1,5 @@
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/felder.h"
 #include "documents/schreibschutz.h"
@@ -20,14 +21,16 @@ bool schreiben(const QString& pfad, const QByteArray& b) {
     QFile f(pfad);
     return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
 }
-QString fixture(const char* name) { return QStringLiteral(KONTORIX_TESTDATEN "/documents/daten/") + QLatin1String(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(KONTORIX_TESTDATEN "/documents/daten/") + QLatin1String(name);
+}
 
 Dokumentkopf beispielKopf() {
     Dokumentkopf k;
     k.nummer = QStringLiteral("17");
     k.betrag = QStringLiteral("119,50");
-    k.kunde = {QStringLiteral("Müller GmbH"), QStringLiteral("Hans Müller"), QStringLiteral("Hauptstraße 5"),
-               QStringLiteral("12345 Berlin"), QStringLiteral("K-9"), QStringLiteral("Hinterhaus")};
+    k.kunde = {QStringLiteral("Müller GmbH"),  QStringLiteral("Hans Müller"), QStringLiteral("Hauptstraße 5"),
+               QStringLiteral("12345 Berlin"), QStringLiteral("K-9"),         QStringLiteral("Hinterhaus")};
     k.datum = QStringLiteral("16.12.2026");
     return k;
 }
@@ -75,7 +78,8 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("17.rcn")});
         const auto m = speicher_meldung(e, pfad);
         QVERIFY(m);
-        QCOMPARE(m->text, QStringLiteral("Rechnung unter ") + pfad + QStringLiteral(" erfolgreich gespeichert."));
+        QCOMPARE(m->text,
+                 QStringLiteral("Rechnung unter ") + pfad + QStringLiteral(" erfolgreich gespeichert."));
         QCOMPARE(m->titel, QStringLiteral("Rechnung speichern"));
     }
 
@@ -97,8 +101,7 @@ private slots:
         QFETCH(QByteArray, erwartet);
         QTemporaryDir dir;
         TestZellen z(zeilen);
-        if (zeilen > 1)
-            z.zeile(1, {"1", "", "1,00", "2,00", "", "", "2,00", "EUR"});
+        if (zeilen > 1) z.zeile(1, {"1", "", "1,00", "2,00", "", "", "2,00", "EUR"});
         const QString pfad = dir.filePath(QStringLiteral("1.rcn"));
         QCOMPARE(dokument_speichern(pfad, Dokumentkopf{}, z).status, Speicherstatus::Gespeichert);
         QCOMPARE(lesen(pfad), erwartet);
@@ -132,8 +135,9 @@ private slots:
         const Speicherergebnis b = dokument_speichern(QString(), Dokumentkopf{}, z);
         QCOMPARE(b.status, Speicherstatus::OhneName);
         const auto m = speicher_meldung(b, QString());
-        QCOMPARE(m->text, QStringLiteral("Es wurde keine Rechnungsnummer vergeben. Ohne Rechnungsnummer kann ich "
-                                         "nicht speichern"));
+        QCOMPARE(m->text,
+                 QStringLiteral("Es wurde keine Rechnungsnummer vergeben. Ohne Rechnungsnummer kann ich "
+                                "nicht speichern"));
         QVERIFY(m->titel.isEmpty());
         QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
     }
@@ -222,19 +226,24 @@ private slots:
 
     void infozeilen_data() {
         QTest::addColumn<QByteArray>("datei");
-        QTest::addColumn<QString>("datum");     // "-": not set
+        QTest::addColumn<QString>("datum"); // "-": not set
         QTest::addColumn<QString>("optional");
         QTest::addColumn<int>("zeile");
         QTest::newRow("neun") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt\r\n;1;A;;;;;;\r\n")
-                              << "01.02.2025" << "Opt" << 2;
-        QTest::newRow("acht") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025\r\n;1;A;;;;;;\r\n") << "01.02.2025" << ""
-                              << 2;
-        QTest::newRow("sieben") << QByteArray(";5;1,00;F;I;S;O;K\r\n;1;A;;;;;;\r\n") << "-" << "" << 2;
-        QTest::newRow("zehn") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt;x\r\n") << "-" << "" << 1;
-        QTest::newRow("nur LF") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt\n;1;A;;;;;;\n") << "01.02.2025"
+                              << "01.02.2025"
+                              << "Opt" << 2;
+        QTest::newRow("acht") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025\r\n;1;A;;;;;;\r\n") << "01.02.2025"
+                              << "" << 2;
+        QTest::newRow("sieben") << QByteArray(";5;1,00;F;I;S;O;K\r\n;1;A;;;;;;\r\n") << "-"
+                                << "" << 2;
+        QTest::newRow("zehn") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt;x\r\n") << "-"
+                              << "" << 1;
+        QTest::newRow("nur LF") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt\n;1;A;;;;;;\n")
+                                << "01.02.2025"
                                 << "Opt" << 2;
-        QTest::newRow("ohne Zeilenende") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt\r\n;1;A;;;;;;")
-                                         << "01.02.2025" << "Opt" << 2;
+        QTest::newRow("ohne Zeilenende")
+            << QByteArray(";5;1,00;F;I;S;O;K;01.02.2025;Opt\r\n;1;A;;;;;;") << "01.02.2025"
+            << "Opt" << 2;
     }
     void infozeilen() {
         QFETCH(QByteArray, datei);
@@ -263,10 +272,10 @@ private slots:
         const QByteArray info(";1;;;;;;;;\r\n");
         QTest::newRow("keine Positionen") << info << QStringList{} << 1 << true << "-";
         QTest::newRow("W leer gibt EUR") << info + ";1;A;;;;;;\r\n" << QStringList{"A"} << 2 << true << "EUR";
-        QTest::newRow("W aus erster Zeile")
-            << info + ";1;A;;;;;;CHF\r\n;2;B;;;;;;EUR\r\n" << QStringList{"A", "B"} << 3 << true << "CHF";
-        QTest::newRow("leere Zeile") << info + ";1;A;;;;;;\r\n\r\n;3;C;;;;;;\r\n" << QStringList{"A", "", "C"} << 4
-                                     << true << "EUR";
+        QTest::newRow("W aus erster Zeile") << info + ";1;A;;;;;;CHF\r\n;2;B;;;;;;EUR\r\n"
+                                            << QStringList{"A", "B"} << 3 << true << "CHF";
+        QTest::newRow("leere Zeile") << info + ";1;A;;;;;;\r\n\r\n;3;C;;;;;;\r\n"
+                                     << QStringList{"A", "", "C"} << 4 << true << "EUR";
         // The third position holds five separators: five cells of row 3, nothing after it.
         QTest::newRow("dritte Zeile kurz") << info + ";1;A;;;;;;\r\n;2;B;;;;;;\r\n;3;C;1;2\r\n;4;D;;;;;;\r\n"
                                            << QStringList{"A", "B", "C"} << 3 << false << "EUR";
@@ -358,8 +367,7 @@ private slots:
                 geworfen = true;
             }
             QCOMPARE(f.hat(nr), !geworfen);
-            if (!geworfen)
-                QCOMPARE(f.feld(nr), erwartet);
+            if (!geworfen) QCOMPARE(f.feld(nr), erwartet);
         }
     }
 
@@ -372,10 +380,11 @@ private slots:
                                 << QStringList{"5", "1,00", "F", "I", "S", "O", "K", "-"};
         QTest::newRow("zehn") << QByteArray(";5;1,00;F;I;S;O;K;D;O;x")
                               << QStringList{"5", "1,00", "F", "I", "S", "O", "K", "-"};
-        QTest::newRow("kurz") << QByteArray(";5;1,00;F\r\n") << QStringList{"5", "1,00", "F", "-", "-", "-", "-", "-"};
+        QTest::newRow("kurz") << QByteArray(";5;1,00;F\r\n")
+                              << QStringList{"5", "1,00", "F", "-", "-", "-", "-", "-"};
         QTest::newRow("leer") << QByteArray() << QStringList{"-", "-", "-", "-", "-", "-", "-", "-"};
-        QTest::newRow("leere erste Zeile") << QByteArray("\r\n;1;A")
-                                           << QStringList{"", "", "", "", "", "", "", "-"};
+        QTest::newRow("leere erste Zeile")
+            << QByteArray("\r\n;1;A") << QStringList{"", "", "", "", "", "", "", "-"};
         QTest::newRow("binaer") << QByteArray("\x00\xff\x01;\x02", 5)
                                 << QStringList{"\x02", "-", "-", "-", "-", "-", "-", "-"};
     }
@@ -396,11 +405,34 @@ private slots:
             QVERIFY(!f);
     }
 
+    // Past the bound a file is read up to its last line end within it, as if the rest were unreadable.
+    void begrenztesLesen_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QByteArray>("gelesen");
+        QTest::newRow("kürzer") << QByteArray("ab\ncd") << QByteArray("ab\ncd");
+        QTest::newRow("genau") << QByteArray("abc\ndefgh\n") << QByteArray("abc\ndefgh\n");
+        QTest::newRow("länger") << QByteArray("abc\ndefgh\nijkl") << QByteArray("abc\ndefgh\n");
+        QTest::newRow("mitten in zeile") << QByteArray("abc\ndefghijkl\n") << QByteArray("abc\n");
+        QTest::newRow("ohne zeilenende") << QByteArray(100, 'x') << QByteArray();
+    }
+    void begrenztesLesen() {
+        QFETCH(QByteArray, datei);
+        QFETCH(QByteArray, gelesen);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("x"));
+        QVERIFY(schreiben(pfad, datei));
+        const Gelesen g = datei_lesen(pfad, 10);
+        QVERIFY(g.geoeffnet);
+        QCOMPARE(g.bytes, gelesen);
+        QVERIFY(!datei_lesen(dir.filePath(QStringLiteral("fehlt"))).geoeffnet);
+        QVERIFY(!datei_lesen(QString()).geoeffnet);
+    }
+
     // Generated files of every awkward kind: the reader returns and the grid stays consistent.
     void beliebigeDateien() {
         QRandomGenerator zufall(20261216);
-        const QByteArray stuecke[] = {";", ";;;;;;;;", "\r\n", "\n", "\r", "EUR", "\xff\xfe", QByteArray("\0", 1),
-                                      "12,50", "\x80\x9f"};
+        const QByteArray stuecke[] = {";",        ";;;;;;;;",          "\r\n",  "\n",      "\r", "EUR",
+                                      "\xff\xfe", QByteArray("\0", 1), "12,50", "\x80\x9f"};
         for (int lauf = 0; lauf < 400; ++lauf) {
             QByteArray datei;
             switch (lauf % 5) {
@@ -414,8 +446,7 @@ private slots:
                 break;
             case 2: // thousands of separators in one line, maybe more lines
                 datei = QByteArray(zufall.bounded(1, 20000), ';');
-                if (zufall.bounded(2))
-                    datei += "\r\n" + QByteArray(zufall.bounded(1, 5000), ';');
+                if (zufall.bounded(2)) datei += "\r\n" + QByteArray(zufall.bounded(1, 5000), ';');
                 break;
             case 3: // one huge line without line end
                 datei = QByteArray(zufall.bounded(100000, 2000000), 'x');

@@ -39,22 +39,35 @@ private slots:
         QTest::addColumn<QString>("zaehler");
         QTest::addColumn<QStringList>("dateien");
         QTest::addColumn<QString>("ergebnis");
-        QTest::newRow("17 frei") << "17" << "17" << QStringList{} << " 17";
-        QTest::newRow("17 da, 18 frei") << "17" << "17" << QStringList{"17.rcn"} << " 18";
-        QTest::newRow("beide da") << "17" << "17" << QStringList{"17.rcn", "18.rcn"} << "";
-        QTest::newRow("angebote zählen nicht") << "17" << "17" << QStringList{"17.rcn", "18.ang"} << " 18";
-        QTest::newRow("frisch") << "" << "" << QStringList{} << " 0";
-        QTest::newRow("frisch, 0 da") << "" << "" << QStringList{"0.rcn", "2.rcn"} << " 1";
-        QTest::newRow("frisch, 0 und 1 da") << "" << "" << QStringList{"0.rcn", "1.rcn"} << "";
-        QTest::newRow("führende blanks") << " 17" << " 17" << QStringList{"17.rcn"} << " 18";
-        QTest::newRow("ziffern, dann buchstaben") << "17abc" << "17abc" << QStringList{"17.rcn"} << " 18";
-        QTest::newRow("nur buchstaben") << "abc" << "abc" << QStringList{} << " 0";
-        QTest::newRow("minus") << "-5" << "-5" << QStringList{} << " 0";
-        QTest::newRow("start über ende") << "3" << "10" << QStringList{} << "";
-        QTest::newRow("riesig") << "99999999999999999999999" << "99999999999999999999999" << QStringList{}
-                                << " 999999999999999";
+        QTest::newRow("17 frei") << "17"
+                                 << "17" << QStringList{} << " 17";
+        QTest::newRow("17 da, 18 frei") << "17"
+                                        << "17" << QStringList{"17.rcn"} << " 18";
+        QTest::newRow("beide da") << "17"
+                                  << "17" << QStringList{"17.rcn", "18.rcn"} << "";
+        QTest::newRow("angebote zählen nicht") << "17"
+                                               << "17" << QStringList{"17.rcn", "18.ang"} << " 18";
+        QTest::newRow("frisch") << ""
+                                << "" << QStringList{} << " 0";
+        QTest::newRow("frisch, 0 da") << ""
+                                      << "" << QStringList{"0.rcn", "2.rcn"} << " 1";
+        QTest::newRow("frisch, 0 und 1 da") << ""
+                                            << "" << QStringList{"0.rcn", "1.rcn"} << "";
+        QTest::newRow("führende blanks") << " 17"
+                                         << " 17" << QStringList{"17.rcn"} << " 18";
+        QTest::newRow("ziffern, dann buchstaben") << "17abc"
+                                                  << "17abc" << QStringList{"17.rcn"} << " 18";
+        QTest::newRow("nur buchstaben") << "abc"
+                                        << "abc" << QStringList{} << " 0";
+        QTest::newRow("minus") << "-5"
+                               << "-5" << QStringList{} << " 0";
+        QTest::newRow("start über ende") << "3"
+                                         << "10" << QStringList{} << "";
+        QTest::newRow("riesig") << "99999999999999999999999"
+                                << "99999999999999999999999" << QStringList{} << " 999999999999999";
         // A candidate far above the counter does not make the search run for ever.
-        QTest::newRow("weites fenster") << "999999999999" << "0" << QStringList{"0.rcn", "1.rcn"} << " 2";
+        QTest::newRow("weites fenster") << "999999999999"
+                                        << "0" << QStringList{"0.rcn", "1.rcn"} << " 2";
     }
     void naechsteNummer() {
         QFETCH(QString, kandidat);
@@ -79,9 +92,12 @@ private slots:
     void hauptfensterNummer_data() {
         QTest::addColumn<QString>("ergebnis");
         QTest::addColumn<QString>("box");
-        QTest::newRow("zahl") << " 18" << "18";
-        QTest::newRow("leer") << "" << "0";
-        QTest::newRow("null") << " 0" << "0";
+        QTest::newRow("zahl") << " 18"
+                              << "18";
+        QTest::newRow("leer") << ""
+                              << "0";
+        QTest::newRow("null") << " 0"
+                              << "0";
     }
     void hauptfensterNummer() {
         QFETCH(QString, ergebnis);
@@ -92,12 +108,18 @@ private slots:
     void zaehlerWeiter_data() {
         QTest::addColumn<QString>("vorher"); // "<fehlt>": no key
         QTest::addColumn<QString>("nachher");
-        QTest::newRow("17") << "17" << "18";
-        QTest::newRow("fehlt") << "<fehlt>" << "1";
-        QTest::newRow("leer") << "" << "1";
-        QTest::newRow("ziffern und buchstaben") << "17abc" << "18";
-        QTest::newRow("mit blank") << " 18" << "19";
-        QTest::newRow("keine zahl") << "x" << "1";
+        QTest::newRow("17") << "17"
+                            << "18";
+        QTest::newRow("fehlt") << "<fehlt>"
+                               << "1";
+        QTest::newRow("leer") << ""
+                              << "1";
+        QTest::newRow("ziffern und buchstaben") << "17abc"
+                                                << "18";
+        QTest::newRow("mit blank") << " 18"
+                                   << "19";
+        QTest::newRow("keine zahl") << "x"
+                                    << "1";
     }
     void zaehlerWeiter() {
         QFETCH(QString, vorher);
@@ -132,12 +154,15 @@ private slots:
         const QString meldung = nummer_pruefen(nummer);
         QCOMPARE(meldung.isEmpty(), erlaubt);
         if (!erlaubt)
-            QCOMPARE(meldung, QStringLiteral("Die Rechnungsnummer darf nur Ziffern, Buchstaben, - und _ enthalten."));
+            QCOMPARE(meldung,
+                     QStringLiteral("Die Rechnungsnummer darf nur Ziffern, Buchstaben, - und _ enthalten."));
     }
 
     void pfadeUndFrage() {
-        QCOMPARE(dokumentpfad(QStringLiteral("/p/2026"), QStringLiteral("17"), false), QStringLiteral("/p/2026/17.rcn"));
-        QCOMPARE(dokumentpfad(QStringLiteral("/p/2026"), QStringLiteral("17"), true), QStringLiteral("/p/2026/17.ang"));
+        QCOMPARE(dokumentpfad(QStringLiteral("/p/2026"), QStringLiteral("17"), false),
+                 QStringLiteral("/p/2026/17.rcn"));
+        QCOMPARE(dokumentpfad(QStringLiteral("/p/2026"), QStringLiteral("17"), true),
+                 QStringLiteral("/p/2026/17.ang"));
         QCOMPARE(dokumentpfad(QStringLiteral("/p/2026"), QString(), false), QString());
         QCOMPARE(ueberschreiben_frage(QStringLiteral("17")),
                  QStringLiteral("Die Rechnung Nr.:17 existiert bereits möchten sie Diese ersetzen ?"));

@@ -17,7 +17,9 @@ bool schreiben(const QString& pfad, const QByteArray& b) {
     QFile f(pfad);
     return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
 }
-QString fixture(const char* name) { return QStringLiteral(KONTORIX_TESTDATEN "/export/daten/") + QLatin1String(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(KONTORIX_TESTDATEN "/export/daten/") + QLatin1String(name);
+}
 const QString MWSt = QStringLiteral("MWSt.");
 const QString EUR = QStringLiteral("EUR");
 const QByteArray Kopf = "Pos;Bezeichnung;Anzahl;Preis;MWSt.;Steuer;Gesamt;EUR\r\n";
@@ -36,19 +38,21 @@ private slots:
     void inhalt_data() {
         QTest::addColumn<QByteArray>("dokument");
         QTest::addColumn<QByteArray>("erwartet");
-        const QByteArray leereSumme = ";;;;;;;;\r\nRechn.Nr.;\r\n;;;;;Gesamt:;;\r\nFirma:;;\r\nName/Inhaber:;;\r\n"
-                                      "Strasse:;;\r\nPLZ+Ort;;\r\nKund-Nr.;;\r\n";
+        const QByteArray leereSumme =
+            ";;;;;;;;\r\nRechn.Nr.;\r\n;;;;;Gesamt:;;\r\nFirma:;;\r\nName/Inhaber:;;\r\n"
+            "Strasse:;;\r\nPLZ+Ort;;\r\nKund-Nr.;;\r\n";
         QTest::newRow("leeres dokument") << QByteArray() << leereSumme;
         QTest::newRow("nur infozeile") << QByteArray(";;;;;;;;;\r\n") << Kopf + leereSumme;
-        QTest::newRow("sieben trenner, nur LF") << QByteArray(";5;1,00;F;I;S;O;K\n;1;A;;;;;;\n")
-                                                << Kopf + "1;A;;;;;;\r\n;;;;;;;;\r\nRechn.Nr.5;\r\n;;;;;Gesamt:;1,00;\r\n"
-                                                          "Firma:;F;\r\nName/Inhaber:;I;\r\nStrasse:;S;\r\nPLZ+Ort;O;\r\n"
-                                                          "Kund-Nr.;K;\r\n";
+        QTest::newRow("sieben trenner, nur LF")
+            << QByteArray(";5;1,00;F;I;S;O;K\n;1;A;;;;;;\n")
+            << Kopf + "1;A;;;;;;\r\n;;;;;;;;\r\nRechn.Nr.5;\r\n;;;;;Gesamt:;1,00;\r\n"
+                      "Firma:;F;\r\nName/Inhaber:;I;\r\nStrasse:;S;\r\nPLZ+Ort;O;\r\n"
+                      "Kund-Nr.;K;\r\n";
         // A ";" in a description gives nine fields; the row keeps the first eight.
-        QTest::newRow("strichpunkt in bezeichnung")
-            << QByteArray(";;;;;;;;;\r\n;1;A;B;2;3;19;0,5;5;EUR\r\n")
-            << Kopf + "1;A;B;2;3;19;0,5;5\r\n" + leereSumme;
-        QTest::newRow("leere positionszeile") << QByteArray(";;;;;;;;;\r\n\r\n") << Kopf + ";;;;;;;\r\n" + leereSumme;
+        QTest::newRow("strichpunkt in bezeichnung") << QByteArray(";;;;;;;;;\r\n;1;A;B;2;3;19;0,5;5;EUR\r\n")
+                                                    << Kopf + "1;A;B;2;3;19;0,5;5\r\n" + leereSumme;
+        QTest::newRow("leere positionszeile")
+            << QByteArray(";;;;;;;;;\r\n\r\n") << Kopf + ";;;;;;;\r\n" + leereSumme;
     }
     void inhalt() {
         QFETCH(QByteArray, dokument);
@@ -100,11 +104,21 @@ private slots:
         QVERIFY(e.erfolgreich);
         QCOMPARE(e.ausgabe, ziel + QStringLiteral("/Export/17.csv"));
         QCOMPARE(lesen(e.ausgabe), lesen(fixture("17.csv")));
-        QCOMPARE(e.meldung, QStringLiteral("Die Rechnung wurde im Ordner ") + ziel + QStringLiteral("/Export/ gespeichert"));
+        QCOMPARE(e.meldung, QStringLiteral("Die Rechnung wurde im Ordner ") + ziel +
+                                QStringLiteral("/Export/ gespeichert"));
         QCOMPARE(e.titel, QStringLiteral("17.csv"));
         // Again: the existing folder and file are reused and replaced.
         QVERIFY(exportieren_csv(fixture("17.rcn"), ziel, MWSt, QStringLiteral("CHF")).erfolgreich);
         QVERIFY(lesen(e.ausgabe).startsWith("Pos;Bezeichnung;Anzahl;Preis;MWSt.;Steuer;Gesamt;CHF\r\n"));
+    }
+
+    void zielMitSchraegstrich() {
+        QTemporaryDir dir;
+        const CsvErgebnis e = exportieren_csv(fixture("17.rcn"), dir.path() + QStringLiteral("/"), MWSt, EUR);
+        QVERIFY(e.erfolgreich);
+        QCOMPARE(e.ausgabe, dir.path() + QStringLiteral("/Export/17.csv"));
+        QCOMPARE(e.meldung, QStringLiteral("Die Rechnung wurde im Ordner ") + dir.path() +
+                                QStringLiteral("/Export/ gespeichert"));
     }
 
     void grossgeschriebeneEndung() {
@@ -127,8 +141,7 @@ private slots:
         QFETCH(QByteArray, dokument);
         QTemporaryDir dir;
         const QString dok = dir.filePath(QStringLiteral("5.rcn"));
-        if (dokument != "<fehlt>")
-            QVERIFY(schreiben(dok, dokument));
+        if (dokument != "<fehlt>") QVERIFY(schreiben(dok, dokument));
         const CsvErgebnis e = exportieren_csv(dok, dir.path(), MWSt, EUR);
         QVERIFY(!e.erfolgreich);
         QVERIFY(e.meldung.startsWith(QStringLiteral("Export fehlgeschlagen")));

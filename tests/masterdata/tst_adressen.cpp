@@ -17,7 +17,9 @@ bool schreiben(const QString& pfad, const QByteArray& b) {
     QFile f(pfad);
     return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
 }
-QString fixture(const char* name) { return QStringLiteral(KONTORIX_TESTDATEN "/masterdata/daten/") + QLatin1String(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(KONTORIX_TESTDATEN "/masterdata/daten/") + QLatin1String(name);
+}
 
 QString gepolstert(const QStringList& felder, int breite) {
     QString z;
@@ -25,7 +27,8 @@ QString gepolstert(const QStringList& felder, int breite) {
         z += f.leftJustified(breite, QLatin1Char(' '));
     return z;
 }
-const QString Zeile186 = gepolstert({"Müller GmbH", "Hans Müller", "Hauptstraße 5", "12345 Berlin", "K-9", "Hinterhaus"}, 31);
+const QString Zeile186 =
+    gepolstert({"Müller GmbH", "Hans Müller", "Hauptstraße 5", "12345 Berlin", "K-9", "Hinterhaus"}, 31);
 const QString Zeile155 = gepolstert({"Alt & Co, KG", "Erna Alt", "Weg 1", "99999 Dorf", "77"}, 31);
 const QString Zeile130 = gepolstert({"Uralt", "Otto", "Gasse 2", "1010 Wien", "1"}, 26);
 
@@ -46,10 +49,11 @@ private slots:
     void adresszeileZehnZeichen() {
         const QString z = adresszeile({"Firma 1234", "Inhaber 12", "", "", "", ""});
         QCOMPARE(z.size(), 186);
-        QCOMPARE(z, QStringLiteral("Firma 1234") + QString(21, ' ') + QStringLiteral("Inhaber 12") + QString(21, ' ') +
-                        QString(124, ' '));
-        QCOMPARE(adresszeile({"Müller GmbH", "Hans Müller", "Hauptstraße 5", "12345 Berlin", "K-9", "Hinterhaus"}),
-                 Zeile186);
+        QCOMPARE(z, QStringLiteral("Firma 1234") + QString(21, ' ') + QStringLiteral("Inhaber 12") +
+                        QString(21, ' ') + QString(124, ' '));
+        QCOMPARE(
+            adresszeile({"Müller GmbH", "Hans Müller", "Hauptstraße 5", "12345 Berlin", "K-9", "Hinterhaus"}),
+            Zeile186);
     }
 
     // The fixed layout keeps its columns even for fields it cannot hold.
@@ -66,14 +70,15 @@ private slots:
     void aufteilen_data() {
         QTest::addColumn<QString>("zeile");
         QTest::addColumn<QStringList>("felder");
-        QTest::newRow("186") << Zeile186
-                             << QStringList{"Müller GmbH", "Hans Müller", "Hauptstraße 5", "12345 Berlin", "K-9", "Hinterhaus"};
-        QTest::newRow("155") << Zeile155 << QStringList{"Alt & Co, KG", "Erna Alt", "Weg 1", "99999 Dorf", "77", ""};
+        QTest::newRow("186") << Zeile186 << QStringList{"Müller GmbH",  "Hans Müller", "Hauptstraße 5",
+                                                        "12345 Berlin", "K-9",         "Hinterhaus"};
+        QTest::newRow("155") << Zeile155
+                             << QStringList{"Alt & Co, KG", "Erna Alt", "Weg 1", "99999 Dorf", "77", ""};
         QTest::newRow("130") << Zeile130 << QStringList{"Uralt", "Otto", "Gasse 2", "1010 Wien", "1", ""};
         QTest::newRow("platzhalter") << AdressPlatzhalter << QStringList{"", "", "", "", "", ""};
         QTest::newRow("185") << Zeile186.left(185) << QStringList{"", "", "", "", "", ""};
-        QTest::newRow("führende blanks bleiben") << gepolstert({"  A", "B", "", "", "", ""}, 31)
-                                                 << QStringList{"  A", "B", "", "", "", ""};
+        QTest::newRow("führende blanks bleiben")
+            << gepolstert({"  A", "B", "", "", "", ""}, 31) << QStringList{"  A", "B", "", "", "", ""};
     }
     void aufteilen() {
         QFETCH(QString, zeile);
@@ -105,7 +110,9 @@ private slots:
         QCOMPARE(adressen_aus_bytes(b), QStringList{QStringLiteral(" ")});
     }
 
-    void fehlendeDateiGibtLeereListe() { QVERIFY(ReadArray(QStringLiteral("/gibt/es/nicht/Adressen.dat")).isEmpty()); }
+    void fehlendeDateiGibtLeereListe() {
+        QVERIFY(ReadArray(QStringLiteral("/gibt/es/nicht/Adressen.dat")).isEmpty());
+    }
 
     void unpassendeDateien_data() {
         QTest::addColumn<QByteArray>("bytes");
@@ -119,7 +126,8 @@ private slots:
         QTest::newRow("zwei dimensionen") << kopf(0, 0x2008, 2, 1, 0) + QByteArray("\x01\x00 ", 3);
         QTest::newRow("untergrenze 1") << kopf(0, 0x2008, 1, 1, 1) + QByteArray("\x01\x00 ", 3);
         QTest::newRow("präfix passt nicht") << kopf(5, 0x2008, 1, 1, 0) + QByteArray("\x01\x00 ", 3);
-        QTest::newRow("zwei milliarden") << kopf(1999999999, 0x2008, 1, 2000000000, 0) + QByteArray("\x01\x00 ", 3);
+        QTest::newRow("zwei milliarden")
+            << kopf(1999999999, 0x2008, 1, 2000000000, 0) + QByteArray("\x01\x00 ", 3);
         QTest::newRow("negativ") << kopf(-2, 0x2008, 1, -1, 0);
         QTest::newRow("höchster int") << kopf(0x7fffffff, 0x2008, 1, static_cast<qint32>(0x80000000u), 0);
         QTest::newRow("länge über ende") << kopf(0, 0x2008, 1, 1, 0) + QByteArray("\xff\xff abc", 6);
@@ -151,7 +159,8 @@ private slots:
         QTemporaryDir dir;
         const int n = SaveArray(dir.filePath(QStringLiteral("fehlt/Adressen.dat")), {Zeile186});
         QCOMPARE(n, 76);
-        QVERIFY(adressen_speicherfehler(n).startsWith(QStringLiteral("Die Adressliste konnte nicht gespeichert werden ! ")));
+        QVERIFY(adressen_speicherfehler(n).startsWith(
+            QStringLiteral("Die Adressliste konnte nicht gespeichert werden ! ")));
     }
 
     void speichernScheitertBehaeltAlteDatei() {
@@ -174,7 +183,8 @@ private slots:
     void csv_data() {
         QTest::addColumn<QStringList>("zeilen");
         QTest::addColumn<QByteArray>("erwartet");
-        QTest::newRow("drei längen") << QStringList{Zeile186, Zeile155, Zeile130} << lesen(fixture("Adressen.csv"));
+        QTest::newRow("drei längen") << QStringList{Zeile186, Zeile155, Zeile130}
+                                     << lesen(fixture("Adressen.csv"));
         QTest::newRow("platzhalter") << QStringList{" "} << QByteArray(",,,\r\n");
         QTest::newRow("leer") << QStringList{} << QByteArray();
         QTest::newRow("kurze zeile") << QStringList{"abc"} << QByteArray("abc,,,\r\n");

@@ -16,7 +16,9 @@ bool schreiben(const QString& pfad, const QByteArray& b) {
     QFile f(pfad);
     return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
 }
-QString fixture(const char* name) { return QStringLiteral(KONTORIX_TESTDATEN "/masterdata/daten/") + QLatin1String(name); }
+QString fixture(const char* name) {
+    return QStringLiteral(KONTORIX_TESTDATEN "/masterdata/daten/") + QLatin1String(name);
+}
 const Gebietsschema De = Gebietsschema::deutschland();
 } // namespace
 
@@ -24,10 +26,11 @@ class TstArtikel : public QObject {
     Q_OBJECT
 private slots:
     void kaffee() {
-        const NeuerArtikel n = artikel_eintrag(QStringLiteral("Kaffee"), QStringLiteral("4,50"), QStringLiteral("7,00"), De);
+        const NeuerArtikel n =
+            artikel_eintrag(QStringLiteral("Kaffee"), QStringLiteral("4,50"), QStringLiteral("7,00"), De);
         QVERIFY(n.fehler.isEmpty());
-        QCOMPARE(n.eintrag, QStringLiteral("Kaffee") + QString(34, ' ') + QStringLiteral("\t4,50") + QString(8, ' ') +
-                                QStringLiteral("7,00 "));
+        QCOMPARE(n.eintrag, QStringLiteral("Kaffee") + QString(34, ' ') + QStringLiteral("\t4,50") +
+                                QString(8, ' ') + QStringLiteral("7,00 "));
         QCOMPARE(n.eintrag.size(), 58);
         const auto a = artikel_auslesen(n.eintrag);
         QVERIFY(a);
@@ -43,14 +46,29 @@ private slots:
         QTest::addColumn<QString>("satz");
         QTest::addColumn<bool>("angenommen");
         QTest::addColumn<QString>("preisfeld");
-        QTest::newRow("leerer preis wird 0") << "Tee" << "" << "7,00" << true << "0";
-        QTest::newRow("leere bezeichnung und satz") << "" << "1,00" << "" << true << "1,00";
-        QTest::newRow("preis 12 zeichen") << "X" << "999999999,99" << "19,00" << true << "999999999,99";
-        QTest::newRow("preis 13 zeichen") << "X" << "9999999999,99" << "19,00" << false << "9999999999,99";
-        QTest::newRow("satz 6 zeichen") << "X" << "1,00" << "100,00" << false << "1,00";
-        QTest::newRow("einzelnes minus") << "X" << "-" << "19,00" << false << "-";
-        QTest::newRow("negativer preis") << "Rabatt" << "-5,00" << "19,00" << true << "-5,00";
-        QTest::newRow("bezeichnung 41") << QString(41, 'b') << "1,00" << "" << false << "1,00";
+        QTest::newRow("leerer preis wird 0") << "Tee"
+                                             << ""
+                                             << "7,00" << true << "0";
+        QTest::newRow("leere bezeichnung und satz") << ""
+                                                    << "1,00"
+                                                    << "" << true << "1,00";
+        QTest::newRow("preis 12 zeichen") << "X"
+                                          << "999999999,99"
+                                          << "19,00" << true << "999999999,99";
+        QTest::newRow("preis 13 zeichen") << "X"
+                                          << "9999999999,99"
+                                          << "19,00" << false << "9999999999,99";
+        QTest::newRow("satz 6 zeichen") << "X"
+                                        << "1,00"
+                                        << "100,00" << false << "1,00";
+        QTest::newRow("einzelnes minus") << "X"
+                                         << "-"
+                                         << "19,00" << false << "-";
+        QTest::newRow("negativer preis") << "Rabatt"
+                                         << "-5,00"
+                                         << "19,00" << true << "-5,00";
+        QTest::newRow("bezeichnung 41") << QString(41, 'b') << "1,00"
+                                        << "" << false << "1,00";
     }
     void eintrag() {
         QFETCH(QString, bezeichnung);
@@ -66,8 +84,7 @@ private slots:
             QCOMPARE(n.eintrag.size(), ArtikelLaenge);
             const auto a = artikel_auslesen(n.eintrag);
             QVERIFY(a);
-            if (preisfeld.size() <= 10)
-                QCOMPARE(a->satz, satz);
+            if (preisfeld.size() <= 10) QCOMPARE(a->satz, satz);
         }
     }
 
@@ -77,13 +94,19 @@ private slots:
         QTest::addColumn<QString>("bezeichnung");
         QTest::addColumn<QString>("preis");
         QTest::addColumn<QString>("satz");
-        QTest::newRow("alt 48") << QStringLiteral("Altes Teil") + QString(20, ' ') + "\t12,00       19,00" << true
-                                << QStringLiteral("Altes Teil") + QString(20, ' ') << "12,00" << "19,00";
+        QTest::newRow("alt 48") << QStringLiteral("Altes Teil") + QString(20, ' ') + "\t12,00       19,00"
+                                << true << QStringLiteral("Altes Teil") + QString(20, ' ') << "12,00"
+                                << "19,00";
         // Only the first ten characters of a long price are taken; its last one runs into the rate.
         QTest::newRow("preis 12") << QString(40, 'x') + "\t999999999,99" + "19,00" << true << QString(40, 'x')
-                                  << "999999999," << "919,00";
-        QTest::newRow("blanks entfernt") << QStringLiteral("Kaffee\t4,50 7,00") << false << "" << "" << "";
-        QTest::newRow("leer") << QString() << false << "" << "" << "";
+                                  << "999999999,"
+                                  << "919,00";
+        QTest::newRow("blanks entfernt") << QStringLiteral("Kaffee\t4,50 7,00") << false << ""
+                                         << ""
+                                         << "";
+        QTest::newRow("leer") << QString() << false << ""
+                              << ""
+                              << "";
     }
     void auslesen() {
         QFETCH(QString, eintrag);
@@ -183,7 +206,8 @@ private slots:
         ordnerFreigeben(ordner);
         QVERIFY(n != 0);
         QCOMPARE(lesen(pfad), QByteArray("alt\r\n"));
-        QVERIFY(artikel_speicherfehler(n).startsWith(QStringLiteral("Die Artikelliste konnte nicht gespeichert werden ! ")));
+        QVERIFY(artikel_speicherfehler(n).startsWith(
+            QStringLiteral("Die Artikelliste konnte nicht gespeichert werden ! ")));
     }
 };
 
