@@ -2,7 +2,7 @@
 // into the shown main window, recalculation included.
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "app/ui/textfeld.h"
+#include "app/ui/steuerelemente.h"
 #include "bench/benchmarks.h"
 #include "documents/ui/form1_dokumente.h"
 #include "sheet/ui/flexgrid.h"

@@ -2,7 +2,7 @@
 
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "app/ui/textfeld.h"
+#include "app/ui/steuerelemente.h"
 #include "documents/ui/form1_dokumente.h"
 #include "settings/ini.h"
 #include "settings/ui/einstellungen.h"

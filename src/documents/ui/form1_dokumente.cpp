@@ -2,7 +2,7 @@
 
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "app/ui/textfeld.h"
+#include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
 #include "documents/nummern.h"
 #include "documents/ui/lad_rech.h"
