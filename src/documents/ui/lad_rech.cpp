@@ -76,6 +76,8 @@ lad_rech::lad_rech(Programm& programm)
     for (int c = 1; c < m_ordner->columnCount(); ++c)
         Dir1->hideColumn(c);
     Dir1->setHeaderHidden(true);
+    // Year folders have no subfolders worth an expander of their own.
+    Dir1->setRootIsDecorated(false);
     Dir1->setMinimumSize(280, 150);
     Dir1->setAccessibleName(QStringLiteral("Jahresordner wählen"));
     Label1[0]->setBuddy(Dir1);
