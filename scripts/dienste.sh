@@ -11,5 +11,8 @@ if ! lpstat -p PDF >/dev/null 2>&1; then
         || lpadmin -p PDF -v cups-pdf:/ -E -m everywhere 2>/dev/null \
         || lpadmin -p PDF -v cups-pdf:/ -E 2>/dev/null || true
 fi
+# The queue turns the PDF that Qt sends into PostScript for cups-pdf. Poppler's and Ghostscript's
+# converters lose the text of Qt's subset fonts (the pages then cannot be read back); cairo keeps it.
+lpadmin -p PDF -o pdftops-renderer-default=pdftocairo >/dev/null 2>&1 || true
 lpadmin -d PDF >/dev/null 2>&1 || true
 exit 0

@@ -1,0 +1,424 @@
+#include "printing/druck.h"
+
+#include "amounts/betrag.h"
+#include "settings/ini.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+const QString Einstellungen = QStringLiteral("Einstellungen");
+const QString CRLF = QStringLiteral("\r\n");
+const QString Rumpf = QStringLiteral("Courier New");
+
+QString blanks(qsizetype n) {
+    return n > 0 ? QString(n, QLatin1Char(' ')) : QString();
+}
+QString zeichen(qsizetype n, char c) {
+    return n > 0 ? QString(n, QLatin1Char(c)) : QString();
+}
+
+/// Blank count of a margin: rounded halves to even, never below zero.
+qsizetype randbreite(double m) {
+    const double n = std::nearbyint(m);
+    return n > 0 ? static_cast<qsizetype>(std::min(n, 1000.0)) : 0;
+}
+
+bool istAngebot(const Druckdaten& d) {
+    return d.titel == QStringLiteral("Angebot");
+}
+
+/// p: blanks that keep amounts of currencies shorter than five characters in line.
+QString waehrungsluecke(const QString& waehrung) {
+    const qsizetype n = 5 - waehrung.size();
+    if (n < 0) throw Druckfehler{druckfehler::Aufruf};
+    return blanks(n);
+}
+
+/// The 16-bit counters of the job.
+void zaehlen(int& zaehler, int um = 1) {
+    if (zaehler > std::numeric_limits<qint16>::max() - um) throw Druckfehler{druckfehler::Ueberlauf};
+    zaehler += um;
+}
+
+/// Totals: dash line, tax part, total line in bold, rule. Each drawn line goes through `aus`.
+/// `breite` is the right edge of the amounts, `regel` that of the rule; the dash line has `striche`.
+template <class Ausgabe>
+int summen_ausgeben(const Druckdaten& d, const QString& M, int striche, int breite, int regel, Seite& s,
+                    Ausgabe aus) {
+    const Druckeinstellungen& e = d.einstellungen;
+    const Gebietsschema& g = d.gebiet;
+    const QString& w = d.waehrung;
+    int gedruckt = 0;
+    aus(M + zeichen(striche, '-'));
+    ++gedruckt;
+    const QString p = waehrungsluecke(w);
+    if (!e.netto && e.regelung) {
+        aus(M + e.sondertext);
+        ++gedruckt;
+    } else if (!(e.netto && e.regelung)) {
+        if (!e.netto)
+            aus(M + rechts_buendig(QStringLiteral("NETTO = ") + rechts_buendig(fmt(d.netto, w, g) + p, 13),
+                                   breite));
+        else
+            aus(M + rechts_buendig(QStringLiteral("NETTO = ") + rechts_buendig(fmt(d.gesamt, w, g), 13) + p,
+                                   breite));
+        aus(M + rechts_buendig(e.steuerbegriff + QStringLiteral(" = ") +
+                                   rechts_buendig(fmt(d.steuer, w, g) + p, 13),
+                               breite));
+        gedruckt += 2;
+    }
+    s.setFontBold(true);
+    if (istAngebot(d))
+        aus(M +
+            rechts_buendig(QStringLiteral("ANGEBOTSBETRAG  = ") + rechts_buendig(fmt(d.gesamt, w, g) + p, 13),
+                           breite));
+    else if (d.titel == QStringLiteral("Nettorechnung"))
+        aus(M + rechts_buendig(QStringLiteral("RECHNUNGSBETRAG = ") +
+                                   rechts_buendig(fmt(d.bruttoRechn, w, g) + p, 15),
+                               breite));
+    else
+        aus(M +
+            rechts_buendig(QStringLiteral("RECHNUNGSBETRAG = ") + rechts_buendig(fmt(d.gesamt, w, g) + p, 15),
+                           breite));
+    s.setFontBold(false);
+    aus(M + rechts_buendig(zeichen(33, '='), regel));
+    return gedruckt + 2;
+}
+
+void kunde_und_daten(Seite& s, const Druckdaten& d, const QString& M, double links, double av) {
+    s.setSchrift({QStringLiteral("Courier New"), 12.0});
+    const bool optional = !d.kunde[5].isEmpty();
+    const double e = optional ? 257 : 0;
+    struct Adresszeile {
+        double oben;
+        const QString& feld;
+    };
+    QList<Adresszeile> adresse{{av + 3294, d.kunde[0]}, {av + 3551, d.kunde[1]}};
+    if (optional) adresse.append({av + 3808, d.kunde[5]});
+    adresse.append({av + 3808 + e, d.kunde[2]});
+    adresse.append({av + 4065 + e, d.kunde[3]});
+    for (const Adresszeile& a : adresse) {
+        s.setPosition(links, a.oben);
+        if (links > 0)
+            s.text(M + a.feld);
+        else
+            s.zeile(M + a.feld);
+    }
+
+    // The data block is not moved by "Adress-v".
+    const QString kopf = istAngebot(d) ? QStringLiteral("Angebot Nr.  :") : QStringLiteral("Rechnung Nr. :");
+    const struct {
+        double oben;
+        QString text;
+        bool fett;
+        double groesse;
+    } daten[] = {{3200, kopf + d.nummer + CRLF, true, 12.0},
+                 {3500, QStringLiteral("Kund.- Nr.   :") + d.kunde[4] + CRLF, false, 10.0},
+                 {3800, QStringLiteral("Datum        :") + d.datum + CRLF, false, 10.0},
+                 {4100, QStringLiteral("Bearbeiter.  :") + d.bearbeiter + CRLF, false, 10.0}};
+    for (const auto& z : daten) {
+        s.setSchrift({QStringLiteral("Courier New"), z.groesse, z.fett});
+        s.setPosition(7000, z.oben);
+        if (links > 0)
+            s.text(z.text);
+        else
+            s.zeile(z.text);
+    }
+}
+} // namespace
+
+QString rechts_buendig(const QString& text, int n) {
+    if (n <= 0) return {};
+    return text.left(n).rightJustified(n, QLatin1Char(' '));
+}
+
+QString links_buendig(const QString& text, int n) {
+    if (n <= 0) return {};
+    return text.left(n).leftJustified(n, QLatin1Char(' '));
+}
+
+QString fmt(double wert, const QString& waehrung, const Gebietsschema& g) {
+    return zweiStellen(wert, g) + QLatin1Char(' ') + waehrung;
+}
+
+QString fmt(const QString& summe, const QString& waehrung, const Gebietsschema& g) {
+    if (summe.trimmed().isEmpty()) return fmt(0.0, waehrung, g);
+    const std::optional<double> wert = gebietsZahl(summe, g);
+    if (!wert) throw Druckfehler{druckfehler::Typ};
+    return fmt(*wert, waehrung, g);
+}
+
+double rand_m0(const Druckeinstellungen& e) {
+    return fuehrendeZahl(e.rand.isEmpty() ? e.combo3 : e.rand);
+}
+
+Druckeinstellungen druckeinstellungen_laden(const QString& myinifile, const Gebietsschema& g) {
+    auto lies = [&](const QString& key) { return ini_lesen(Einstellungen, key, myinifile); };
+    auto eins = [&](const QString& key) { return fuehrendeZahl(lies(key)) == 1.0; };
+    auto wennGesetzt = [&](QString& feld, const QString& key) {
+        const QString v = lies(key);
+        if (!v.isEmpty()) feld = v;
+    };
+    Druckeinstellungen e;
+    e.drucker = lies("Drucker");
+    e.rand = lies("Rand");
+    e.adressV = lies("Adress-v");
+    e.schriftart = lies("Schriftart");
+    e.groesse = lies("Große");
+    e.zahlungsziel = lies("Zahlungsziel");
+
+    wennGesetzt(e.combo3, "Rand");
+    const QString rText = lies("R-Text");
+    if (!rText.isEmpty()) e.rText = rText;
+    e.grafik = lies("Grafik") == QStringLiteral("1");
+    wennGesetzt(e.links, "links");
+    wennGesetzt(e.oben, "oben");
+    for (int i = 0; i < 4; ++i)
+        wennGesetzt(e.firmentext[static_cast<size_t>(i)], QStringLiteral("Firmentext%1").arg(i));
+    e.netto = eins("Netto");
+    e.regelung = eins("Regelung");
+    // The dialog's rule: the special sentence and net mode exclude each other.
+    if (e.regelung) e.netto = false;
+    e.sondertext = lies("Sondertext");
+    wennGesetzt(e.steuerbegriff, "Steuerbegriff");
+    e.iban = lies("IBAN");
+    e.bic = lies("BIC");
+    e.inhaber = lies("INHABER");
+    wennGesetzt(e.ustidName, "USTID_Name");
+    wennGesetzt(e.ustid, "USTID");
+    e.ustidSichtbar = eins("USTID_sichtbar");
+    wennGesetzt(e.steuerNrName, "Steuer_Nr_name");
+    wennGesetzt(e.steuerNr, "Steuer_Nr");
+    e.steuerNrSichtbar = eins("Steuer_Nr_sichtbar");
+    e.zzAnzeigen = gebietsZahl(lies("ZZanzeigen"), g) == std::optional<double>(1.0);
+    e.szeile1 = lies("SZeile1");
+    return e;
+}
+
+Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const Druckeinstellungen& e) {
+    return briefkopf_setzen(gehalten, e.firmentext, e.schriftart, e.groesse);
+}
+
+Tabellenkopf tabellenkopf(const Zellen& z, const QString& M) {
+    auto h = [&](int c) { return z.text(0, c); };
+    Tabellenkopf k;
+    k.H = M + rechts_buendig(h(spalte::Pos), 4) + blanks(3) + links_buendig(h(spalte::Bezeichnung), 38) +
+          blanks(1) + rechts_buendig(h(spalte::Anzahl), 12) + blanks(5) +
+          rechts_buendig(h(spalte::Einzelpreis), 8) + blanks(1) + rechts_buendig(h(spalte::MWST), 8) +
+          blanks(4) + rechts_buendig(h(spalte::Gesamt), 9);
+    k.W = static_cast<int>(k.H.size() - M.size());
+    return k;
+}
+
+QString tabellenzeile(const Zellen& z, int r, const QString& M) {
+    QString t = M;
+    t.reserve(M.size() + 110);
+    for (int c = 0; c < spalte::Anzahl_Spalten; ++c) {
+        const QString zelle = z.text(r, c);
+        switch (c) {
+        case spalte::Pos:
+            t += rechts_buendig(zelle, 4) + blanks(3);
+            break;
+        case spalte::Bezeichnung:
+            t += links_buendig(zelle, 40);
+            break;
+        case spalte::Anzahl:
+            t += rechts_buendig(zelle, 10);
+            break;
+        case spalte::Einzelpreis:
+            t += rechts_buendig(zelle, 12) + blanks(2);
+            break;
+        case spalte::MWST:
+            t += rechts_buendig(zelle, 8);
+            break;
+        case spalte::St:
+            break;
+        case spalte::Gesamt:
+            t += rechts_buendig(zelle, 9);
+            break;
+        default:
+            t += zelle;
+            break;
+        }
+        t += QLatin1Char(' ');
+    }
+    return t;
+}
+
+void rechnung_setzen(Seite& s, const Druckdaten& d) {
+    const Druckeinstellungen& e = d.einstellungen;
+    const double m0 = rand_m0(e);
+    QString M = blanks(randbreite(m0 + 2));
+    const Schrift firma = d.briefkopf.firmenschrift;
+    s.setSchrift(firma);
+    Tabellenkopf kopf;
+    if (d.zellen) kopf = tabellenkopf(*d.zellen, M + blanks(3));
+    M += blanks(3);
+    const int m = static_cast<int>(M.size());
+
+    // First page.
+    s.setPosition(0, 0);
+    s.zeile(QStringLiteral(" "));
+    briefkopf_zeichnen(s, d.briefkopf, m, 2.0,
+                       {e.grafik, d.logo, fuehrendeZahl(e.links), fuehrendeZahl(e.oben)}, Zeichenart::Druck);
+
+    const double av = 65.0 * fuehrendeZahl(e.adressV);
+    s.setSchrift({QStringLiteral("Arial"), 7.0});
+    s.setPosition(0, av + 3136);
+    const QString fueller = QString(QChar(0x00A0)) + blanks(4) + QString(2, QChar(0x00A0));
+    s.zeile(M + M + M + fueller + d.absender);
+
+    kunde_und_daten(s, d, M, 0, av);
+
+    s.setSchrift({Rumpf, 10.0});
+    s.zeile(CRLF);
+    s.zeile(CRLF);
+    s.zeile(istAngebot(d) ? M + blanks(1) : M + blanks(2) + e.rText);
+
+    s.setSchrift({Rumpf, 8.0});
+    s.rumpfBeginnt();
+    s.zeile(QStringLiteral(" "));
+    s.zeile(blanks(4) + kopf.H);
+    int W = kopf.W + 6;
+    M += blanks(3);
+    s.zeile(M + zeichen(W, '-') + CRLF);
+
+    // Positions with carry-over.
+    int zeilen = 0, seite = 0, zuletzt = 0;
+    double summe = 0;
+    const int n = d.zellen ? d.zellen->zeilen() : 1;
+    for (int r = 1; r < n; ++r) {
+        const QString zeile = tabellenzeile(*d.zellen, r, M);
+        const QString gesamt = rechts_buendig(d.zellen->text(r, spalte::Gesamt), 9);
+        if (gesamt != blanks(9)) {
+            const std::optional<double> wert = gebietsZahl(gesamt, d.gebiet);
+            if (!wert) throw Druckfehler{druckfehler::Typ};
+            summe += *wert;
+        }
+        s.zeile(zeile);
+        zaehlen(zeilen);
+        s.setSchrift({Rumpf, 8.0});
+        if (seite == 0 && zeilen > 39) {
+            s.zeile(QString());
+            s.zeile(M + QStringLiteral("Übertrag auf Seite 2 = ") + fmt(summe, d.waehrung, d.gebiet) + CRLF);
+            s.neueSeite();
+            for (int i = 0; i < 4; ++i)
+                s.zeile(QStringLiteral(" "));
+            s.zeile(M + QStringLiteral("Übertrag von Seite 1       ") + fmt(summe, d.waehrung, d.gebiet));
+            s.zeile(M + zeichen(W, '-'));
+            seite = 2;
+            zuletzt = 40;
+        }
+        if (zeilen >= zuletzt + 81) {
+            for (int i = 0; i < 3; ++i)
+                s.zeile(QStringLiteral(" "));
+            s.zeile(M);
+            s.zeile(M + QStringLiteral("Übertrag auf Seite ") + mitVorzeichenstelle(seite + 1) +
+                    QStringLiteral(" = ") + fmt(summe, d.waehrung, d.gebiet) + CRLF);
+            s.neueSeite();
+            for (int i = 0; i < 3; ++i)
+                s.zeile(QStringLiteral(" "));
+            s.zeile(M + QStringLiteral("Übertrag von Seite ") + mitVorzeichenstelle(seite) + blanks(6) +
+                    fmt(summe, d.waehrung, d.gebiet));
+            s.zeile(M + zeichen(W, '-'));
+            zaehlen(seite);
+            zuletzt = zeilen;
+        }
+        if (r == n - 1)
+            zaehlen(zeilen, summen_ausgeben(d, M, W, W + 1, W, s, [&](const QString& t) { s.zeile(t); }));
+    }
+
+    // Closing block, towards the foot of page 1.
+    if (seite == 0) {
+        for (int i = zeilen; i < 42; ++i)
+            s.zeile(QStringLiteral(" "));
+    } else {
+        const int L = seite == 2 ? zeilen + 39 : zeilen;
+        if (seite * 80 - L < 3) {
+            s.neueSeite();
+            s.zeile(QStringLiteral(" "));
+            s.zeile(QStringLiteral(" "));
+        }
+    }
+    s.zeile(M + zeichen(W, '_'));
+    if (!e.iban.isEmpty())
+        s.zeile(M + QStringLiteral("Bankverbindung: ") + e.ibanName + blanks(1) + e.iban + blanks(2) +
+                e.bicName + blanks(1) + e.bic + blanks(3) + e.inhaberName + blanks(1) + e.inhaber);
+    if (e.ustidSichtbar && e.steuerNrSichtbar)
+        s.zeile(M + e.ustidName + blanks(1) + e.ustid + blanks(7) + e.steuerNrName + blanks(1) + e.steuerNr);
+    else if (e.ustidSichtbar)
+        s.zeile(M + e.ustidName + blanks(1) + e.ustid);
+    else if (e.steuerNrSichtbar)
+        s.zeile(M + e.steuerNrName + blanks(1) + e.steuerNr);
+    if (!istAngebot(d)) s.zeile(M + (e.zzAnzeigen && !e.zahlungsziel.isEmpty() ? e.zahlungsziel : QString()));
+    if (!e.szeile1.isEmpty()) s.zeile(M + e.szeile1);
+    s.dokumentEnde();
+}
+
+Tabellenkopf vorschaukopf(const Zellen& z, const QString& M) {
+    auto h = [&](int c) { return z.text(0, c); };
+    Tabellenkopf k;
+    k.H = M + h(spalte::Pos).trimmed() + blanks(3) + links_buendig(h(spalte::Bezeichnung), 38) +
+          rechts_buendig(h(spalte::Anzahl), 9) + blanks(4) + rechts_buendig(h(spalte::Einzelpreis), 8) +
+          rechts_buendig(h(spalte::MWST), 9) + blanks(2) + rechts_buendig(h(spalte::Gesamt), 9);
+    k.W = static_cast<int>(k.H.size() - M.size()) + 6;
+    return k;
+}
+
+QString vorschauzeile(const Zellen& z, int r, const QString& M) {
+    auto c = [&](int s) { return z.text(r, s).trimmed(); };
+    return M + rechts_buendig(c(spalte::Pos), 3) + blanks(3) + links_buendig(c(spalte::Bezeichnung), 36) +
+           rechts_buendig(c(spalte::Anzahl), 12) + rechts_buendig(c(spalte::Einzelpreis), 12) +
+           rechts_buendig(c(spalte::MWST), 10) + rechts_buendig(c(spalte::Gesamt), 9) +
+           rechts_buendig(c(spalte::W), 5);
+}
+
+void vorschau_setzen(Seite& s, const Druckdaten& d) {
+    const Druckeinstellungen& e = d.einstellungen;
+    const double m0 = rand_m0(e);
+    const QString M = blanks(randbreite(m0));
+    const int m = static_cast<int>(M.size());
+    Tabellenkopf kopf;
+    if (d.zellen) kopf = vorschaukopf(*d.zellen, M);
+
+    briefkopf_zeichnen(s, d.briefkopf, m, 2.1,
+                       {e.grafik, d.logo, fuehrendeZahl(e.links), fuehrendeZahl(e.oben)},
+                       Zeichenart::Vorschau);
+
+    const double av = 65.0 * fuehrendeZahl(e.adressV);
+    s.setSchrift({QStringLiteral("Arial"), 7.0});
+    s.setPosition(500, av + 3136);
+    pic(s, M + M + M + QString(QChar(0x00A0)) + blanks(3) + d.absender);
+
+    kunde_und_daten(s, d, M, 500, av);
+
+    s.setSchrift({Rumpf, 10.0});
+    s.setPosition(500, 5500);
+    pic(s, istAngebot(d) ? M + blanks(1) : M + blanks(2) + e.rText);
+
+    s.setSchrift({Rumpf, 8.0});
+    s.setPosition(500, 5670);
+    pic(s, QStringLiteral(" "));
+    s.setPosition(500, 5840);
+    pic(s, M + kopf.H);
+    s.setPosition(500, 6010);
+    pic(s, M + zeichen(kopf.W - 1, '-') + CRLF);
+    double y = 6180;
+
+    const int n = d.zellen ? d.zellen->zeilen() : 1;
+    for (int r = 1; r < n; ++r) {
+        s.setPosition(500, y);
+        pic(s, vorschauzeile(*d.zellen, r, M));
+        if (r >= 21) break;
+        y += 170;
+        if (r == n - 1)
+            summen_ausgeben(d, M, kopf.W, kopf.W, kopf.W, s, [&](const QString& t) {
+                s.setPosition(500, y);
+                pic(s, t);
+                y += 170;
+            });
+    }
+    s.setPosition(500, y);
+    pic(s, CRLF + CRLF + M + QStringLiteral("               ... Vorschau Ende"));
+}

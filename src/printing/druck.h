@@ -1,0 +1,130 @@
+#pragma once
+
+#include "amounts/gebiet.h"
+#include "printing/briefkopf.h"
+#include "printing/seite.h"
+#include "sheet/zellen.h"
+
+#include <QString>
+#include <array>
+
+// Layout of the printed invoice and of the preview page as pure functions over `Druckdaten`.
+// Nothing here knows a window: the caller gathers the fields into `Druckdaten`, draws on a recording
+// and hands the recording to a printer or the preview picture only when the layout ran through.
+
+/// The settings printing reads. "File" values come from the settings file (`ini_lesen` on
+/// `myinifile`, section "Einstellungen"); all others are the live fields of the settings dialog.
+struct Druckeinstellungen {
+    // File keys.
+    QString drucker;      ///< "Drucker": device name of the printer
+    QString rand;         ///< "Rand": left margin (the field `Combo3` is used when this is empty)
+    QString adressV;      ///< "Adress-v": vertical shift of sender line and address window
+    QString schriftart;   ///< "Schriftart": company-name face (read by `briefkopf_setzen`)
+    QString groesse;      ///< "Große": company-name size (read by `briefkopf_setzen`)
+    QString zahlungsziel; ///< "Zahlungsziel": payment-term text
+
+    // Dialog fields.
+    QString combo3 = QStringLiteral("2");                                      ///< `Combo3` "Rand"
+    QString rText = QStringLiteral("Wir berechnen Ihnen folgende Positionen"); ///< `Text7` "R-Text"
+    bool grafik = false;                                                       ///< `Check5` "Grafik"
+    QString links = QStringLiteral("0");                                       ///< `links`
+    QString oben = QStringLiteral("0");                                        ///< `oben`
+    std::array<QString, 4> firmentext{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
+                                      QStringLiteral("0")}; ///< `Combo4(0..3)` "Firmentext0..3"
+    bool netto = false;                                     ///< `Check4` "Netto"
+    bool regelung = false;                                  ///< `Check2` "Regelung"
+    QString sondertext;                                     ///< `Text3` "Sondertext"
+    QString steuerbegriff = QStringLiteral("MWSt.");        ///< `Text2` "Steuerbegriff"
+    QString iban, bic, inhaber;                             ///< `Text1(0..2)`
+    QString ibanName = QStringLiteral("IBAN:");             ///< caption of `Label1(0)`
+    QString bicName = QStringLiteral("BIC:");               ///< caption of `Label1(1)`
+    QString inhaberName = QStringLiteral("Inhaber:");       ///< caption of `Label1(2)`
+    bool ustidSichtbar = false;                             ///< `Check3(0)` "USTID_sichtbar"
+    QString ustid;                                          ///< `Text8(0)` "USTID"
+    QString ustidName = QStringLiteral("UST-ID:");          ///< caption of `Label6(0)` "USTID_Name"
+    bool steuerNrSichtbar = false;                          ///< `Check3(1)` "Steuer_Nr_sichtbar"
+    QString steuerNr;                                       ///< `Text8(1)` "Steuer_Nr"
+    QString steuerNrName = QStringLiteral("Steuer-Nr:");    ///< caption of `Label6(1)` "Steuer_Nr_name"
+    bool zzAnzeigen = false;                                ///< `Check6` "ZZanzeigen"
+    QString szeile1;                                        ///< `Text4(1)` "SZeile1"
+};
+
+/// Reads the six file keys from `myinifile`, and fills the dialog fields with what the settings
+/// load would put into them from the same file (for callers that have no settings dialog at hand).
+Druckeinstellungen druckeinstellungen_laden(const QString& myinifile, const Gebietsschema& g);
+
+/// The composition with the shift fields and the stored font of `e` ("Alles drucken").
+Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const Druckeinstellungen& e);
+
+/// Everything one print job or preview reads.
+struct Druckdaten {
+    // The main window's document fields.
+    std::array<QString, 6> kunde; ///< `Text4(0..5)`: company, owner, street, town, customer no., optional
+    QString nummer;               ///< `Text6`
+    QString datum;                ///< `Text7`
+    QString bearbeiter;           ///< `Text8`
+    QString titel = QStringLiteral("Rechnung"); ///< `Label4`: "Rechnung", "Nettorechnung", "Angebot"
+    bool angebot = false;                       ///< `Check1(1)` (printing decides by the title)
+    const Zellen* zellen = nullptr;             ///< the grid `MSFlexGrid1`, header in row 0
+    QString gesamt;                             ///< `Text3(0)`
+    QString netto;                              ///< `Text3(1)`
+    QString bruttoRechn;                        ///< `Text3(2)`
+    QString steuer;                             ///< `Text3(3)`
+    QString land;                               ///< the main window's `land`
+    QString waehrung = QStringLiteral("EUR");   ///< the main window's `waehrung`
+    Gebietsschema gebiet;                       ///< number conventions of amounts
+
+    Druckeinstellungen einstellungen;
+
+    // The preview window's letterhead holders.
+    Briefkopf briefkopf; ///< composed by `briefkopf_setzen`
+    QString absender;    ///< `Absender`, used as held
+    QImage logo;         ///< picture of the logo holder `Picture1`
+};
+
+/// A failure inside a print job, with its classic error number (482 printer, 13 a value that is
+/// no number, 5 a blank count below zero, 6 a counter past 32767).
+struct Druckfehler {
+    int nummer = 0;
+};
+
+namespace druckfehler {
+constexpr int Typ = 13;
+constexpr int Aufruf = 5;
+constexpr int Ueberlauf = 6;
+} // namespace druckfehler
+
+/// Exactly n characters: the first n of the text, blanks in front.
+QString rechts_buendig(const QString& text, int n);
+/// Exactly n characters: the first n of the text, blanks appended.
+QString links_buendig(const QString& text, int n);
+
+/// Amount text: two decimals in the locale, a blank and the currency ("1234,50 EUR").
+QString fmt(double wert, const QString& waehrung, const Gebietsschema& g);
+/// The same for a hidden total: read in the locale's way; empty gives 0,00; a non-number throws
+/// Druckfehler 13.
+QString fmt(const QString& summe, const QString& waehrung, const Gebietsschema& g);
+
+/// Left margin m0: leading number of "Rand", or of `Combo3` when "Rand" is empty.
+double rand_m0(const Druckeinstellungen& e);
+
+struct Tabellenkopf {
+    QString H;
+    int W = 0;
+};
+/// Table heading from row 0 of the grid, M being the margin text at the time (m0 + 5 blanks).
+Tabellenkopf tabellenkopf(const Zellen& z, const QString& M);
+/// One printed table line (cells untrimmed).
+QString tabellenzeile(const Zellen& z, int zeile, const QString& M);
+
+/// Draws the whole invoice or offer: first page, positions with carry-over, totals, closing block,
+/// end of document. Throws Druckfehler; the caller sends the drawing to a printer only without one.
+void rechnung_setzen(Seite& s, const Druckdaten& d);
+
+/// Preview heading H' and table line (trimmed cells, the preview's widths).
+Tabellenkopf vorschaukopf(const Zellen& z, const QString& M);
+QString vorschauzeile(const Zellen& z, int zeile, const QString& M);
+
+/// Draws the preview's page (the first page with the preview's differences, up to the end marker).
+/// Throws Druckfehler.
+void vorschau_setzen(Seite& s, const Druckdaten& d);
