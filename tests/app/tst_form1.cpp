@@ -24,12 +24,13 @@ struct Blatt {
     std::unique_ptr<Programm> p;
     Form1* f = nullptr;
 
-    explicit Blatt(const QByteArray& ini = {}, QSize bildschirm = QSize(1024, 768)) {
+    explicit Blatt(const QByteArray& ini = {}, QSize bildschirm = QSize(1024, 768),
+                   const Gebietsschema& gebiet = Gebietsschema::deutschland()) {
         if (!ini.isNull()) {
             QFile datei(iniPfadFuer(dir.path(), QStringLiteral("kontorix")));
             if (datei.open(QIODevice::WriteOnly)) datei.write("[Einstellungen]\r\n" + ini);
         }
-        p = std::make_unique<Programm>(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
+        p = std::make_unique<Programm>(dir.path(), gebiet, QDate(2026, 12, 16));
         f = &p->fenster<Form1>();
         f->bildschirmVorgabe = bildschirm;
         f->setWindowState(Qt::WindowNoState);
@@ -165,6 +166,7 @@ private slots:
         b.taste(Qt::Key_Right);
         // Leaving the price pre-filled the default rate, and the editor shows it.
         QCOMPARE(b.f->Text1->text(), QStringLiteral("19,00"));
+        QCOMPARE(b.f->Text1->accessibleName(), QStringLiteral("MWST"));
         b.taste(Qt::Key_Return);
 
         QCOMPARE(b.g().Rows(), 3);
@@ -207,6 +209,18 @@ private slots:
         QCOMPARE(b.f->Text3[0]->text(), QStringLiteral("14,00"));
         QCOMPARE(b.f->Text5->text(), QStringLiteral("14,00"));
         QVERIFY(b.p->meldungen().isEmpty());
+    }
+
+    void schweiz() {
+        Blatt b("Wert=7.7\r\n", QSize(1024, 768), Gebietsschema::schweiz());
+        QCOMPARE(b.f->land, QStringLiteral("Schweiz"));
+        b.zeileTippen(QStringLiteral("Beratung"), QStringLiteral("2"), QStringLiteral("12,5"));
+        QCOMPARE(b.zelle(1, 2), QStringLiteral("2.00"));
+        QCOMPARE(b.zelle(1, 3), QStringLiteral("12.50"));
+        QCOMPARE(b.zelle(1, 6), QStringLiteral("25.00"));
+        QCOMPARE(b.zelle(1, 5), QString());
+        QCOMPARE(b.f->Text3[3]->text(), QStringLiteral("0.00"));
+        QCOMPARE(b.f->Text5->text(), QStringLiteral("25.00"));
     }
 
     void tabWirktWieRechts() {
@@ -284,8 +298,8 @@ private slots:
         QTest::addColumn<QString>("editor");
         QTest::newRow("Anzahl Buchstabe") << 2 << "1a2"
                                           << "12";
-        QTest::newRow("Preis Buchstabe") << 3 << "x5"
-                                         << "5";
+        QTest::newRow("Preis Buchstabe") << 3 << "x56"
+                                         << "56";
         QTest::newRow("Bezeichnung frei") << 1 << "a1b"
                                           << "a1b";
         QTest::newRow("MWST frei") << 4 << "abc"
@@ -298,6 +312,14 @@ private slots:
         b.gehe(1, spalte);
         b.tippen(eingabe);
         QTEST(b.f->Text1->text(), "editor");
+        // Editing keys are no characters and pass the filter.
+        b.taste(Qt::Key_Home);
+        b.taste(Qt::Key_Delete);
+        QFETCH(QString, editor);
+        QCOMPARE(b.f->Text1->text(), editor.mid(1));
+        b.taste(Qt::Key_End);
+        b.taste(Qt::Key_Backspace);
+        QCOMPARE(b.f->Text1->text(), editor.mid(1).chopped(1));
     }
 
     void buchstabeInMwstMeldetKeineZahl() {
@@ -461,6 +483,18 @@ private slots:
         // The totals stay until the next calculation that finds a priced line.
         QCOMPARE(f.Text5->text(), QStringLiteral("20,00"));
         QVERIFY(b.p->meldungen().isEmpty());
+    }
+
+    void einstellungenZeigen() {
+        Blatt b;
+        Einstellungen& e = b.p->fenster<Einstellungen>();
+        QVERIFY(e.isHidden());
+        b.f->Command3[2]->click();
+        QVERIFY(e.isVisible());
+        e.Command2[1]->click();
+        QVERIFY(e.isHidden());
+        // The cancel path wrote the four letterhead shifts.
+        QVERIFY(QFile::exists(iniPfadFuer(b.dir.path(), QStringLiteral("kontorix"))));
     }
 
     void skalierung_data() {

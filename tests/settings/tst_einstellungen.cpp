@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -87,7 +88,7 @@ private slots:
         QCOMPARE(e.Combo3->currentText(), QStringLiteral("2"));
         QCOMPARE(e.links->text(), QStringLiteral("0"));
         QCOMPARE(e.oben->text(), QStringLiteral("0"));
-        QCOMPARE(e.Text5->text(), QString());
+        QCOMPARE(e.Text5->text(), QStringLiteral(" 0"));
         QCOMPARE(u.f().Text6->text(), QStringLiteral("0"));
         QVERIFY(!QFile::exists(u.pfad()));
         QVERIFY(u.p->meldungen().isEmpty());
@@ -238,21 +239,34 @@ private slots:
         QCOMPARE(sichtbar, (QList<bool>{true, true}));
     }
 
+    void rechnungsnummer_data() {
+        QTest::addColumn<QByteArray>("zaehler");
+        QTest::addColumn<QStringList>("dateien");
+        QTest::addColumn<QString>("startnummer");
+        QTest::addColumn<QString>("hauptfenster");
+        QTest::newRow("frei") << QByteArray("17") << QStringList{} << " 17"
+                              << "17";
+        QTest::newRow("vergeben") << QByteArray("17") << QStringList{"17.rcn"} << " 18"
+                                  << "18";
+        QTest::newRow("angebot zählt nicht") << QByteArray("17") << QStringList{"17.ang"} << " 17"
+                                             << "17";
+        QTest::newRow("beide vergeben") << QByteArray("17") << QStringList{"17.rcn", "18.rcn"} << ""
+                                        << "0";
+        QTest::newRow("kein zähler") << QByteArray() << QStringList{} << " 0"
+                                     << "0";
+    }
     void rechnungsnummer() {
-        Umgebung u("Rech-Nr=17\r\n");
-        QString gefragt;
-        u.e->naechste_nummer = [&](const QString& k) {
-            gefragt = k;
-            return QStringLiteral(" 18");
-        };
+        QFETCH(QByteArray, zaehler);
+        QFETCH(QStringList, dateien);
+        Umgebung u(zaehler.isEmpty() ? QByteArray() : "Rech-Nr=" + zaehler + "\r\n");
+        QDir(u.dir.path()).mkdir(QStringLiteral("2026"));
+        for (const QString& d : dateien) {
+            QFile datei(u.dir.filePath(QStringLiteral("2026/") + d));
+            QVERIFY(datei.open(QIODevice::WriteOnly));
+        }
         u.e->einstellungen_laden();
-        QCOMPARE(gefragt, QStringLiteral("17"));
-        QCOMPARE(u.e->Text5->text(), QStringLiteral(" 18"));
-        QCOMPARE(u.f().Text6->text(), QStringLiteral("18"));
-        u.e->naechste_nummer = [](const QString&) { return QString(); };
-        u.e->einstellungen_laden();
-        QCOMPARE(u.e->Text5->text(), QString());
-        QCOMPARE(u.f().Text6->text(), QStringLiteral("0"));
+        QTEST(u.e->Text5->text(), "startnummer");
+        QTEST(u.f().Text6->text(), "hauptfenster");
     }
 
     void vorschauSeiten() {
@@ -367,6 +381,16 @@ private slots:
         QCOMPARE(e.Text6->text(), QStringLiteral("EUR"));
         QCOMPARE(e.Text1[0]->text(), QStringLiteral("alt"));
         QCOMPARE(e.Combo4[2]->currentText(), QStringLiteral("+3"));
+    }
+
+    void zeilenumbruchImEinleitungssatz() {
+        Umgebung u;
+        u.e->einstellungen_laden();
+        u.e->Text7->setText(QStringLiteral("Zeile eins\r\nZeile zwei"));
+        u.e->einstellungen_speichern();
+        QCOMPARE(u.e->Text7->text(), QStringLiteral("Zeile eins"));
+        // No printer was picked: the key is stored empty.
+        QCOMPARE(u.wert(QStringLiteral("Drucker")), QString());
     }
 
     void unbekannteSchriftBleibtErhalten() {

@@ -4,6 +4,7 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
+#include "documents/nummern.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/rechnen.h"
 #include "sheet/ui/flexgrid.h"
@@ -12,7 +13,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -193,7 +193,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     Label2 = beschriftung(this, 11700, 8205, 1965, 285, QStringLiteral("Rechnungsbetrag"));
     Label3 = beschriftung(this, 13800, 8205, 1365, 285, QStringLiteral("Rechn.-Nr.,"));
     Text5 = dokumentfeld(11700, 8475, 1965, 420, QStringLiteral("Rechnungsbetrag"));
-    Text6 = dokumentfeld(13800, 8475, 1365, 420, QStringLiteral("Rechn.-Nr."));
+    Text6 = dokumentfeld(13800, 8475, 1365, 420, QStringLiteral("Rechn.-Nr.,"));
     Label6 = beschriftung(this, 11700, 9000, 2040, 420, QStringLiteral("Rechn.-Datum"));
     Label7 = beschriftung(this, 13800, 9000, 1365, 285, QStringLiteral("Bearbeiter"));
     Text7 = dokumentfeld(11700, 9225, 1965, 420, QStringLiteral("Rechn.-Datum"));
@@ -307,9 +307,7 @@ void Form1::Form_Load() {
     MSFlexGrid1->setRow(1);
 
     // A year folder that cannot be created is not reported here; saving reports its own failure.
-    const QString jahr =
-        p.programmverzeichnis() + QLatin1Char('/') + p.heute().toString(QStringLiteral("yyyy"));
-    if (!FolderExists2(jahr)) QDir().mkpath(jahr);
+    jahresordner_anlegen(p.programmverzeichnis(), p.heute());
 
     Text7->setText(p.heute().toString(QStringLiteral("dd.MM.yyyy")));
     Einstellungen& e = p.fenster<Einstellungen>();
@@ -405,6 +403,8 @@ void Form1::Text3_Change(int index) {
 void Form1::editor_platzieren() {
     FlexGrid& g = *MSFlexGrid1;
     Text1->setText(g.Text());
+    // Named after its column, so a screen reader says which value is being typed.
+    Text1->setAccessibleName(g.Row() > 0 ? g.TextMatrix(0, g.Col()) : QStringLiteral("Zelle"));
     QFont f(g.FontName());
     f.setPointSizeF(std::max(1.0, g.FontSize() - 2));
     Text1->setFont(f);
@@ -606,7 +606,9 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
         if (code == 0) return true;
         const QString t = k->text();
         if (t.size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
+        // Only characters reach the key-press handler; Delete, Escape and the like are editing keys.
         const int vorher = t.at(0).unicode();
+        if (!t.at(0).isPrint() && vorher != vbKeyBack) return false;
         int ascii = vorher;
         Text1_KeyPress(ascii);
         if (ascii == 0) return true;

@@ -5,6 +5,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
+#include "documents/nummern.h"
 #include "settings/ini.h"
 
 #include <QApplication>
@@ -357,12 +358,10 @@ void Einstellungen::einstellungen_laden() {
     const QString waehrung = lesen(QStringLiteral("Waehrung"));
     Text6->setText(waehrung.isEmpty() ? QStringLiteral("EUR") : waehrung);
 
-    const QString nummer = naechste_nummer ? naechste_nummer(Text5->text()) : Text5->text();
+    const QString nummer =
+        naechste_nummer(Text5->text(), myinifile, jahresordner_pfad(p.programmverzeichnis(), p.heute()));
     Text5->setText(nummer);
-    p.fenster<Form1>().Text6->setText(
-        nummer.trimmed().isEmpty()
-            ? QStringLiteral("0")
-            : QString::number(static_cast<long long>(std::clamp(fuehrendeZahl(nummer), -9e15, 9e15))));
+    p.fenster<Form1>().Text6->setText(nummer_fuer_hauptfenster(nummer));
 
     const QString groesse = lesen(QStringLiteral("Große"));
     listeWaehlen(List2, groesse.isEmpty() ? QStringLiteral("20") : groesse);

@@ -65,9 +65,6 @@ public:
     /// Installed printers in the system's order, and the program's current printer (load step 1).
     std::function<QStringList()> druckerNamen;
     std::function<QString()> aktuellerDrucker;
-    /// The invoice-number search (load step 13): the counter text in, the offered number out
-    /// (" 17" form, empty when none is free). Unset: the counter is offered unchanged.
-    std::function<QString(const QString&)> naechste_nummer;
     /// The preview's logo holder: shown and redrawn (true) or hidden (load step 17).
     std::function<void(bool)> logoSichtbar;
     /// The preview's company-name text (first letterhead line): read, and written with a redraw
