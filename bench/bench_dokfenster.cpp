@@ -29,7 +29,6 @@ double cpuMs() {
 QString lauf(int positionen) {
     QTemporaryDir dir;
     Programm p(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
-    dokumente_anschliessen(p);
     Form1& f = p.fenster<Form1>();
     f.bildschirmVorgabe = QSize(1024, 768);
     f.setWindowState(Qt::WindowNoState);

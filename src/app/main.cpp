@@ -1,7 +1,6 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/startform.h"
-#include "documents/ui/form1_dokumente.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,10 +14,7 @@ int main(int argc, char** argv) {
         programm.meldung(programm.ordnerFehler(), Programm::StandardTitel, Programm::Knoepfe::OK,
                          Programm::Symbol::Warnung);
     startform& start = programm.fenster<startform>();
-    start.hauptfensterZeigen = [&programm] {
-        dokumente_anschliessen(programm);
-        programm.fenster<Form1>().show();
-    };
+    start.hauptfensterZeigen = [&programm] { programm.fenster<Form1>().show(); };
     start.show();
     return app.exec();
 }

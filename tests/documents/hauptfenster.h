@@ -15,8 +15,8 @@
 #include <QTest>
 #include <memory>
 
-/// A started main window over a fresh program folder (date 16.12.2026, German locale), with the
-/// invoice-number search connected as the program does, and optionally a settings file.
+/// A started main window over a fresh program folder (date 16.12.2026, German locale), optionally
+/// with a settings file.
 struct Hauptfenster {
     QTemporaryDir dir;
     std::unique_ptr<Programm> p;
@@ -30,7 +30,6 @@ struct Hauptfenster {
         }
         if (vorStart) vorStart(dir.path());
         p = std::make_unique<Programm>(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
-        dokumente_anschliessen(*p);
         f = &p->fenster<Form1>();
         f->bildschirmVorgabe = QSize(1024, 768);
         f->setWindowState(Qt::WindowNoState);

@@ -84,13 +84,6 @@ Ladeergebnis flex_laden(Form1& f, const QString& datei) {
     return e;
 }
 
-void dokumente_anschliessen(Programm& p) {
-    Einstellungen& e = p.fenster<Einstellungen>();
-    e.naechste_nummer = [&p, &e](const QString& kandidat) {
-        return naechste_nummer(kandidat, e.myinifile, jahresordner_pfad(p.programmverzeichnis(), p.heute()));
-    };
-}
-
 void Form1::Command1_Click() {
     const bool angebot = Check1[1]->isChecked();
     const QString nummer = Text6->text();

@@ -21,8 +21,3 @@ Speicherergebnis flex_save(Programm& p, const FlexGrid& flex, const QString& dat
 /// the grid to three rows first and recalculates afterwards (`MSFlexGrid1_LeaveCell`).
 /// Afterwards every cell holds what the file holds and the editor shows its cell's text.
 Ladeergebnis flex_laden(Form1& f, const QString& datei);
-
-/// Connects the settings window's invoice-number search (settings load, the number offered for the
-/// next invoice) to the year folder and the counter "Rech-Nr". Call once, before the main window is
-/// first shown.
-void dokumente_anschliessen(Programm& p);
