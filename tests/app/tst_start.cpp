@@ -1,8 +1,11 @@
 #include "app/ui/hilfe.h"
 #include "app/ui/programm.h"
 #include "app/ui/startform.h"
+#include "printing/ui/vorschau.h"
+#include "settings/ini.h"
 
 #include <QCloseEvent>
+#include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
 #include <QPushButton>
@@ -23,11 +26,12 @@ private slots:
     void nurWeiterFuehrtWeiter() {
         QTemporaryDir dir;
         Programm p(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
-        int briefkopf = 0;
-        startform::briefkopfLaden = [&](Programm&) { ++briefkopf; };
+        const QString ini = iniPfadFuer(dir.path(), p.programmname());
+        QVERIFY(ini_schreiben(QStringLiteral("Briefkopf"), QStringLiteral("Firmenname"),
+                              QStringLiteral("Malerbetrieb Müller"), ini));
         startform& s = p.fenster<startform>();
-        startform::briefkopfLaden = nullptr;
-        QCOMPARE(briefkopf, 1);
+        // Loading the start screen put the letterhead text into its holder.
+        QCOMPARE(p.fenster<vorschau>().Text2->text(), QStringLiteral("Malerbetrieb Müller"));
         QVERIFY(!(s.windowFlags() & Qt::WindowCloseButtonHint));
         QVERIFY(!(s.windowFlags() & Qt::WindowSystemMenuHint));
         int gezeigt = 0;

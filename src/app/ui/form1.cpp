@@ -2,6 +2,7 @@
 
 #include "amounts/zifferntaste.h"
 #include "app/ui/programm.h"
+#include "printing/ui/vorschau.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
 #include "documents/nummern.h"
@@ -351,7 +352,11 @@ void Form1::logo_laden() {
     QImage bild;
     const QString pfad = p.programmverzeichnis() + QStringLiteral("/logo.gif");
     if (FileExists(pfad)) bild.load(pfad);
-    if (logoHalter) logoHalter(bild);
+    // The preview window holds the logo for printing and preview.
+    if (logoHalter)
+        logoHalter(bild);
+    else
+        p.fenster<vorschau>().logo_setzen(bild);
 }
 
 // ---- Totals -----------------------------------------------------------------------------------
@@ -702,10 +707,8 @@ void Form1::Command4_Click() {
 
 // Filled in by the parts that own these windows.
 void Form1::Command5_Click() {}
-void Form1::Command7_Click() {}
 void Form1::kunde_speichern() {}
 void Form1::adressbuch_zeigen() {}
-void Form1::alles_drucken() {}
 void Form1::artikelliste_zeigen() {}
 
 void Form1::closeEvent(QCloseEvent* e) {

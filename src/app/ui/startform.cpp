@@ -1,6 +1,8 @@
 #include "app/ui/startform.h"
 
 #include "app/ui/programm.h"
+#include "printing/ui/vorschau.h"
+#include "settings/ini.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -76,8 +78,8 @@ startform::startform(Programm& programm) : QDialog(nullptr), p(programm) {
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
-    if (briefkopfLaden)
-        briefkopfLaden(p);
+    // Loading the start screen puts the company's letterhead texts into their holders.
+    p.fenster<vorschau>().briefkopf_laden(iniPfadFuer(p.programmverzeichnis(), p.programmname()));
 }
 
 void startform::Command1_Click() {

@@ -19,8 +19,6 @@ public:
     QLabel* Image1;
     QPushButton* Command1;
 
-    /// Runs when the start screen is loaded: puts the letterhead texts into their holders.
-    static inline std::function<void(Programm&)> briefkopfLaden;
     /// Shows the main window (which runs its start-up); set by main().
     std::function<void()> hauptfensterZeigen;
 

@@ -1,0 +1,89 @@
+// "Alles drucken" and "Hilfe/Anleitung" on the real main window: what the windows hand to printing.
+#include "app/ui/form1.h"
+#include "app/ui/hilfe.h"
+#include "app/ui/programm.h"
+#include "app/ui/steuerelemente.h"
+#include "printing/ui/druckdaten_sammeln.h"
+#include "printing/ui/vorschau.h"
+#include "settings/ini.h"
+#include "settings/ui/einstellungen.h"
+#include "sheet/ui/flexgrid.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+class TstAllesDrucken : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    std::unique_ptr<Programm> p;
+    Form1* f = nullptr;
+
+    void starten(const QByteArray& ini) {
+        p.reset();
+        QFile datei(iniPfadFuer(dir.path(), QStringLiteral("kontorix")));
+        QVERIFY(datei.open(QIODevice::WriteOnly));
+        datei.write("[Einstellungen]\r\n" + ini);
+        datei.close();
+        p = std::make_unique<Programm>(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
+        f = &p->fenster<Form1>();
+        f->bildschirmVorgabe = QSize(1024, 768);
+        f->setWindowState(Qt::WindowNoState);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowExposed(f));
+    }
+
+private slots:
+    void cleanup() { p.reset(); }
+
+    void ohneDruckerWirdNichtsGedruckt() {
+        starten("Drucker=\r\n");
+        QTest::mouseClick(f->Command3[3], Qt::LeftButton);
+        QCOMPARE(p->meldungen().size(), 1);
+        QCOMPARE(p->meldungen().first().text, QStringLiteral("Kein Drucker verfügbar - Druckfehler"));
+    }
+
+    void druckdatenAusDenFenstern() {
+        starten("Drucker=PDF\r\nRand=+4\r\nSteuerbegriff=USt.\r\n");
+        f->Text4[0]->setText(QStringLiteral("Bäckerei Korn"));
+        f->Text4[5]->setText(QStringLiteral("z. Hd. Frau Korn"));
+        f->Text6->setText(QStringLiteral("4711"));
+        f->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("Brötchen"));
+        Einstellungen& e = p->fenster<Einstellungen>();
+        // An unsaved edit in the dialog is what printing sees; file keys come from the file.
+        e.Text2->setText(QStringLiteral("MwSt"));
+        e.Check4->setChecked(false);
+        const GesammelteDruckdaten g = druckdaten_sammeln(*p);
+        const Druckdaten& d = g.daten;
+        QCOMPARE(d.kunde[0], QStringLiteral("Bäckerei Korn"));
+        QCOMPARE(d.kunde[5], QStringLiteral("z. Hd. Frau Korn"));
+        QCOMPARE(d.nummer, QStringLiteral("4711"));
+        QCOMPARE(d.datum, QStringLiteral("16.12.2026"));
+        QCOMPARE(d.titel, QStringLiteral("Rechnung"));
+        QVERIFY(d.zellen);
+        QCOMPARE(d.zellen->text(1, 1), QStringLiteral("Brötchen"));
+        QCOMPARE(d.einstellungen.drucker, QStringLiteral("PDF"));
+        QCOMPARE(d.einstellungen.rand, QStringLiteral("+4"));
+        QCOMPARE(d.einstellungen.steuerbegriff, QStringLiteral("MwSt"));
+        QCOMPARE(d.waehrung, QStringLiteral("EUR"));
+    }
+
+    void hilfeZeigtDieKnoepfeDesHauptfensters() {
+        starten({});
+        QTest::mouseClick(f->Command7, Qt::LeftButton);
+        Hilfe& h = p->fenster<Hilfe>();
+        QVERIFY(h.isVisible());
+        QVERIFY(!h.Image1->pixmap().isNull());
+        h.close();
+        QTest::mouseClick(f->Command7, Qt::LeftButton);
+        QVERIFY(h.isVisible());
+    }
+};
+
+QTEST_MAIN(TstAllesDrucken)
+#include "tst_alles_drucken.moc"
