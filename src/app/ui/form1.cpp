@@ -705,10 +705,6 @@ void Form1::Command4_Click() {
     artikelliste_zeigen();
 }
 
-// Filled in by the parts that own these windows.
-void Form1::Command1_Click() {}
-void Form1::Command2_Click() {}
-
 void Form1::closeEvent(QCloseEvent* e) {
     // Closing the main window ends the program at once, without questions.
     e->accept();

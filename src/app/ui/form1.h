@@ -115,14 +115,14 @@ public:
     void Text3_Change(int index);
 
 public slots:
-    void Command1_Click(); ///< save the document (to be filled by the saving part)
-    void Command2_Click(); ///< show the open dialog (to be filled)
+    void Command1_Click(); ///< save the document
+    void Command2_Click(); ///< show the open dialog
     /// Logo refresh, then: 0 store customer, 1 address book, 2 settings, 3 print, 4 new sheet.
     void Command3_Click(int index);
     void Command4_Click(); ///< show the article list
-    void Command5_Click(); ///< show the export window (to be filled)
+    void Command5_Click(); ///< show the export window
     void Command6_Click(); ///< remove the last row (never below 2 rows)
-    void Command7_Click(); ///< show the help window (to be filled)
+    void Command7_Click(); ///< show the help window
     /// Title switch: the offer box decides the title and the save button's caption.
     void Check1_Click(int index);
 

@@ -1,0 +1,126 @@
+#include "documents/ui/form1_dokumente.h"
+
+#include "app/ui/form1.h"
+#include "app/ui/programm.h"
+#include "app/ui/steuerelemente.h"
+#include "documents/dateihilfen.h"
+#include "documents/nummern.h"
+#include "documents/ui/lad_rech.h"
+#include "settings/ui/einstellungen.h"
+#include "sheet/ui/flexgrid.h"
+#include "sheet/ui/flexzellen.h"
+
+#include <QCheckBox>
+
+namespace {
+const QString SpeichernTitel = QStringLiteral("Rechnung speichern");
+
+/// Read-only cell access for the writer.
+class LeseZellen : public Zellen {
+public:
+    explicit LeseZellen(const FlexGrid& g) : m_g(g) {}
+    int zeilen() const override { return m_g.Rows(); }
+    QString text(int zeile, int spalte) const override { return m_g.TextMatrix(zeile, spalte); }
+    void setText(int, int, const QString&) override {}
+
+private:
+    const FlexGrid& m_g;
+};
+
+/// Restores a value however the block is left.
+template <class T> class Zuruecksetzen {
+public:
+    Zuruecksetzen(T& wert, T neu) : m_wert(wert), m_vorher(wert) { m_wert = neu; }
+    ~Zuruecksetzen() { m_wert = m_vorher; }
+    Zuruecksetzen(const Zuruecksetzen&) = delete;
+    Zuruecksetzen& operator=(const Zuruecksetzen&) = delete;
+
+private:
+    T& m_wert;
+    T m_vorher;
+};
+} // namespace
+
+Speicherergebnis flex_save(Programm& p, const FlexGrid& flex, const QString& dateiname,
+                           const QString& Infos) {
+    const Speicherergebnis e = dokument_speichern(dateiname, Infos, LeseZellen(flex));
+    if (const auto m = speicher_meldung(e, dateiname)) {
+        const Programm::Symbol symbol = e.status == Speicherstatus::Gespeichert
+                                            ? Programm::Symbol::Information
+                                            : Programm::Symbol::Fehler;
+        p.meldung(m->text, m->titel.isEmpty() ? Programm::StandardTitel : m->titel, Programm::Knoepfe::OK,
+                  symbol);
+    }
+    return e;
+}
+
+Ladeergebnis flex_laden(Form1& f, const QString& datei) {
+    FlexGrid& g = *f.MSFlexGrid1;
+    Ladeergebnis e;
+    {
+        // Every cursor move below raises the grid's cell events, whose commit would write the
+        // editor's text (a cell of the previous sheet) into a loaded cell: they stay idle until the
+        // sheet is complete.
+        Zuruecksetzen<int> ruhe(f.bereit, 0);
+        g.setUpdatesEnabled(false);
+        for (auto* feld : f.Text4)
+            feld->clear();
+        FlexZellen zellen(g);
+        e = dokument_laden(datei, zellen, [&g](int n) { g.setRows(n); });
+        if (e.nummer) f.Text6->setText(*e.nummer);
+        if (e.betrag) f.Text5->setText(*e.betrag);
+        for (std::size_t i = 0; i < f.Text4.size(); ++i)
+            f.Text4[i]->setText(e.kunde[i]);
+        if (e.datum) f.Text7->setText(*e.datum);
+        if (e.waehrung) f.waehrung = *e.waehrung;
+        f.flex_kopf();
+        g.setCol(1);
+        g.setRow(e.zeile);
+        g.setUpdatesEnabled(true);
+    }
+    // The editor takes the text of the cell it now stands on before anything can commit it.
+    f.Text1->setText(g.Text());
+    f.MSFlexGrid1_RowColChange();
+    return e;
+}
+
+void Form1::Command1_Click() {
+    const bool angebot = Check1[1]->isChecked();
+    const QString nummer = Text6->text();
+    // The number becomes a file name: nothing that could leave the year folder.
+    if (const QString fehler = nummer_pruefen(nummer); !fehler.isEmpty()) {
+        p.meldung(fehler + QStringLiteral(" Es wurde nichts gespeichert."), SpeichernTitel,
+                  Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+        return;
+    }
+    const QString pfad = dokumentpfad(jahresordner_pfad(p.programmverzeichnis(), p.heute()), nummer, angebot);
+    if (!angebot && FileExists(pfad) &&
+        p.meldung(ueberschreiben_frage(nummer), ueberschreiben_titel(nummer),
+                  Programm::Knoepfe::JaNeinAbbrechen, Programm::Symbol::Frage) != Programm::Antwort::Ja)
+        return;
+
+    Dokumentkopf kopf;
+    kopf.nummer = nummer;
+    kopf.betrag = Text5->text();
+    for (std::size_t i = 0; i < kopf.kunde.size(); ++i)
+        kopf.kunde[i] = Text4[i]->text();
+    kopf.datum = Text7->text();
+    flex_save(p, *MSFlexGrid1, pfad, infozeile(kopf));
+    if (angebot) return;
+
+    // The counter advances after every invoice save that passed the question, whatever the save
+    // reported; a counter that cannot be stored would offer the same number again.
+    const QString ini = p.fenster<Einstellungen>().myinifile;
+    if (!zaehler_weiterschalten(ini))
+        p.meldung(
+            QStringLiteral("Die nächste Rechnungsnummer konnte nicht in der Einstellungsdatei ") + ini +
+                QStringLiteral(" gespeichert werden. Bitte prüfen Sie die Nummer der nächsten Rechnung."),
+            SpeichernTitel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+}
+
+void Form1::Command2_Click() {
+    lad_rech& l = p.fenster<lad_rech>();
+    l.show();
+    l.raise();
+    l.activateWindow();
+}

@@ -1,0 +1,336 @@
+// The save command of the main window: year folder, overwrite question, invoice counter, refused
+// numbers and failed saves; and the round trip through the open dialog.
+#include "documents/dateihilfen.h"
+#include "documents/schreibschutz.h"
+#include "documents/ui/lad_rech.h"
+#include "hauptfenster.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+const QString Titel = QStringLiteral("Rechnung speichern");
+const QString Keine =
+    QStringLiteral("Es wurde keine Rechnungsnummer vergeben. Ohne Rechnungsnummer kann ich nicht speichern");
+
+QString fixture(const char* name) {
+    return QStringLiteral(KONTORIX_TESTDATEN "/documents/daten/") + QLatin1String(name);
+}
+
+void beispielBlatt(const Hauptfenster& h) {
+    h.g().setRows(4);
+    h.zeile(1, {"1", "Beratung Müller & Söhne", "2,00", "4,50", "19,00", "1,437", "9,00", "EUR"});
+    h.zeile(2, {"", "Text ohne Preis €", "", "", "", "", "", ""});
+    h.zeile(3, {"2", "Kabel", "3,00", "1,99", "7,00", "0,391", "5,97", "EUR"});
+    h.kunde({"Müller GmbH", "Hans Müller", "Hauptstraße 5", "12345 Berlin", "K-9", "z. Hd. Frau Öz"});
+    h.f->Text5->setText(QStringLiteral("14,97"));
+    h.f->Text7->setText(QStringLiteral("16.12.2026"));
+}
+} // namespace
+
+class TestSpeichern : public QObject {
+    Q_OBJECT
+private slots:
+    void rundreise();
+    void ueberschreiben_data();
+    void ueberschreiben();
+    void leereNummer_data();
+    void leereNummer();
+    void abgewieseneNummer_data();
+    void abgewieseneNummer();
+    void angebotOhneFrageUndZaehler();
+    void fehlschlag_data();
+    void fehlschlag();
+    void zaehlerNichtSchreibbar();
+    void nummernfenster_data();
+    void nummernfenster();
+    void semikolonInBezeichnung();
+};
+
+void TestSpeichern::rundreise() {
+    Hauptfenster h("Rech-Nr=17\r\n");
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("17"));
+    beispielBlatt(h);
+    const QList<QStringList> zeilen = {h.zeileLesen(1), h.zeileLesen(2), h.zeileLesen(3)};
+
+    h.f->Command1_Click();
+    const QString pfad = h.jahr() + QStringLiteral("/17.rcn");
+    QCOMPARE(dateiLesen(pfad), dateiLesen(fixture("rundreise.rcn")));
+    QCOMPARE(h.p->meldungen().size(), 1);
+    QCOMPARE(h.p->meldungen()[0].text,
+             QStringLiteral("Rechnung unter ") + pfad + QStringLiteral(" erfolgreich gespeichert."));
+    QCOMPARE(h.p->meldungen()[0].titel, Titel);
+    QCOMPARE(h.zaehler(), QStringLiteral("18"));
+
+    // New sheet: the next number; then other customer data that loading must replace.
+    h.f->Command3_Click(4);
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("18"));
+    QCOMPARE(h.zeileLesen(1), QStringList(8, QString()));
+    h.kunde({"x", "x", "x", "x", "x", "x"});
+    h.f->Text5->clear();
+    h.f->Text7->setText(QStringLiteral("01.01.2000"));
+
+    h.f->Command2_Click();
+    lad_rech& l = h.p->fenster<lad_rech>();
+    l.Form_Activate();
+    QVERIFY(l.File1_Waehlen(QStringLiteral("17.rcn")));
+    l.Command1_Click(0);
+    QVERIFY(!l.isVisible());
+    for (int r = 1; r <= 3; ++r)
+        QCOMPARE(h.zeileLesen(r), zeilen[r - 1]);
+    QCOMPARE(h.g().Rows(), 5);
+    QCOMPARE(h.zeileLesen(4), QStringList(8, QString()));
+    QCOMPARE(h.kundeLesen(), QStringList({"Müller GmbH", "Hans Müller", "Hauptstraße 5", "12345 Berlin",
+                                          "K-9", "z. Hd. Frau Öz"}));
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("17"));
+    QCOMPARE(h.f->Text7->text(), QStringLiteral("16.12.2026"));
+    QCOMPARE(h.f->Text5->text(), QStringLiteral("14,97"));
+    QVERIFY(!h.f->Check1[1]->isChecked());
+    QCOMPARE(h.g().Row(), 4);
+    QCOMPARE(h.g().Col(), 1);
+}
+
+void TestSpeichern::ueberschreiben_data() {
+    QTest::addColumn<int>("antwort");
+    QTest::addColumn<QString>("zaehler");
+    QTest::addColumn<bool>("ersetzt");
+    QTest::newRow("Ja") << int(Programm::Antwort::Ja) << "19" << true;
+    QTest::newRow("Nein") << int(Programm::Antwort::Nein) << "18" << false;
+    QTest::newRow("Abbrechen") << int(Programm::Antwort::Abbrechen) << "18" << false;
+}
+
+void TestSpeichern::ueberschreiben() {
+    QFETCH(int, antwort);
+    QFETCH(QString, zaehler);
+    QFETCH(bool, ersetzt);
+    Hauptfenster h("Rech-Nr=17\r\n");
+    h.zeile(1, {"", "Erste Fassung", "", "", "", "", "", ""});
+    h.f->Command1_Click();
+    QCOMPARE(h.zaehler(), QStringLiteral("18"));
+    const QString pfad = h.jahr() + QStringLiteral("/17.rcn");
+    const QByteArray alt = dateiLesen(pfad);
+    QVERIFY(alt.contains("Erste Fassung"));
+
+    h.zeile(1, {"", "Zweite Fassung", "", "", "", "", "", ""});
+    h.p->meldungenLeeren();
+    h.p->setAntwortgeber([antwort](const Programm::Meldung&) { return Programm::Antwort(antwort); });
+    h.f->Command1_Click();
+    const Programm::Meldung frage = h.p->meldungen().value(0);
+    QCOMPARE(frage.text,
+             QStringLiteral("Die Rechnung Nr.:17 existiert bereits möchten sie Diese ersetzen ?"));
+    QCOMPARE(frage.titel, QStringLiteral("Rechnung 17 speichern"));
+    QCOMPARE(frage.knoepfe, Programm::Knoepfe::JaNeinAbbrechen);
+    QCOMPARE(h.p->meldungen().size(), ersetzt ? 2 : 1);
+    QCOMPARE(h.zaehler(), zaehler);
+    QCOMPARE(dateiLesen(pfad).contains("Zweite Fassung"), ersetzt);
+    if (!ersetzt) QCOMPARE(dateiLesen(pfad), alt);
+
+    // The number box keeps the saved number; the next sheet offers the counter (18 skipped after Yes).
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("17"));
+    h.f->Command3_Click(4);
+    QCOMPARE(h.f->Text6->text(), zaehler);
+}
+
+void TestSpeichern::leereNummer_data() {
+    QTest::addColumn<bool>("angebot");
+    QTest::addColumn<QString>("zaehler");
+    QTest::newRow("Rechnung") << false << "18";
+    QTest::newRow("Angebot") << true << "17";
+}
+
+void TestSpeichern::leereNummer() {
+    QFETCH(bool, angebot);
+    QFETCH(QString, zaehler);
+    Hauptfenster h("Rech-Nr=17\r\n");
+    beispielBlatt(h);
+    h.f->Check1[1]->setChecked(angebot);
+    h.f->Text6->clear();
+    h.f->Command1_Click();
+    QCOMPARE(h.meldungstexte(), QStringList{Keine});
+    QCOMPARE(h.p->meldungen()[0].titel, Programm::StandardTitel);
+    QVERIFY(QDir(h.jahr()).isEmpty());
+    // As described: an invoice save with an empty number still advances the counter.
+    QCOMPARE(h.zaehler(), zaehler);
+}
+
+void TestSpeichern::abgewieseneNummer_data() {
+    QTest::addColumn<QString>("nummer");
+    QTest::addColumn<bool>("angebot");
+    QTest::newRow("Ordner darueber") << "../17" << false;
+    QTest::newRow("zwei Punkte") << ".." << false;
+    QTest::newRow("Schraegstrich") << "2025/17" << false;
+    QTest::newRow("absolut") << "/tmp/17" << false;
+    QTest::newRow("Rueckstrich") << "17\\1" << false;
+    QTest::newRow("Punkt") << "17.5" << false;
+    QTest::newRow("Leerzeichen") << "17 " << false;
+    QTest::newRow("Angebot darueber") << "../17" << true;
+}
+
+void TestSpeichern::abgewieseneNummer() {
+    QFETCH(QString, nummer);
+    QFETCH(bool, angebot);
+    Hauptfenster h("Rech-Nr=17\r\n");
+    beispielBlatt(h);
+    h.f->Check1[1]->setChecked(angebot);
+    h.f->Text6->setText(nummer);
+    const QStringList vorher = alleDateien(h.dir.path());
+    const QByteArray ini = dateiLesen(h.ini());
+    h.f->Command1_Click();
+    QCOMPARE(h.p->meldungen().size(), 1);
+    const Programm::Meldung m = h.p->meldungen()[0];
+    QVERIFY2(m.text.startsWith(
+                 QStringLiteral("Die Rechnungsnummer darf nur Ziffern, Buchstaben, - und _ enthalten.")),
+             qPrintable(m.text));
+    QCOMPARE(m.titel, Titel);
+    QCOMPARE(alleDateien(h.dir.path()), vorher);
+    QCOMPARE(dateiLesen(h.ini()), ini);
+    QVERIFY(!QFile::exists(h.dir.path() + QStringLiteral("/17.rcn")));
+
+    // Letters, digits, "-" and "_" are fine.
+    h.p->meldungenLeeren();
+    h.f->Text6->setText(QStringLiteral("R-17_b"));
+    h.f->Command1_Click();
+    QVERIFY(
+        QFile::exists(h.jahr() + (angebot ? QStringLiteral("/R-17_b.ang") : QStringLiteral("/R-17_b.rcn"))));
+}
+
+void TestSpeichern::angebotOhneFrageUndZaehler() {
+    Hauptfenster h("Rech-Nr=17\r\n");
+    beispielBlatt(h);
+    h.f->Check1[1]->setChecked(true);
+    QCOMPARE(h.f->Command1->text(), QStringLiteral("aktuelles Angebot speichern"));
+    const QString pfad = h.jahr() + QStringLiteral("/17.ang");
+    QVERIFY(dateiSchreiben(pfad, ";17;altes Angebot\r\n"));
+    h.p->setAntwortgeber([](const Programm::Meldung&) { return Programm::Antwort::Nein; });
+    h.f->Command1_Click();
+    QCOMPARE(h.p->meldungen().size(), 1);
+    QCOMPARE(h.p->meldungen()[0].text,
+             QStringLiteral("Rechnung unter ") + pfad + QStringLiteral(" erfolgreich gespeichert."));
+    QCOMPARE(dateiLesen(pfad), dateiLesen(fixture("rundreise.rcn")));
+    QCOMPARE(h.zaehler(), QStringLiteral("17"));
+    QVERIFY(!QFile::exists(h.jahr() + QStringLiteral("/17.rcn")));
+}
+
+void TestSpeichern::fehlschlag_data() {
+    QTest::addColumn<QString>("fall");
+    QTest::newRow("Jahresordner fehlt") << "fehlt";
+    QTest::newRow("Jahresordner ist eine Datei") << "datei";
+    QTest::newRow("Rechnung ist ein Ordner") << "ordner";
+    QTest::newRow("Jahresordner gesperrt") << "gesperrt";
+}
+
+void TestSpeichern::fehlschlag() {
+    QFETCH(QString, fall);
+    Hauptfenster h("Rech-Nr=17\r\n");
+    beispielBlatt(h);
+    const QString pfad = h.jahr() + QStringLiteral("/17.rcn");
+    const QByteArray alt = ";17;alte Rechnung;;;;;;16.12.2026;\r\n;1;Alt;1,00;1,00;19,00;0,160;1,00;EUR\r\n";
+    if (fall == QLatin1String("fehlt")) {
+        QVERIFY(QDir(h.jahr()).removeRecursively());
+    } else if (fall == QLatin1String("datei")) {
+        QVERIFY(QDir(h.jahr()).removeRecursively());
+        QVERIFY(dateiSchreiben(h.jahr(), alt));
+    } else if (fall == QLatin1String("ordner")) {
+        QVERIFY(QDir().mkpath(pfad + QStringLiteral("/inhalt")));
+    } else {
+        QVERIFY(dateiSchreiben(pfad, alt));
+        if (!ordnerSperren(h.jahr())) QSKIP("The folder cannot be locked on this machine");
+    }
+    const QStringList vorher = alleDateien(h.dir.path());
+
+    h.f->Command1_Click();
+    if (fall == QLatin1String("gesperrt")) ordnerFreigeben(h.jahr());
+
+    const QList<Programm::Meldung>& m = h.p->meldungen();
+    const Programm::Meldung fehler = m.last();
+    QVERIFY2(fehler.text.startsWith(QStringLiteral("Rechnung konnte nicht gespeichert werden ! ")),
+             qPrintable(fehler.text));
+    QVERIFY(fehler.text.size() > QStringLiteral("Rechnung konnte nicht gespeichert werden ! ").size());
+    QCOMPARE(fehler.titel, Titel);
+    QCOMPARE(fehler.knoepfe, Programm::Knoepfe::OK);
+    if (fall == QLatin1String("fehlt"))
+        QCOMPARE(fehler.text,
+                 QStringLiteral("Rechnung konnte nicht gespeichert werden ! ") + fehler_code(76));
+    // Nothing changed on disk but the counter, which advances as after a success.
+    QStringList nachher = alleDateien(h.dir.path());
+    QCOMPARE(nachher, vorher);
+    if (fall == QLatin1String("datei")) QCOMPARE(dateiLesen(h.jahr()), alt);
+    if (fall == QLatin1String("gesperrt")) QCOMPARE(dateiLesen(pfad), alt);
+    if (fall == QLatin1String("ordner")) QVERIFY(QFileInfo(pfad).isDir());
+    QCOMPARE(h.zaehler(), QStringLiteral("18"));
+}
+
+void TestSpeichern::zaehlerNichtSchreibbar() {
+    // The settings file's place is taken by a folder: the counter cannot be stored, and says so.
+    Hauptfenster h({},
+                   [](const QString& dir) { QDir().mkpath(iniPfadFuer(dir, QStringLiteral("kontorix"))); });
+    beispielBlatt(h);
+    h.f->Text6->setText(QStringLiteral("5"));
+    h.f->Command1_Click();
+    QVERIFY(QFile::exists(h.jahr() + QStringLiteral("/5.rcn")));
+    QCOMPARE(h.p->meldungen().size(), 2);
+    QVERIFY(h.p->meldungen()[1].text.startsWith(QStringLiteral("Die nächste Rechnungsnummer konnte nicht")));
+    QCOMPARE(h.p->meldungen()[1].titel, Titel);
+}
+
+void TestSpeichern::nummernfenster_data() {
+    QTest::addColumn<QByteArray>("ini");
+    QTest::addColumn<QStringList>("dateien");
+    QTest::addColumn<QString>("hauptfenster");
+    QTest::addColumn<QString>("startnummer");
+    QTest::newRow("17 belegt, 18 frei") << QByteArray("Rech-Nr=17\r\n") << QStringList{"17.rcn"} << "18"
+                                        << " 18";
+    QTest::newRow("beide belegt") << QByteArray("Rech-Nr=17\r\n") << QStringList{"17.rcn", "18.rcn"} << "0"
+                                  << "";
+    QTest::newRow("17 frei") << QByteArray("Rech-Nr=17\r\n") << QStringList{"18.rcn"} << "17"
+                             << " 17";
+    QTest::newRow("Angebote zaehlen nicht") << QByteArray("Rech-Nr=17\r\n") << QStringList{"17.ang"} << "17"
+                                            << " 17";
+    QTest::newRow("ohne Zaehler") << QByteArray() << QStringList{} << "0"
+                                  << " 0";
+    QTest::newRow("ohne Zaehler, 0 belegt") << QByteArray() << QStringList{"0.rcn"} << "1"
+                                            << " 1";
+    QTest::newRow("Ziffern und Buchstaben") << QByteArray("Rech-Nr=17abc\r\n") << QStringList{} << "17"
+                                            << " 17";
+    QTest::newRow("keine Zahl") << QByteArray("Rech-Nr=abc\r\n") << QStringList{} << "0"
+                                << " 0";
+    QTest::newRow("riesig") << QByteArray("Rech-Nr=99999999999999999999999\r\n") << QStringList{}
+                            << "999999999999999"
+                            << " 999999999999999";
+}
+
+void TestSpeichern::nummernfenster() {
+    QFETCH(QByteArray, ini);
+    QFETCH(QStringList, dateien);
+    QFETCH(QString, hauptfenster);
+    QFETCH(QString, startnummer);
+    Hauptfenster h(ini, [&dateien](const QString& dir) {
+        QDir().mkpath(dir + QStringLiteral("/2026"));
+        for (const QString& d : dateien)
+            dateiSchreiben(dir + QStringLiteral("/2026/") + d, ";\r\n");
+    });
+    QCOMPARE(h.f->Text6->text(), hauptfenster);
+    QCOMPARE(h.p->fenster<Einstellungen>().Text5->text(), startnummer);
+}
+
+void TestSpeichern::semikolonInBezeichnung() {
+    Hauptfenster h("Rech-Nr=3\r\n");
+    h.zeile(1, {"1", "Schrauben; M4", "2,00", "4,50", "19,00", "1,437", "9,00", "EUR"});
+    h.f->Command1_Click();
+    const QByteArray datei = dateiLesen(h.jahr() + QStringLiteral("/3.rcn"));
+    QVERIFY(datei.endsWith("\r\n;1;Schrauben; M4;2,00;4,50;19,00;1,437;9,00;EUR\r\n"));
+
+    lad_rech& l = h.p->fenster<lad_rech>();
+    l.Form_Activate();
+    QVERIFY(l.File1_Waehlen(QStringLiteral("3.rcn")));
+    l.Command1_Click(0);
+    // Read back, the text after ";" moves into the quantity column and the rest one column right.
+    QCOMPARE(h.g().TextMatrix(1, 1), QStringLiteral("Schrauben"));
+    QCOMPARE(h.g().TextMatrix(1, 2), QStringLiteral(" M4"));
+    QCOMPARE(h.g().TextMatrix(1, 3), QStringLiteral("2,00"));
+    QCOMPARE(h.g().TextMatrix(1, 4), QStringLiteral("4,50"));
+}
+
+QTEST_MAIN(TestSpeichern)
+#include "tst_speichern.moc"
