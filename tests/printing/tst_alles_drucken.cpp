@@ -79,6 +79,12 @@ private slots:
         Hilfe& h = p->fenster<Hilfe>();
         QVERIFY(h.isVisible());
         QVERIFY(!h.Image1->pixmap().isNull());
+        // KONTORIX_BILDSCHIRMFOTO=<folder> keeps pictures of the windows for looking at them.
+        const QString foto = qEnvironmentVariable("KONTORIX_BILDSCHIRMFOTO");
+        if (!foto.isEmpty()) {
+            h.grab().save(foto + QStringLiteral("/hilfe.png"));
+            f->grab().save(foto + QStringLiteral("/hauptfenster-start.png"));
+        }
         h.close();
         QTest::mouseClick(f->Command7, Qt::LeftButton);
         QVERIFY(h.isVisible());

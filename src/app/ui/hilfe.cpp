@@ -8,6 +8,26 @@
 namespace {
 constexpr int px(int twips) { return twips / 15; }
 
+/// The arrow of three lines, drawn above the picture it points into.
+class Pfeil : public QWidget {
+public:
+    explicit Pfeil(QWidget* eltern) : QWidget(eltern) {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setGeometry(eltern->rect());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter maler(this);
+        maler.setRenderHint(QPainter::Antialiasing);
+        maler.setPen(QPen(Qt::black, 2));
+        const QPoint spitze(px(6075), px(4365));
+        maler.drawLine(QPoint(px(2025), px(2385)), spitze);
+        maler.drawLine(QPoint(px(5850), px(4005)), spitze);
+        maler.drawLine(QPoint(px(5700), px(4410)), spitze);
+    }
+};
+
 QFont hilfeSchrift() {
     QFont f(QStringLiteral("MS Sans Serif"), 12);
     f.setStyleHint(QFont::SansSerif);
@@ -65,6 +85,8 @@ Hilfe::Hilfe(Programm& programm) : QWidget(nullptr), p(programm) {
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     Label2->setGeometry(px(60), height() - px(3705) - px(120), px(12840), px(3705));
     Label2->setAccessibleName(QStringLiteral("Artikelliste verwenden"));
+
+    (new Pfeil(this))->raise();
 }
 
 void Hilfe::bildSetzen(const QList<QWidget*>& steuerelemente) {
@@ -79,17 +101,5 @@ void Hilfe::bildSetzen(const QList<QWidget*>& steuerelemente) {
     }
     if (!fenster || bereich.isEmpty())
         return;
-    Image1->setPixmap(fenster->grab(bereich.adjusted(-8, -8, 8, 8)));
-}
-
-void Hilfe::paintEvent(QPaintEvent* e) {
-    QWidget::paintEvent(e);
-    // The arrow is drawn over the picture; it points at the "Autoartikel" box.
-    QPainter maler(this);
-    maler.setRenderHint(QPainter::Antialiasing);
-    maler.setPen(QPen(Qt::black, 2));
-    const QPoint spitze(px(6075), px(4365));
-    maler.drawLine(QPoint(px(2025), px(2385)), spitze);
-    maler.drawLine(QPoint(px(5850), px(4005)), spitze);
-    maler.drawLine(QPoint(px(5700), px(4410)), spitze);
+    Image1->setPixmap(fenster->grab(bereich.adjusted(-4, -4, 4, 4)));
 }

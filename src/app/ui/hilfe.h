@@ -24,9 +24,6 @@ public:
     /// controls, so the help always shows what the main window shows.
     void bildSetzen(const QList<QWidget*>& steuerelemente);
 
-protected:
-    void paintEvent(QPaintEvent* e) override;
-
 private:
     Programm& p;
 };
