@@ -103,7 +103,7 @@ private slots:
         Hilfe& h = p.fenster<Hilfe>();
         h.bildSetzen({a, b});
         QVERIFY(!h.Image1->pixmap().isNull());
-        QCOMPARE(h.Image1->pixmap().size() / h.Image1->pixmap().devicePixelRatio(), QSize(116, 96));
+        QCOMPARE(h.Image1->pixmap().size() / h.Image1->pixmap().devicePixelRatio(), QSize(108, 88));
     }
 };
 
