@@ -8,7 +8,10 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv); // widget benchmarks need it
     QTextStream aus(stdout);
+    // An optional argument picks the benchmarks whose name contains it.
+    const QString auswahl = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
     for (const Benchmark& b : alleBenchmarks()) {
+        if (!b.name.contains(auswahl, Qt::CaseInsensitive)) continue;
         aus << b.name << ": " << b.lauf() << "\n";
         aus.flush();
     }

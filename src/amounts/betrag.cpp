@@ -99,8 +99,7 @@ QString festkomma(double wert, int stellen, QChar dezimal) {
     char puffer[48];
     const auto [ende, fehler] =
         std::to_chars(puffer + 1, puffer + sizeof puffer, std::fabs(wert), std::chars_format::fixed);
-    if (fehler != std::errc())
-        return festkommaAllgemein(wert, stellen, dezimal);
+    if (fehler != std::errc()) return festkommaAllgemein(wert, stellen, dezimal);
     // puffer[0] takes a carry into a new leading digit.
     puffer[0] = '0';
     char* const anfang = puffer + 1;
@@ -234,7 +233,53 @@ double fuehrendeZahl(const QString& text) {
     return ausAscii(ascii);
 }
 
+namespace {
+
+/// A plain number text: optional "-", 1 to 15 digits, at most one separator after the first digit.
+/// The digits are read as one whole number, which a double holds exactly.
+struct Schlicht {
+    bool gueltig = false;
+    bool negativ = false;
+    long long ganz = 0;
+    qsizetype trenner = -1; // index of the separator, -1 without one
+};
+
+Schlicht schlichtLesen(QStringView t, QChar trenner) {
+    Schlicht s;
+    qsizetype i = 0;
+    s.negativ = !t.isEmpty() && t[0] == QLatin1Char('-');
+    if (s.negativ) ++i;
+    int ziffern = 0;
+    for (; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++ziffern > 15) return {};
+            s.ganz = s.ganz * 10 + (c - u'0');
+        } else if (t[i] == trenner && s.trenner < 0 && ziffern > 0) {
+            s.trenner = i;
+        } else {
+            return {};
+        }
+    }
+    s.gueltig = ziffern > 0;
+    return s;
+}
+
+double mitVorzeichen(const Schlicht& s, double betrag) {
+    return s.negativ ? -betrag + 0.0 : betrag; // no negative zero
+}
+
+} // namespace
+
 std::optional<double> gebietsZahl(const QString& text, const Gebietsschema& g) {
+    // Fast path for the plain forms the program writes. The digits as a whole number divided by a
+    // power of ten round exactly as reading the decimal text does.
+    if (const Schlicht s = schlichtLesen(text, g.dezimal); s.gueltig && s.trenner != text.size() - 1) {
+        static constexpr double zehner[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                            1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+        const qsizetype nachkomma = s.trenner < 0 ? 0 : text.size() - 1 - s.trenner;
+        return mitVorzeichen(s, static_cast<double>(s.ganz) / zehner[nachkomma]);
+    }
     const QString t = text.trimmed();
     std::string ascii;
     qsizetype i = 0;
@@ -283,6 +328,16 @@ QString betrag_normieren(const QString& text, const QString& land) {
     // The last two characters of the whole text, not the two after the comma: exact for the
     // two-decimal texts the sheet passes.
     return zahlMitVorzeichenstelle(fuehrendeZahl(t.left(p) + t.right(2)));
+}
+
+double normierterBetrag(const QString& text, const QString& land) {
+    // Fast path for "", "-?digits" and "-?digits,dd", which every country treats alike: the digits
+    // (those after the comma included) as a whole number.
+    if (text.isEmpty()) return 0;
+    if (const Schlicht s = schlichtLesen(text, QLatin1Char(','));
+        s.gueltig && (s.trenner < 0 || s.trenner == text.size() - 3))
+        return mitVorzeichen(s, static_cast<double>(s.ganz));
+    return fuehrendeZahl(betrag_normieren(text, land));
 }
 
 QString land_ermitteln() {

@@ -35,6 +35,10 @@ QString punkt_entfernen(const QString& text);
 /// Switzerland. `land` is the country as `land_ermitteln` reports it.
 QString betrag_normieren(const QString& text, const QString& land);
 
+/// fuehrendeZahl(betrag_normieren(text, land)), without building the texts in between for the
+/// forms the sheet writes.
+double normierterBetrag(const QString& text, const QString& land);
+
 /// Country name of the user's locale in German ("Deutschland", "Schweiz", "Österreich").
 QString land_ermitteln();
 

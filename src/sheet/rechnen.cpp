@@ -32,6 +32,36 @@ QString preistextVon(const QString& preis, const QString& land) {
     return betrag_normieren(ohneKomma, land);
 }
 
+/// Whether a line is priced (its price text is not empty) and the value of that price text.
+struct Preis {
+    bool bepreist = false;
+    double wert = 0;
+};
+
+Preis preisVon(const QString& preis, const QString& land) {
+    if (preis.isEmpty()) return {};
+    // Fast path for "-?digits" with commas anywhere, as the sheet writes prices: removing the
+    // commas leaves a whole number.
+    qsizetype i = preis[0] == QLatin1Char('-') ? 1 : 0;
+    long long ganz = 0;
+    int ziffern = 0;
+    for (; i < preis.size(); ++i) {
+        const char16_t c = preis[i].unicode();
+        if (c >= u'0' && c <= u'9' && ziffern < 15) {
+            ganz = ganz * 10 + (c - u'0');
+            ++ziffern;
+        } else if (c != u',') {
+            break;
+        }
+    }
+    if (i == preis.size() && ziffern > 0) {
+        const double wert = static_cast<double>(ganz);
+        return {true, preis[0] == QLatin1Char('-') ? -wert + 0.0 : wert};
+    }
+    const QString preistext = preistextVon(preis, land);
+    return {!preistext.isEmpty(), fuehrendeZahl(preistext)};
+}
+
 } // namespace
 
 struct Rechenspeicher::Daten {
@@ -77,8 +107,11 @@ struct Rechenspeicher::Daten {
     Gebietsschema gebiet;
     bool netto = false;
     std::vector<Zeile> zeilen;
+    bool einEintrag = false; // one entry serves every line (see blatt_berechnen)
 
-    void vorbereiten(const Gebietsschema& g, bool n, int anzahlZeilen) {
+    void vorbereiten(const Gebietsschema& g, bool n, int anzahlZeilen, bool nurEiner) {
+        einEintrag = nurEiner;
+        if (nurEiner) anzahlZeilen = 1;
         if (!da || gebiet != g || netto != n) {
             zeilen.clear();
             da = true;
@@ -87,6 +120,7 @@ struct Rechenspeicher::Daten {
         }
         zeilen.resize(static_cast<std::size_t>(std::max(anzahlZeilen, 0)));
     }
+    Zeile& zeile(int i) { return zeilen[einEintrag ? 0 : static_cast<std::size_t>(i)]; }
 };
 
 Rechenspeicher::Rechenspeicher() : m_daten(std::make_unique<Daten>()) {}
@@ -104,7 +138,7 @@ struct Ausgangsspalte {
         wert.assign(static_cast<std::size_t>(n), 0.0);
         keineZahl.assign(static_cast<std::size_t>(n), 0);
         for (int j = 1; j < n; ++j) {
-            Rechenspeicher::Daten::Zeile& c = d.zeilen[static_cast<std::size_t>(j)];
+            Rechenspeicher::Daten::Zeile& c = d.zeile(j);
             const std::optional<double> w = (spalte == spalte::St ? c.st : c.summe).von(z.text(j, spalte), g);
             if (w) {
                 wert[static_cast<std::size_t>(j)] = *w;
@@ -256,7 +290,9 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
 
     Rechenspeicher eigener;
     Rechenspeicher::Daten& d = (v.speicher ? *v.speicher : eigener).daten();
-    d.vorbereiten(g, v.netto, n);
+    // A run that keeps nothing uses one entry for all lines: every remembered value is keyed by the
+    // texts it was worked out from, so what another line left there is reused only where it holds.
+    d.vorbereiten(g, v.netto, n, v.speicher == nullptr);
 
     Ausgangsspalte alt5, alt6;
     alt5.lesen(z, spalte::St, n, g, d);
@@ -285,16 +321,16 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
     int position = 0;
     for (int i = 1; i < n; ++i) {
         const std::size_t ui = static_cast<std::size_t>(i);
-        Rechenspeicher::Daten::Zeile& c = d.zeilen[ui];
+        Rechenspeicher::Daten::Zeile& c = d.zeile(i);
         const QString preisZelle = z.text(i, spalte::Einzelpreis);
         const QString anzahl = z.text(i, spalte::Anzahl);
         if (!c.da || c.preisZelle != preisZelle || c.anzahl != anzahl) {
-            const QString preistext = preistextVon(preisZelle, land);
+            const Preis preis = preisVon(preisZelle, land);
             c.da = true;
             c.preisZelle = preisZelle;
             c.anzahl = anzahl;
-            c.bepreist = !preistext.isEmpty();
-            c.produkt = fuehrendeZahl(preistext) * fuehrendeZahl(betrag_normieren(anzahl, land));
+            c.bepreist = preis.bepreist;
+            c.produkt = preis.wert * normierterBetrag(anzahl, land);
             c.gesamtDa = false;
             c.steuerDa = false;
         }

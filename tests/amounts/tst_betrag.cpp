@@ -1,8 +1,11 @@
 #include "amounts/betrag.h"
 
+#include <QRegularExpression>
 #include <QTest>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <random>
 
 Q_DECLARE_METATYPE(Gebietsschema)
 
@@ -11,6 +14,28 @@ const Gebietsschema de = Gebietsschema::deutschland();
 const Gebietsschema ch = Gebietsschema::schweiz();
 const Gebietsschema at = Gebietsschema::oesterreich();
 } // namespace
+
+/// The locale reading written down from its rule: blanks around, a sign, digits with group
+/// separators before at most one decimal separator, at least one digit.
+std::optional<double> gebietsZahlVonHand(const QString& text, const Gebietsschema& g) {
+    const QString d = QRegularExpression::escape(QString(g.dezimal));
+    const QString gr = QRegularExpression::escape(QString(g.gruppe));
+    const QRegularExpression form(QStringLiteral("^\\s*([+-]?)([0-9%1]*)(?:%2([0-9]*))?\\s*$").arg(gr, d));
+    const QRegularExpressionMatch m = form.match(text);
+    if (!m.hasMatch()) return std::nullopt;
+    QString ganz = m.captured(2);
+    ganz.remove(g.gruppe);
+    const QString nachkomma = m.captured(3);
+    if (ganz.isEmpty() && nachkomma.isEmpty()) return std::nullopt;
+    const QByteArray c =
+        ((m.captured(1) == QLatin1String("-") ? QStringLiteral("-") : QString()) +
+         (ganz.isEmpty() ? QStringLiteral("0") : ganz) + QLatin1Char('.') + nachkomma + QLatin1Char('0'))
+            .toLatin1();
+    double wert = 0;
+    if (std::from_chars(c.data(), c.data() + c.size(), wert).ec != std::errc() || !std::isfinite(wert))
+        return std::nullopt;
+    return wert + 0.0;
+}
 
 class TstBetrag : public QObject {
     Q_OBJECT
@@ -195,6 +220,12 @@ private slots:
         QTest::newRow("schweiz komma") << "12,50" << ch << false << 0.0;
         QTest::newRow("österreich") << QStringLiteral("1\u00A0234,5") << at << true << 1234.5;
         QTest::newRow("eins") << "1" << de << true << 1.0;
+        QTest::newRow("halber cent") << "2,675" << de << true << 2.675;
+        QTest::newRow("-0,005") << "-0,005" << de << true << -0.005;
+        QTest::newRow("15 stellen") << "1234567890,12345" << de << true << 1234567890.12345;
+        QTest::newRow("16 stellen") << "1234567890123456" << de << true << 1234567890123456.0;
+        QTest::newRow("führende nullen") << "007,10" << de << true << 7.1;
+        QTest::newRow("schweiz schlicht") << "-12.05" << ch << true << -12.05;
     }
     void gebietsZahl() {
         QFETCH(QString, text);
@@ -271,6 +302,39 @@ private slots:
             const QString text = ::zweiStellen(cent / 100.0, de);
             QCOMPARE(qRound(::fuehrendeZahl(betrag_normieren(text, QStringLiteral("Deutschland")))), cent);
             QCOMPARE(*::gebietsZahl(text, de), cent / 100.0);
+        }
+    }
+
+    // The shortcuts for the plain forms read exactly as the general readings do, on generated
+    // texts of digits, separators, signs and blanks.
+    void lesungenWieAllgemein() {
+        std::mt19937 zufall(20261216);
+        const QString zeichen = QStringLiteral("0123456789012345678901234567890123456789,,.-'+ ");
+        for (int k = 0; k < 60000; ++k) {
+            QString text;
+            const int laenge = std::uniform_int_distribution<int>(0, 20)(zufall);
+            for (int i = 0; i < laenge; ++i)
+                text += zeichen[std::uniform_int_distribution<qsizetype>(0, zeichen.size() - 1)(zufall)];
+            for (const QString& land : {QStringLiteral("Deutschland"), QStringLiteral("Schweiz")}) {
+                const double erwartet = ::fuehrendeZahl(betrag_normieren(text, land));
+                const double ist = normierterBetrag(text, land);
+                if (ist != erwartet || std::signbit(ist) != std::signbit(erwartet))
+                    QFAIL(qPrintable(QStringLiteral("normierterBetrag(\"%1\", %2) = %3, erwartet %4")
+                                         .arg(text, land)
+                                         .arg(ist)
+                                         .arg(erwartet)));
+            }
+            for (const Gebietsschema& g : {de, ch}) {
+                const std::optional<double> ist = ::gebietsZahl(text, g);
+                const std::optional<double> erwartet = gebietsZahlVonHand(text, g);
+                if (ist.has_value() != erwartet.has_value() || (ist && *ist != *erwartet))
+                    QFAIL(qPrintable(
+                        QStringLiteral("gebietsZahl(\"%1\", %2) = %3, erwartet %4")
+                            .arg(text, g.land)
+                            .arg(ist ? QString::number(*ist, 'g', 17) : QStringLiteral("keine Zahl"))
+                            .arg(erwartet ? QString::number(*erwartet, 'g', 17)
+                                          : QStringLiteral("keine Zahl"))));
+            }
         }
     }
 
