@@ -1,6 +1,7 @@
 // The typical invoice from start to end, driving the real windows headless: start screen, positions
 // typed, a customer stored and picked from the address book, an article inserted, the invoice saved,
 // printed, a new sheet with the next number, the invoice reopened, exported as CSV and database.
+#include "app/tastatur.h"
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/startform.h"
@@ -14,6 +15,7 @@
 #include "printing/ui/vorschau.h"
 #include "settings/ini.h"
 #include "sheet/ui/flexgrid.h"
+#include "testdateien.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -29,20 +31,14 @@
 #include <memory>
 
 namespace {
-
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using testdateien::lesen;
 
 /// Runs a tool and answers its standard output; empty when it is not installed or fails.
 QString werkzeug(const QString& programm, const QStringList& argumente) {
-    if (QStandardPaths::findExecutable(programm).isEmpty())
-        return {};
+    if (QStandardPaths::findExecutable(programm).isEmpty()) return {};
     QProcess p;
     p.start(programm, argumente);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return {};
+    if (!p.waitForFinished(60000) || p.exitCode() != 0) return {};
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -58,26 +54,10 @@ class TstAblauf : public QObject {
     std::unique_ptr<Programm> p;
     Form1* f = nullptr;
 
-    void tippen(const QString& text) {
-        for (const QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(f->Text1, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, f->Text1, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    void tippen(const QString& text) { tastatur::tippen(f->Text1, text); }
     void taste(Qt::Key k) { QTest::keyClick(f->Text1, k); }
     void zeileTippen(const QString& bezeichnung, const QString& anzahl, const QString& preis) {
-        tippen(bezeichnung);
-        taste(Qt::Key_Right);
-        tippen(anzahl);
-        taste(Qt::Key_Right);
-        tippen(preis);
-        taste(Qt::Key_Right);
-        taste(Qt::Key_Return);
-        taste(Qt::Key_Left);
-        taste(Qt::Key_Left);
-        taste(Qt::Key_Left);
+        tastatur::zeileTippen(f->Text1, bezeichnung, anzahl, preis);
     }
     QStringList zeile(int r) const {
         QStringList t;
@@ -105,8 +85,7 @@ private slots:
         QFile ini(iniPfadFuer(dir.path(), QStringLiteral("kontorix")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write("[Einstellungen]\r\nWert=19\r\nRech-Nr=17\r\nIBAN=DE02 1203 0000 0000 2020 51\r\n");
-        if (pdf)
-            ini.write("Drucker=PDF\r\n");
+        if (pdf) ini.write("Drucker=PDF\r\n");
         ini.write("[Briefkopf]\r\nFirmenname=Tischlerei Holzwurm\r\nAbsender=Tischlerei Holzwurm, "
                   "Hobelweg 3, 12345 Spanfeld\r\n");
         ini.close();
@@ -138,7 +117,8 @@ private slots:
     void positionenTippen() {
         zeileTippen(QStringLiteral("Regal Eiche"), QStringLiteral("2"), QStringLiteral("10"));
         zeileTippen(QStringLiteral("Montage vor Ort"), QStringLiteral("1,5"), QStringLiteral("45"));
-        QCOMPARE(zeile(1), (QStringList{"1", "Regal Eiche", "2,00", "10,00", "19,00", "3,193", "20,00", "EUR"}));
+        QCOMPARE(zeile(1),
+                 (QStringList{"1", "Regal Eiche", "2,00", "10,00", "19,00", "3,193", "20,00", "EUR"}));
         QCOMPARE(zeile(2),
                  (QStringList{"2", "Montage vor Ort", "1,50", "45,00", "19,00", "10,777", "67,50", "EUR"}));
         QCOMPARE(f->Text5->text(), QStringLiteral("87,50"));
@@ -193,7 +173,8 @@ private slots:
     void speichern() {
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         const QByteArray datei = lesen(dir.filePath(QStringLiteral("2026/17.rcn")));
-        QVERIFY(datei.startsWith(";17;92,00;B\xE4" "ckerei Korn;"));
+        QVERIFY(datei.startsWith(";17;92,00;B\xE4"
+                                 "ckerei Korn;"));
         QVERIFY(datei.contains(";Regal Eiche;2,00;10,00;19,00;3,193;20,00;EUR\r\n"));
         QCOMPARE(ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"),
                            iniPfadFuer(dir.path(), QStringLiteral("kontorix"))),
@@ -216,26 +197,25 @@ private slots:
         QVERIFY(alles.contains(QStringLiteral("92,00 EUR")));
 
         // And on the real CUPS queue when the test services set it up.
-        if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF")))
-            return;
+        if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF"))) return;
         const QDateTime start = QDateTime::currentDateTime().addSecs(-2);
         p->meldungenLeeren();
         QTest::mouseClick(f->Command3[3], Qt::LeftButton);
         QVERIFY2(p->meldungen().isEmpty(), qPrintable(p->meldungen().value(0).text));
         QString pdf;
         for (int i = 0; i < 100 && pdf.isEmpty(); ++i) {
-            for (const QString& ort : {QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")}) {
-                for (const QFileInfo& fi : QDir(ort).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
-                    if (fi.lastModified() >= start && pdf.isEmpty())
-                        pdf = fi.filePath();
+            for (const QString& ort : {QDir::homePath() + QStringLiteral("/PDF"),
+                                       QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")}) {
+                for (const QFileInfo& fi :
+                     QDir(ort).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
+                    if (fi.lastModified() >= start && pdf.isEmpty()) pdf = fi.filePath();
             }
-            if (pdf.isEmpty())
-                QTest::qWait(200);
+            if (pdf.isEmpty()) QTest::qWait(200);
         }
-        if (pdf.isEmpty())
-            QSKIP("cups-pdf hat keine Datei abgelegt");
+        if (pdf.isEmpty()) QSKIP("cups-pdf hat keine Datei abgelegt");
         QTest::qWait(500);
-        const QString text = werkzeug(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text =
+            werkzeug(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         QVERIFY(text.contains(QStringLiteral("Regal Eiche")));
         QVERIFY(text.contains(QStringLiteral("Korn")));
     }
@@ -255,7 +235,8 @@ private slots:
         l.Command1_Click(0);
         QCOMPARE(f->Text6->text(), QStringLiteral("17"));
         QCOMPARE(f->Text4[0]->text(), QStringLiteral("Bäckerei Korn"));
-        QCOMPARE(zeile(1), (QStringList{"1", "Regal Eiche", "2,00", "10,00", "19,00", "3,193", "20,00", "EUR"}));
+        QCOMPARE(zeile(1),
+                 (QStringList{"1", "Regal Eiche", "2,00", "10,00", "19,00", "3,193", "20,00", "EUR"}));
         QCOMPARE(f->Text5->text(), QStringLiteral("92,00"));
     }
 
@@ -275,13 +256,15 @@ private slots:
         emit g.Combo1->activated(jahr);
         const auto treffer = g.File1->findItems(QStringLiteral("17.rcn"), Qt::MatchExactly);
         QCOMPARE(treffer.size(), 1);
-        QTest::mouseClick(g.File1->viewport(), Qt::LeftButton, {}, g.File1->visualItemRect(treffer.first()).center());
+        QTest::mouseClick(g.File1->viewport(), Qt::LeftButton, {},
+                          g.File1->visualItemRect(treffer.first()).center());
         QTest::mouseClick(datenbank ? g.Command3 : g.Command4, Qt::LeftButton);
         QVERIFY(g.Frame13->isVisible());
         const QString zielpfad = ziel.path();
         g.datentraegerquelle = [zielpfad] { return QList<Datentraeger>{{zielpfad, "ext4", false}}; };
         g.laufwerke_fuellen();
-        QTest::mouseClick(g.List1->viewport(), Qt::LeftButton, {}, g.List1->visualItemRect(g.List1->item(0)).center());
+        QTest::mouseClick(g.List1->viewport(), Qt::LeftButton, {},
+                          g.List1->visualItemRect(g.List1->item(0)).center());
         QCOMPARE(g.Text2->text(), zielpfad);
         p->meldungenLeeren();
         QTest::mouseClick(g.Command1[0], Qt::LeftButton);
@@ -294,10 +277,10 @@ private slots:
             return;
         }
         const QString mdb = ziel.filePath(QStringLiteral("Export/17.mdb"));
-        QCOMPARE(p->meldungen().first().text, QStringLiteral("Erfolgreich als ") + mdb + QStringLiteral(" gespeichert."));
+        QCOMPARE(p->meldungen().first().text,
+                 QStringLiteral("Erfolgreich als ") + mdb + QStringLiteral(" gespeichert."));
         const QString zeilen = werkzeug(QStringLiteral("mdb-export"), {mdb, QStringLiteral("Artikel")});
-        if (zeilen.isEmpty())
-            QSKIP("mdbtools fehlt");
+        if (zeilen.isEmpty()) QSKIP("mdbtools fehlt");
         QVERIFY(zeilen.contains(QStringLiteral("Regal Eiche")));
         QVERIFY(zeilen.contains(QStringLiteral("Montage vor Ort")));
     }

@@ -1,3 +1,4 @@
+#include "app/tastatur.h"
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
@@ -40,14 +41,7 @@ struct Blatt {
     }
     FlexGrid& g() const { return *f->MSFlexGrid1; }
     QString zelle(int r, int c) const { return g().TextMatrix(r, c); }
-    void tippen(const QString& text) const {
-        for (const QChar c : text) {
-            if (c.unicode() < 128)
-                QTest::keyClick(f->Text1, c.toLatin1());
-            else
-                QTest::sendKeyEvent(QTest::Click, f->Text1, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
-    }
+    void tippen(const QString& text) const { tastatur::tippen(f->Text1, text); }
     void taste(Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) const { QTest::keyClick(f->Text1, k, m); }
     /// Moves the current cell as the program does (raising the grid's events).
     void gehe(int r, int c) const {
@@ -62,16 +56,7 @@ struct Blatt {
     }
     /// One line typed from the keyboard alone, starting in column 1 of the current row.
     void zeileTippen(const QString& bezeichnung, const QString& anzahl, const QString& preis) const {
-        tippen(bezeichnung);
-        taste(Qt::Key_Right);
-        tippen(anzahl);
-        taste(Qt::Key_Right);
-        tippen(preis);
-        taste(Qt::Key_Right);
-        taste(Qt::Key_Return);
-        taste(Qt::Key_Left);
-        taste(Qt::Key_Left);
-        taste(Qt::Key_Left);
+        tastatur::zeileTippen(f->Text1, bezeichnung, anzahl, preis);
     }
 };
 

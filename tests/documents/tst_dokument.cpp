@@ -4,6 +4,7 @@
 #include "documents/felder.h"
 #include "documents/schreibschutz.h"
 #include "documents/testzellen.h"
+#include "testdateien.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,14 +14,8 @@
 #include <cerrno>
 
 namespace {
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-bool schreiben(const QString& pfad, const QByteArray& b) {
-    QFile f(pfad);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
+using testdateien::lesen;
+using testdateien::schreiben;
 QString fixture(const char* name) {
     return QStringLiteral(KONTORIX_TESTDATEN "/documents/daten/") + QLatin1String(name);
 }

@@ -1,6 +1,7 @@
 #include "documents/dateihilfen.h"
 #include "documents/schreibschutz.h"
 #include "export/csv.h"
+#include "testdateien.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,14 +10,8 @@
 #include <QTest>
 
 namespace {
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-bool schreiben(const QString& pfad, const QByteArray& b) {
-    QFile f(pfad);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
+using testdateien::lesen;
+using testdateien::schreiben;
 QString fixture(const char* name) {
     return QStringLiteral(KONTORIX_TESTDATEN "/export/daten/") + QLatin1String(name);
 }

@@ -5,6 +5,7 @@
 #include "export/ui/gob.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"
+#include "testdateien.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -21,13 +22,9 @@
 #include <unistd.h>
 
 namespace {
+using testdateien::lesen;
 
 const QString Daten = QStringLiteral(KONTORIX_TESTDATEN "/export/daten/");
-
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 void schreiben(const QString& pfad, const QByteArray& inhalt) {
     QFile f(pfad);

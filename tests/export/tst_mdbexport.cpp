@@ -1,6 +1,7 @@
 #include "documents/ansi.h"
 #include "export/mdbexport.h"
 #include "export/mdbwerkzeug.h"
+#include "testdateien.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -8,6 +9,8 @@
 #include <QTest>
 
 namespace {
+using testdateien::lesen;
+using testdateien::schreiben;
 
 const QString Info =
     QStringLiteral(";R2026-17;119,00;Müller GmbH;Hans Müller;Hauptstraße 1;12345 Berlin;K-4;16.12.2026;");
@@ -22,16 +25,6 @@ QString position(int nr, const QString& text, const QString& anzahl, const QStri
                  const QString& steuer, const QString& gesamt, const QString& w) {
     return QStringLiteral(";%1;%2;%3;%4;%5;%6;%7;%8")
         .arg(QString::number(nr), text, anzahl, preis, ust, steuer, gesamt, w);
-}
-
-bool schreiben(const QString& pfad, const QByteArray& inhalt) {
-    QFile f(pfad);
-    return f.open(QIODevice::WriteOnly) && f.write(inhalt) == inhalt.size();
-}
-
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 /// A document of n positions with values that differ per row.

@@ -3,6 +3,7 @@
 #include "app/ui/steuerelemente.h"
 #include "documents/schreibschutz.h"
 #include "masterdata/ui/adressen.h"
+#include "testdateien.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,15 +14,9 @@
 #include <memory>
 
 namespace {
+using testdateien::lesen;
+using testdateien::schreiben;
 
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-bool schreiben(const QString& pfad, const QByteArray& b) {
-    QFile f(pfad);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
 QByteArray fixture(const char* name) {
     return lesen(QStringLiteral(KONTORIX_TESTDATEN "/masterdata/daten/") + QLatin1String(name));
 }

@@ -1,5 +1,6 @@
 #include "documents/schreibschutz.h"
 #include "masterdata/artikel.h"
+#include "testdateien.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,14 +9,8 @@
 #include <QTest>
 
 namespace {
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-bool schreiben(const QString& pfad, const QByteArray& b) {
-    QFile f(pfad);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
+using testdateien::lesen;
+using testdateien::schreiben;
 QString fixture(const char* name) {
     return QStringLiteral(KONTORIX_TESTDATEN "/masterdata/daten/") + QLatin1String(name);
 }

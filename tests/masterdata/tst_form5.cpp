@@ -4,6 +4,7 @@
 #include "documents/schreibschutz.h"
 #include "masterdata/ui/form5.h"
 #include "sheet/ui/flexgrid.h"
+#include "testdateien.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -15,15 +16,8 @@
 #include <memory>
 
 namespace {
-
-QByteArray lesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-bool schreiben(const QString& pfad, const QByteArray& b) {
-    QFile f(pfad);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
+using testdateien::lesen;
+using testdateien::schreiben;
 
 /// "artikel.dat" lies in the current directory: the test works in its own one and goes back after.
 struct Arbeitsverzeichnis {
