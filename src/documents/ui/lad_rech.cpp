@@ -239,25 +239,18 @@ void lad_rech::Command1_Click(int index) {
 
 void lad_rech::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange) return;
-    // Coming back from another program is no activation of the window within this one.
-    if (isActiveWindow()) {
-        if (!m_vonAussen) Form_Activate();
-        m_vonAussen = false;
-    } else if (isVisible()) {
-        m_vonAussen = QApplication::activeWindow() == nullptr;
-    }
+    if (e->type() == QEvent::ActivationChange && m_aktivierung.aktiviert(*this)) Form_Activate();
 }
 
 void lad_rech::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
-    m_vonAussen = false;
+    m_aktivierung.zuruecksetzen();
 }
 
 void lad_rech::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
     // Showing is an activation too, also where the platform reports none for a window shown again.
-    m_vonAussen = false;
+    m_aktivierung.zuruecksetzen();
     Form_Activate();
     if (m_gezeigt) return;
     m_gezeigt = true;

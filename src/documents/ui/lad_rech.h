@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/aktivierung.h"
+
 #include <QString>
 #include <QWidget>
 #include <array>
@@ -68,6 +70,6 @@ private:
     QFileSystemModel* m_ordner = nullptr;
     QString m_pfad;
     QString m_muster = QStringLiteral("*.rcn");
-    bool m_vonAussen = false; ///< last deactivation went to another program
+    Aktivierung m_aktivierung;
     bool m_gezeigt = false;
 };

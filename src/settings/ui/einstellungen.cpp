@@ -759,15 +759,7 @@ void Einstellungen::Command4_Click() {
 
 void Einstellungen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() != QEvent::ActivationChange) return;
-    // Activation runs the reload only when it comes from another window of this program (or the
-    // first showing), not when the user returns from another program: that would drop edits.
-    if (isActiveWindow()) {
-        if (!m_vonAussen) Form_Activate();
-        m_vonAussen = false;
-    } else if (isVisible()) {
-        m_vonAussen = QApplication::activeWindow() == nullptr;
-    }
+    if (e->type() == QEvent::ActivationChange && m_aktivierung.aktiviert(*this)) Form_Activate();
 }
 
 void Einstellungen::showEvent(QShowEvent* e) {
@@ -786,7 +778,7 @@ void Einstellungen::closeEvent(QCloseEvent* e) {
 
 void Einstellungen::hideEvent(QHideEvent* e) {
     QWidget::hideEvent(e);
-    m_vonAussen = false;
+    m_aktivierung.zuruecksetzen();
 }
 
 bool Einstellungen::eventFilter(QObject* o, QEvent* e) {

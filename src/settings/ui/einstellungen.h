@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/aktivierung.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -139,7 +141,7 @@ private:
 
     Programm& p;
     Drucker* m_drucker = nullptr;
-    bool m_vonAussen = false; ///< last deactivation went to another program
+    Aktivierung m_aktivierung;
     bool m_tippEnde = false;  ///< `Combo1`'s text is being committed after typing
     bool m_platziert = false; ///< centred on the screen at the first showing
 };
