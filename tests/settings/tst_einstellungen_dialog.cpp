@@ -10,6 +10,7 @@
 #include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -280,6 +281,32 @@ private slots:
         // Modeless: the main window stays usable.
         QVERIFY(!u.e->isModal());
         QCOMPARE(u.e->windowModality(), Qt::NonModal);
+    }
+
+    // Activation reloads the fields when it comes from a window of this program, but not when the
+    // user returns from another program: what was typed meanwhile stays.
+    void rueckkehrAusAnderemProgrammBehaeltEingaben() {
+        Umgebung u("Wert=16\r\n");
+        u.f().show();
+        u.f().Command3[2]->click();
+        u.e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(u.e));
+        QCOMPARE(u.e->Text1[3]->text(), QStringLiteral("16"));
+        u.e->Text1[3]->setText(QStringLiteral("7"));
+
+        // Another program takes the focus and gives it back; the platform's own focus window does
+        // not change meanwhile, so both steps go to the application directly.
+        QApplication::setActiveWindow(nullptr);
+        QVERIFY(!u.e->isActiveWindow());
+        QApplication::setActiveWindow(u.e);
+        QVERIFY(u.e->isActiveWindow());
+        QCOMPARE(u.e->Text1[3]->text(), QStringLiteral("7"));
+
+        u.f().activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&u.f()));
+        u.e->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(u.e));
+        QCOMPARE(u.e->Text1[3]->text(), QStringLiteral("16"));
     }
 
     // ---- Load and save ---------------------------------------------------------------------
