@@ -7,9 +7,11 @@
 #include "sheet/ui/flexgrid.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -289,6 +291,11 @@ private slots:
                                           << "a1b";
         QTest::newRow("MWST frei") << 4 << "abc"
                                    << "abc";
+        // The characters whose Qt key numbers are those of the arrow keys are plain characters.
+        QTest::newRow("Bezeichnung Klammern") << 1 << "M8 (10%) & 'x'"
+                                              << "M8 (10%) & 'x'";
+        QTest::newRow("Anzahl Apostroph") << 2 << "12'5(%&"
+                                          << "125";
     }
     void zifferntasteInAnzahlUndPreis() {
         QFETCH(int, spalte);
@@ -297,6 +304,9 @@ private slots:
         b.gehe(1, spalte);
         b.tippen(eingabe);
         QTEST(b.f->Text1->text(), "editor");
+        QCOMPARE(b.g().Row(), 1);
+        QCOMPARE(b.g().Col(), spalte);
+        QCOMPARE(b.g().Rows(), 2);
         // Editing keys are no characters and pass the filter.
         b.taste(Qt::Key_Home);
         b.taste(Qt::Key_Delete);
@@ -305,6 +315,27 @@ private slots:
         b.taste(Qt::Key_End);
         b.taste(Qt::Key_Backspace);
         QCOMPARE(b.f->Text1->text(), editor.mid(1).chopped(1));
+    }
+
+    // Shortcuts are control characters to the number filter: nothing is pasted into a quantity or
+    // a price, while the other cells take it.
+    void einfuegenNurInTextspalten_data() {
+        QTest::addColumn<int>("spalte");
+        QTest::addColumn<QString>("editor");
+        QTest::newRow("Bezeichnung") << 1 << "12Stück";
+        QTest::newRow("Anzahl") << 2 << "12";
+        QTest::newRow("Preis") << 3 << "12";
+        QTest::newRow("MWST") << 4 << "12Stück";
+    }
+    void einfuegenNurInTextspalten() {
+        QFETCH(int, spalte);
+        Blatt b;
+        QGuiApplication::clipboard()->setText(QStringLiteral("Stück"));
+        b.gehe(1, spalte);
+        b.tippen(QStringLiteral("12"));
+        b.taste(Qt::Key_V, Qt::ControlModifier);
+        QTEST(b.f->Text1->text(), "editor");
+        QCOMPARE(b.g().Col(), spalte);
     }
 
     void buchstabeInMwstMeldetKeineZahl() {

@@ -352,7 +352,7 @@ private slots:
         QTest::newRow("leeres dokument")
             << QStringLiteral("R102.rcn") << QStringLiteral("R102.csv") << QStringLiteral("R102.csv");
         QTest::newRow("endung gross")
-            << QStringLiteral("R7.RCN") << QStringLiteral("R100.csv") << QStringLiteral("R7.csv");
+            << QStringLiteral("R7.RCN") << QStringLiteral("R100.csv") << QStringLiteral("R7.RCN.csv");
     }
     void csvExport() {
         QFETCH(QString, rechnung);
@@ -392,7 +392,8 @@ private slots:
         QTest::newRow("vollstaendig") << QStringLiteral("R103.rcn") << QStringLiteral("R103.mdb") << true;
         // Position 3 has empty number cells, which the table cannot hold: reported, left out.
         QTest::newRow("leere zahlen") << QStringLiteral("R100.rcn") << QStringLiteral("R100.mdb") << false;
-        QTest::newRow("endung gross") << QStringLiteral("R7.RCN") << QStringLiteral("R7.mdb") << false;
+        // Only a lower-case ".rcn" is replaced, so this target has no ".mdb".
+        QTest::newRow("endung gross") << QStringLiteral("R7.RCN") << QStringLiteral("R7.RCN") << false;
     }
     void mdbExport() {
         QFETCH(QString, rechnung);

@@ -7,8 +7,10 @@
 #include "testdateien.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -415,6 +417,10 @@ private slots:
         QCOMPARE(l.Text4->accessibleName(), QStringLiteral("MWST"));
         QCOMPARE(l.List1->toolTip(),
                  QStringLiteral("Doppelklick fügt ausgewählten Artikel der Rechnung zu."));
+        // Shortcuts are control characters to the number filter: nothing is pasted.
+        QGuiApplication::clipboard()->setText(QStringLiteral("12"));
+        QTest::keyClick(l.Text2, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(l.Text2->text(), QString());
         QTest::keyClicks(l.Text2, QStringLiteral("12345678901"));
         QCOMPARE(l.Text2->text(), QStringLiteral("1234567890"));
         QTest::keyClicks(l.Text4, QStringLiteral("1234567"));

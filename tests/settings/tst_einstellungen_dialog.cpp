@@ -12,8 +12,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -491,6 +493,9 @@ private slots:
         Umgebung u;
         u.e->Text1[3]->setText(vorher);
         QTest::keyClicks(u.e->Text1[3], getippt);
+        QTEST(u.e->Text1[3]->text(), "nachher");
+        QGuiApplication::clipboard()->setText(getippt);
+        QTest::keyClick(u.e->Text1[3], Qt::Key_V, Qt::ControlModifier);
         QTEST(u.e->Text1[3]->text(), "nachher");
         // The other boxes take any key.
         u.e->Text1[2]->setText(QString());

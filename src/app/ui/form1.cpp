@@ -2,10 +2,10 @@
 
 #include "amounts/zifferntaste.h"
 #include "app/ui/programm.h"
-#include "printing/ui/vorschau.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
 #include "documents/nummern.h"
+#include "printing/ui/vorschau.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/rechnen.h"
 #include "sheet/ui/flexgrid.h"
@@ -43,6 +43,9 @@ constexpr int vbKeyLeft = 37;
 constexpr int vbKeyUp = 38;
 constexpr int vbKeyRight = 39;
 constexpr int vbKeyDown = 40;
+// Every other key. Qt's own key numbers cannot be passed on: the characters "%", "&", "'" and "("
+// carry the numbers 37 to 40 of the arrow keys there.
+constexpr int andereTaste = -1;
 
 void farbe(QWidget* w, const char* hintergrund) {
     QPalette pal = w->palette();
@@ -600,7 +603,7 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
             return true;
         }
         default:
-            code = k->key();
+            code = andereTaste;
             break;
         }
         int shift = 0;
@@ -609,6 +612,15 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
         if (k->modifiers() & Qt::AltModifier) shift |= 4;
         Text1_KeyDown(code, shift);
         if (code == 0) return true;
+        if ((k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier &&
+            k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
+            // A shortcut is a control character to the key-press handler (Ctrl+V is 22): the
+            // number filter of the quantity and price cells rejects it, so nothing is pasted there.
+            int ascii = k->key() - Qt::Key_A + 1;
+            if (ascii == vbKeyTab || ascii == vbKeyReturn) return false;
+            Text1_KeyPress(ascii);
+            return ascii == 0;
+        }
         const QString t = k->text();
         if (t.size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) return false;
         // Only characters reach the key-press handler; Delete, Escape and the like are editing keys.

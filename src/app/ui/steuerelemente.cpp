@@ -1,5 +1,7 @@
 #include "app/ui/steuerelemente.h"
 
+#include "amounts/zifferntaste.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -13,6 +15,31 @@ int platz(int max, qsizetype laenge, qsizetype auswahl) {
     return max - static_cast<int>(laenge - auswahl);
 }
 } // namespace
+
+bool zifferntasteFiltern(Textfeld* feld, QKeyEvent* k, const QString& land) {
+    int zeichen = 0;
+    if ((k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier &&
+        k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
+        zeichen = k->key() - Qt::Key_A + 1;
+    } else {
+        const QString t = k->text();
+        if (t.size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier) || !t.at(0).isPrint())
+            return false;
+        zeichen = t.at(0).unicode();
+    }
+    TextfeldZustand z;
+    z.text = feld->text();
+    z.cursor = feld->cursorPosition();
+    z.auswahlStart = feld->hasSelectedText() ? feld->selectionStart() : z.cursor;
+    z.auswahlLaenge = static_cast<int>(feld->selectedText().size());
+    const int code = Check_NumericKey(zeichen, true, true, &z, land);
+    if (code == 0) return true;
+    if (code == zeichen) return false;
+    // The filter exchanged the character (a point typed for the decimal comma).
+    if (feld->maxLaenge() <= 0 || platz(feld->maxLaenge(), z.text.size(), z.auswahlLaenge) > 0)
+        feld->insert(QString(QChar(code)));
+    return true;
+}
 
 void Textfeld::keyPressEvent(QKeyEvent* e) {
     if (m_max > 0) {

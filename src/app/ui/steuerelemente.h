@@ -20,6 +20,12 @@ private:
     int m_max = 0; ///< 0: no limit
 };
 
+/// The number filter for a key pressed in a text box that takes amounts: true when the key is
+/// consumed (rejected, or its character exchanged and inserted), false when the box handles it.
+/// A shortcut (Ctrl with a letter) counts as the control character it is (Ctrl+V is 22) and is
+/// rejected with it, so nothing can be pasted; editing keys such as Delete or Home pass.
+bool zifferntasteFiltern(Textfeld* feld, QKeyEvent* k, const QString& land);
+
 /// A multi-line text box with the same typing-only limit. Its text uses CR LF between lines, as the
 /// settings file and the printed closing lines expect.
 class Mehrzeilenfeld : public QPlainTextEdit {

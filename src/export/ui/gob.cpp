@@ -5,6 +5,7 @@
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
 #include "documents/dokument.h"
+#include "export/csv.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"
 #include "sheet/ui/flexzellen.h"
@@ -53,12 +54,6 @@ QLineEdit* nurLesen(QWidget* eltern) {
     auto* t = new QLineEdit(eltern);
     t->setReadOnly(true);
     return t;
-}
-
-/// The invoice's name without its ".rcn", in whatever case the file carries it.
-QString basisname(const QString& dateiname) {
-    if (dateiname.endsWith(QStringLiteral(".rcn"), Qt::CaseInsensitive)) return dateiname.chopped(4);
-    return dateiname;
 }
 
 /// A four-digit year of the range the year list offers, else 0.
@@ -301,7 +296,9 @@ void GOB::Command1_Click(int index) {
         const QString dokument = Text4->text();
         bool ok = false;
         if (Text3->text() == QLatin1String("*.MDB")) {
-            exportname = basisname(QFileInfo(dokument).fileName()) + QStringLiteral(".mdb");
+            // Only a lower-case ".rcn" is replaced: "R7.RCN" keeps its name.
+            exportname = QFileInfo(dokument).fileName().replace(QStringLiteral(".rcn"),
+                                                                QStringLiteral(".mdb"), Qt::CaseSensitive);
             ok = exportordnerAnlegen() &&
                  exportieren_mdb(exportordner() + QLatin1Char('/') + exportname, dokument);
         } else if (Text3->text() == QLatin1String("*.CSV")) {
@@ -439,7 +436,7 @@ void GOB::nachExport() {
 }
 
 bool GOB::exportieren_csv(const QString& dokument) {
-    exportname = basisname(QFileInfo(dokument).fileName()) + QStringLiteral(".csv");
+    exportname = csv_basisname(QFileInfo(dokument).fileName()) + QStringLiteral(".csv");
     if (!exportordnerAnlegen()) return false;
     const Steuerangaben st = steuerangaben ? steuerangaben() : Steuerangaben{};
     const bool ok =

@@ -1,7 +1,6 @@
 #include "masterdata/ui/form5.h"
 
 #include "amounts/betrag.h"
-#include "amounts/zifferntaste.h"
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
@@ -267,28 +266,6 @@ void Form5::Text4_LostFocus() {
     Text4->setText(zweiStellenText(Text4->text(), p.gebiet()));
 }
 
-bool Form5::zifferntaste(Textfeld* feld, QEvent* e) {
-    auto* k = static_cast<QKeyEvent*>(e);
-    const QString t = k->text();
-    if (t.size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier) || !t.at(0).isPrint())
-        return false;
-    TextfeldZustand z;
-    z.text = feld->text();
-    z.cursor = feld->cursorPosition();
-    z.auswahlStart = feld->hasSelectedText() ? feld->selectionStart() : z.cursor;
-    z.auswahlLaenge = static_cast<int>(feld->selectedText().size());
-    const int vorher = t.at(0).unicode();
-    const int code = Check_NumericKey(vorher, true, true, &z, p.gebiet().land);
-    if (code == 0) return true;
-    if (code != vorher) {
-        // The filter exchanged the character (a point typed for the decimal comma).
-        const int frei = feld->maxLaenge() - static_cast<int>(z.text.size() - z.auswahlLaenge);
-        if (frei > 0) feld->insert(QString(QChar(code)));
-        return true;
-    }
-    return false;
-}
-
 bool Form5::eventFilter(QObject* o, QEvent* e) {
     if (o == List1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
         // Also on the empty part of the list: with nothing selected the sheet is only recalculated.
@@ -296,7 +273,7 @@ bool Form5::eventFilter(QObject* o, QEvent* e) {
         return false;
     }
     if ((o == Text2 || o == Text4) && e->type() == QEvent::KeyPress)
-        return zifferntaste(static_cast<Textfeld*>(o), e);
+        return zifferntasteFiltern(static_cast<Textfeld*>(o), static_cast<QKeyEvent*>(e), p.gebiet().land);
     if (e->type() == QEvent::FocusOut) {
         // Switching windows or opening the context menu is not leaving the field.
         const auto grund = static_cast<QFocusEvent*>(e)->reason();

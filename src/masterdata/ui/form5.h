@@ -64,7 +64,6 @@ protected:
 
 private:
     void einfuegen();
-    bool zifferntaste(Textfeld* feld, QEvent* e);
     void zuruecksetzen();
 
     Programm& p;

@@ -1,7 +1,6 @@
 #include "settings/ui/einstellungen.h"
 
 #include "amounts/betrag.h"
-#include "amounts/zifferntaste.h"
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
@@ -782,23 +781,7 @@ void Einstellungen::hideEvent(QHideEvent* e) {
 }
 
 bool Einstellungen::eventFilter(QObject* o, QEvent* e) {
-    if (o == Text1[3] && e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const QString t = k->text();
-        if (t.size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier) || !t.at(0).isPrint())
-            return false;
-        TextfeldZustand z;
-        z.text = Text1[3]->text();
-        z.cursor = Text1[3]->cursorPosition();
-        z.auswahlStart = Text1[3]->hasSelectedText() ? Text1[3]->selectionStart() : z.cursor;
-        z.auswahlLaenge = static_cast<int>(Text1[3]->selectedText().size());
-        const int vorher = t.at(0).unicode();
-        const int code = Check_NumericKey(vorher, true, true, &z, p.gebiet().land);
-        if (code == 0) return true;
-        if (code != vorher) {
-            Text1[3]->insert(QString(QChar(code)));
-            return true;
-        }
-    }
+    if (o == Text1[3] && e->type() == QEvent::KeyPress)
+        return zifferntasteFiltern(Text1[3], static_cast<QKeyEvent*>(e), p.gebiet().land);
     return QWidget::eventFilter(o, e);
 }
