@@ -122,6 +122,10 @@ int fehlerNummerAus(const QFileDevice& datei) {
         const QString text = qt_error_string(err);
         if (!text.isEmpty() && meldung.contains(text)) return fehlerNummerAusErrno(err);
     }
+    // A safe save refuses an existing file it may not replace before touching the disk, with a
+    // message of its own that carries no system error text.
+    if (const QFileInfo ziel(datei.fileName()); ziel.exists() && !ziel.isWritable())
+        return fehler::Schreibschutz;
     switch (datei.error()) {
     case QFileDevice::ResourceError:
         return fehler::DatentraegerVoll;

@@ -1,7 +1,9 @@
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -249,6 +251,25 @@ private slots:
         QFile f(datei);
         QVERIFY(!f.open(QIODevice::WriteOnly));
         QCOMPARE(fehlerNummerAus(f), 75);
+    }
+
+    // Saving over a write-protected document is refused as such (75), and the old file stays.
+    void speichernUeberGeschuetzteDatei() {
+        QTemporaryDir dir;
+        const QString datei = dir.filePath(QStringLiteral("17.rcn"));
+        QVERIFY(schreibe(datei, "alt"));
+        QVERIFY(QFile::setPermissions(datei, QFileDevice::ReadOwner));
+        // Root writes regardless of the rights; the immutable attribute binds it too.
+        const bool chattr =
+            geteuid() == 0 && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), datei}) == 0;
+        if (geteuid() == 0 && !chattr) QSKIP("no way to protect a file from root here");
+        const int nummer = datei_speichern(datei, "neu");
+        if (chattr) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), datei});
+        QCOMPARE(nummer, 75);
+        QFile f(datei);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("alt"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("17.rcn")});
     }
 };
 
