@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
@@ -292,9 +293,23 @@ private slots:
         u.f().show();
         u.f().Command3[2]->click();
         u.e->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(u.e));
+        QTRY_COMPARE(QApplication::activeWindow(), u.e);
         QCOMPARE(u.e->Text1[3]->text(), QStringLiteral("16"));
         u.e->Text1[3]->setText(QStringLiteral("7"));
+
+        // A message box of the window (as "Info" or the net-price warning show) is no other window
+        // of the program either.
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Info"), QStringLiteral("Text"),
+                        QMessageBox::Ok, u.e);
+        box.setWindowModality(Qt::ApplicationModal); // as while it runs its own loop
+        box.show();
+        box.activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), &box);
+        QVERIFY(!u.e->isActiveWindow());
+        box.hide();
+        u.e->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), u.e);
+        QCOMPARE(u.e->Text1[3]->text(), QStringLiteral("7"));
 
         // Another program takes the focus and gives it back; the platform's own focus window does
         // not change meanwhile, so both steps go to the application directly.
@@ -305,9 +320,9 @@ private slots:
         QCOMPARE(u.e->Text1[3]->text(), QStringLiteral("7"));
 
         u.f().activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&u.f()));
+        QTRY_COMPARE(QApplication::activeWindow(), &u.f());
         u.e->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(u.e));
+        QTRY_COMPARE(QApplication::activeWindow(), u.e);
         QCOMPARE(u.e->Text1[3]->text(), QStringLiteral("16"));
     }
 

@@ -3,24 +3,29 @@
 #include <QApplication>
 #include <QWidget>
 
-/// Tells a window's activation from within the program apart from the user's return to it from
-/// another program, which is no activation: reloading then would drop what the user typed.
+/// Tells a window's activation from within the program (the user comes from another of the
+/// program's windows, or the window is shown) apart from its return after a message box or from
+/// another program: those are no activation, and reloading then would drop what the user typed.
 class Aktivierung {
 public:
     /// For the window's ActivationChange: true when it has just become active from within the
-    /// program (or for the first time).
+    /// program.
     bool aktiviert(const QWidget& fenster) {
         if (fenster.isActiveWindow()) {
-            const bool innen = !m_vonAussen;
-            m_vonAussen = false;
+            const bool innen = !m_rueckkehr;
+            m_rueckkehr = false;
             return innen;
         }
-        if (fenster.isVisible()) m_vonAussen = QApplication::activeWindow() == nullptr;
+        if (fenster.isVisible()) {
+            // A message box is modal; none of the program's windows is.
+            const QWidget* neu = QApplication::activeWindow();
+            m_rueckkehr = neu == nullptr || neu->isModal();
+        }
         return false;
     }
     /// Hidden or shown again: the next activation counts.
-    void zuruecksetzen() { m_vonAussen = false; }
+    void zuruecksetzen() { m_rueckkehr = false; }
 
 private:
-    bool m_vonAussen = false; ///< the last deactivation went to another program
+    bool m_rueckkehr = false; ///< the last deactivation went to a message box or another program
 };
