@@ -535,6 +535,35 @@ private slots:
         QCOMPARE(b.f->Text1->font().pointSizeF(), 9.75 * fy - 2);
     }
 
+    // Fonts grow with the height, so on a screen that is narrower than 4:3 a caption would run
+    // past its label; every caption stays whole on the usual screens.
+    void beschriftungenPassen_data() {
+        QTest::addColumn<QSize>("bildschirm");
+        QTest::newRow("1024x768") << QSize(1024, 768);
+        QTest::newRow("1280x1024") << QSize(1280, 1024);
+        QTest::newRow("1366x768") << QSize(1366, 768);
+        QTest::newRow("1920x1080") << QSize(1920, 1080);
+        QTest::newRow("1920x1200") << QSize(1920, 1200);
+        QTest::newRow("2560x1440") << QSize(2560, 1440);
+    }
+    void beschriftungenPassen() {
+        QFETCH(QSize, bildschirm);
+        Blatt b({}, bildschirm);
+        QList<QLabel*> beschriftungen(b.f->Label1.begin(), b.f->Label1.end());
+        beschriftungen << b.f->Label2 << b.f->Label3 << b.f->Label6 << b.f->Label7 << b.f->Label8;
+        for (const QLabel* l : beschriftungen) {
+            const int noetig = QFontMetrics(l->font()).horizontalAdvance(l->text());
+            QVERIFY2(noetig <= l->contentsRect().width(),
+                     qPrintable(QStringLiteral("\"%1\" braucht %2 px, hat %3")
+                                    .arg(l->text())
+                                    .arg(noetig)
+                                    .arg(l->contentsRect().width())));
+        }
+        // The customer captions keep one size.
+        for (const QLabel* l : b.f->Label1)
+            QCOMPARE(l->font(), b.f->Label1[0]->font());
+    }
+
     void logoWirdGeladen() {
         QTemporaryDir dir;
         QImage bild(20, 30, QImage::Format_RGB32);

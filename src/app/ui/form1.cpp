@@ -334,11 +334,35 @@ void Form1::form_anpassen(float faktorX, float faktorY) {
         s.schrift *= faktorY;
         anwenden(s);
     }
+    beschriftungen_einpassen();
     for (int c = 0; c < spalte::Anzahl_Spalten; ++c) {
         // Single precision and halves to even, as the classic rounding did (12.5 -> 12).
         const float breite = static_cast<float>(MSFlexGrid1->ColWidth(c)) * faktorX;
         MSFlexGrid1->setColWidth(c, static_cast<int>(std::nearbyint(breite)));
     }
+}
+
+void Form1::beschriftungen_einpassen() {
+    // Fonts follow the vertical factor, widths the horizontal one: on a screen narrower than 4:3
+    // (1280 x 1024) a caption would run past its label. Such a caption, or the group it belongs
+    // to, gets smaller in quarter points until it fits.
+    const auto einpassen = [](const std::vector<QLabel*>& gruppe) {
+        QFont schrift = gruppe.front()->font();
+        const auto passt = [&] {
+            const QFontMetrics m(schrift);
+            for (const QLabel* l : gruppe)
+                if (m.horizontalAdvance(l->text()) > l->contentsRect().width()) return false;
+            return true;
+        };
+        if (passt()) return;
+        while (schrift.pointSizeF() > 6 && !passt())
+            schrift.setPointSizeF(schrift.pointSizeF() - 0.25);
+        for (QLabel* l : gruppe)
+            l->setFont(schrift);
+    };
+    einpassen(std::vector<QLabel*>(Label1.begin(), Label1.end()));
+    for (QLabel* l : {Label2, Label3, Label6, Label7, Label8})
+        einpassen({l});
 }
 
 void Form1::flex_kopf() {

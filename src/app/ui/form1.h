@@ -152,6 +152,7 @@ private:
     };
     template <class T> T* anlegen(QWidget* eltern, double links, double oben, double breite, double hoehe);
     void anwenden(const Steuerelement& s);
+    void beschriftungen_einpassen();
     void editor_zuschneiden();
     void editor_mitrollen();
     void zielzeile_schreiben();
