@@ -5,8 +5,10 @@
 #include "masterdata/ui/adressen.h"
 #include "testdateien.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -253,6 +255,43 @@ private slots:
                                                          5)));
         s.zeigen();
         QCOMPARE(a.zeilen(), QStringList{"abc"});
+    }
+
+    // Coming back from another program keeps the window and its selection; coming from another
+    // window of the program reloads the list.
+    void rueckkehrAusAnderemProgramm() {
+        Sitzung s(fixture("Adressen.dat"));
+        Adressen& a = s.zeigen();
+        QTRY_COMPARE(QApplication::activeWindow(), &a);
+        a.List1->setCurrentRow(1);
+        a.setFocus();
+        QApplication::setActiveWindow(nullptr); // another program takes the focus
+        QVERIFY(a.isVisible());
+        QVERIFY(schreiben(s.pfad(), kopf(1) + QByteArray("\x03\x00"
+                                                         "abc",
+                                                         5)));
+        QApplication::setActiveWindow(&a);
+        QCOMPARE(a.List1->count(), 3);
+        QCOMPARE(a.List1->currentRow(), 1);
+        // Away again and back through the main window: the list mirrors the file.
+        QApplication::setActiveWindow(nullptr);
+        QApplication::setActiveWindow(s.f);
+        QApplication::setActiveWindow(&a);
+        QCOMPARE(a.zeilen(), QStringList{"abc"});
+    }
+
+    // Holding Enter repeats its release; only letting it go takes the line.
+    void enterGehaltenWartet() {
+        Sitzung s(fixture("Adressen.dat"));
+        s.kunde({"a", "b", "c", "d", "e", "f"});
+        Adressen& a = s.zeigen();
+        a.List1->setCurrentRow(0);
+        QKeyEvent wiederholt(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier, QString(), true);
+        QApplication::sendEvent(a.List1, &wiederholt);
+        QVERIFY(a.isVisible());
+        QCOMPARE(s.kunde(), (QStringList{"a", "b", "c", "d", "e", "f"}));
+        QTest::keyRelease(a.List1, Qt::Key_Return);
+        QVERIFY(!a.isVisible());
     }
 
     void kaputteDatei_data() {

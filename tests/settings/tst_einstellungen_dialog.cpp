@@ -324,6 +324,15 @@ private slots:
         u.e->activateWindow();
         QTRY_COMPARE(QApplication::activeWindow(), u.e);
         QCOMPARE(u.e->Text1[3]->text(), QStringLiteral("16"));
+
+        // Away to another program and back through the main window, where the file may have
+        // changed (a saved invoice advances the counter): that is an activation again.
+        u.e->Text1[3]->setText(QStringLiteral("7"));
+        QApplication::setActiveWindow(nullptr);
+        u.schreibeDatei("[Einstellungen]\r\nWert=21\r\n");
+        QApplication::setActiveWindow(&u.f());
+        QApplication::setActiveWindow(u.e);
+        QCOMPARE(u.e->Text1[3]->text(), QStringLiteral("21"));
     }
 
     // ---- Load and save ---------------------------------------------------------------------

@@ -239,7 +239,7 @@ void lad_rech::Command1_Click(int index) {
 
 void lad_rech::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && m_aktivierung.aktiviert(*this)) Form_Activate();
+    if (e->type() == QEvent::ActivationChange && m_aktivierung.aktiviert()) Form_Activate();
 }
 
 void lad_rech::hideEvent(QHideEvent* e) {

@@ -70,6 +70,6 @@ private:
     QFileSystemModel* m_ordner = nullptr;
     QString m_pfad;
     QString m_muster = QStringLiteral("*.rcn");
-    Aktivierung m_aktivierung;
+    Aktivierung m_aktivierung{this};
     bool m_gezeigt = false;
 };

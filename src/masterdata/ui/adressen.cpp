@@ -147,10 +147,12 @@ void Adressen::Command1_Click() {
 }
 
 bool Adressen::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate) {
+    if (e->type() == QEvent::ActivationChange && m_aktivierung.aktiviert()) {
         // The list mirrors the file whenever the window is in use.
         adressen_laden();
         anpassen();
+    } else if (e->type() == QEvent::Hide) {
+        m_aktivierung.zuruecksetzen();
     } else if (e->type() == QEvent::Resize) {
         anpassen();
     }
@@ -162,6 +164,8 @@ void Adressen::focusOutEvent(QFocusEvent* e) {
     // Only the focus leaving the window counts, not a click into its own list or buttons.
     const QWidget* neu = QApplication::focusWidget();
     if (e->reason() == Qt::PopupFocusReason || (neu && isAncestorOf(neu))) return;
+    // Switching to another program is no loss of the focus within this one.
+    if (e->reason() == Qt::ActiveWindowFocusReason && QApplication::activeWindow() == nullptr) return;
     hide();
 }
 
@@ -171,8 +175,9 @@ bool Adressen::eventFilter(QObject* o, QEvent* e) {
         return true;
     }
     if (o == List1 && e->type() == QEvent::KeyRelease) {
-        const int taste = static_cast<QKeyEvent*>(e)->key();
-        if (taste == Qt::Key_Return || taste == Qt::Key_Enter) List1_DblClick();
+        const auto* k = static_cast<QKeyEvent*>(e);
+        // Holding the key sends a release with every repeat; only letting it go counts.
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !k->isAutoRepeat()) List1_DblClick();
     }
     return QWidget::eventFilter(o, e);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/aktivierung.h"
+
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -57,4 +59,5 @@ private:
 
     Programm& p;
     Form1& f;
+    Aktivierung m_aktivierung{this};
 };

@@ -758,7 +758,7 @@ void Einstellungen::Command4_Click() {
 
 void Einstellungen::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && m_aktivierung.aktiviert(*this)) Form_Activate();
+    if (e->type() == QEvent::ActivationChange && m_aktivierung.aktiviert()) Form_Activate();
 }
 
 void Einstellungen::showEvent(QShowEvent* e) {

@@ -141,7 +141,7 @@ private:
 
     Programm& p;
     Drucker* m_drucker = nullptr;
-    Aktivierung m_aktivierung;
+    Aktivierung m_aktivierung{this};
     bool m_tippEnde = false;  ///< `Combo1`'s text is being committed after typing
     bool m_platziert = false; ///< centred on the screen at the first showing
 };
