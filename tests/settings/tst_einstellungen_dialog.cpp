@@ -277,6 +277,30 @@ private slots:
         QVERIFY(!u.e->isVisible());
     }
 
+    // The font and size lists always keep their chosen entry (Ctrl+click does not take it away).
+    void listenBehaltenAuswahl() {
+        Umgebung u;
+        u.e->show();
+        u.e->einstellungen_laden();
+        QListWidgetItem* groesse = u.e->List2->currentItem();
+        QVERIFY(groesse && groesse->isSelected());
+        const QPoint mitte = u.e->List2->visualItemRect(groesse).center();
+        QTest::mouseClick(u.e->List2->viewport(), Qt::LeftButton, Qt::ControlModifier, mitte);
+        QVERIFY(groesse->isSelected());
+        QCOMPARE(listentext(u.e->List2), groesse->text());
+    }
+
+    // Enter on a focused button presses it, as the Space key does.
+    void enterDruecktKnopf() {
+        Umgebung u;
+        u.f().Command3[2]->setFocus();
+        QTest::keyClick(u.f().Command3[2], Qt::Key_Return);
+        QVERIFY(u.e->isVisible());
+        u.e->Command2[1]->setFocus();
+        QTest::keyClick(u.e->Command2[1], Qt::Key_Enter, Qt::KeypadModifier);
+        QVERIFY(u.e->isHidden());
+    }
+
     void hauptfensterZeigtDialog() {
         Umgebung u;
         u.f().Command3[2]->click();

@@ -2,31 +2,36 @@
 
 #include "documents/dateihilfen.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 #include <QFileInfo>
-#include <QAbstractButton>
+#include <QKeyEvent>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QStandardPaths>
 
 namespace {
 Programm* g_instanz = nullptr;
 }
 
 // The resources live in a static library, which the linker does not register by itself.
-static void ressourcenLaden() { Q_INIT_RESOURCE(kontorix); }
+static void ressourcenLaden() {
+    Q_INIT_RESOURCE(kontorix);
+}
 
 Programm::Programm()
     : m_verzeichnis(arbeitsordnerWaehlen(QCoreApplication::applicationDirPath(), benutzerDatenordner(),
                                          &m_ordnerFehler)),
-      m_name(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()), m_gebiet(gebietAusSystem()) {
+      m_name(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
+      m_gebiet(gebietAusSystem()) {
     ressourcenLaden();
     g_instanz = this;
 }
 
 Programm::Programm(const QString& programmverzeichnis, const Gebietsschema& gebiet, const QDate& heute)
-    : m_verzeichnis(programmverzeichnis), m_name(QStringLiteral("kontorix")), m_gebiet(gebiet), m_heute(heute),
-      m_test(true) {
+    : m_verzeichnis(programmverzeichnis), m_name(QStringLiteral("kontorix")), m_gebiet(gebiet),
+      m_heute(heute), m_test(true) {
     ressourcenLaden();
     g_instanz = this;
 }
@@ -35,20 +40,19 @@ Programm::~Programm() {
     // Windows go in the reverse order of their creation, so later windows never outlive those they use.
     for (auto it = m_reihenfolge.rbegin(); it != m_reihenfolge.rend(); ++it)
         m_fenster.erase(*it);
-    if (g_instanz == this)
-        g_instanz = nullptr;
+    if (g_instanz == this) g_instanz = nullptr;
 }
 
 QString Programm::benutzerDatenordner() {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Kontorix");
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Kontorix");
 }
 
-QString Programm::arbeitsordnerWaehlen(const QString& programmordner, const QString& datenordner, QString* fehler) {
-    if (FolderExists2(programmordner))
-        return programmordner;
+QString Programm::arbeitsordnerWaehlen(const QString& programmordner, const QString& datenordner,
+                                       QString* fehler) {
+    if (FolderExists2(programmordner)) return programmordner;
     QDir().mkpath(datenordner);
-    if (FolderExists2(datenordner))
-        return datenordner;
+    if (FolderExists2(datenordner)) return datenordner;
     if (fehler)
         *fehler = QStringLiteral("Der Ordner für die Daten von Kontorix konnte nicht angelegt werden:\n%1\n\n"
                                  "Rechnungen und Einstellungen können nicht gespeichert werden.")
@@ -68,37 +72,61 @@ QIcon Programm::symbol() {
     return icon;
 }
 
-QDate Programm::heute() const { return m_heute.isValid() ? m_heute : QDate::currentDate(); }
+QDate Programm::heute() const {
+    return m_heute.isValid() ? m_heute : QDate::currentDate();
+}
 
-Programm::Antwort Programm::meldung(const QString& text, const QString& titel, Knoepfe knoepfe, Symbol symbol) {
+Programm::Antwort Programm::meldung(const QString& text, const QString& titel, Knoepfe knoepfe,
+                                    Symbol symbol) {
     const Meldung m{text, titel, knoepfe, symbol};
     if (m_test) {
         m_meldungen.append(m);
-        if (m_antwortgeber)
-            return m_antwortgeber(m);
+        if (m_antwortgeber) return m_antwortgeber(m);
         return knoepfe == Knoepfe::OK || knoepfe == Knoepfe::OKAbbrechen ? Antwort::OK : Antwort::Ja;
     }
     QMessageBox box;
     box.setWindowTitle(titel);
     box.setText(text);
     switch (symbol) {
-    case Symbol::Keins: box.setIcon(QMessageBox::NoIcon); break;
-    case Symbol::Fehler: box.setIcon(QMessageBox::Critical); break;
-    case Symbol::Frage: box.setIcon(QMessageBox::Question); break;
-    case Symbol::Warnung: box.setIcon(QMessageBox::Warning); break;
-    case Symbol::Information: box.setIcon(QMessageBox::Information); break;
+    case Symbol::Keins:
+        box.setIcon(QMessageBox::NoIcon);
+        break;
+    case Symbol::Fehler:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Symbol::Frage:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case Symbol::Warnung:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Symbol::Information:
+        box.setIcon(QMessageBox::Information);
+        break;
     }
-    struct Knopf { QMessageBox::StandardButton knopf; QString text; Antwort antwort; };
+    struct Knopf {
+        QMessageBox::StandardButton knopf;
+        QString text;
+        Antwort antwort;
+    };
     QList<Knopf> knoepfeListe;
     const Knopf ok{QMessageBox::Ok, QStringLiteral("OK"), Antwort::OK};
     const Knopf ja{QMessageBox::Yes, QStringLiteral("&Ja"), Antwort::Ja};
     const Knopf nein{QMessageBox::No, QStringLiteral("&Nein"), Antwort::Nein};
     const Knopf abbrechen{QMessageBox::Cancel, QStringLiteral("Abbrechen"), Antwort::Abbrechen};
     switch (knoepfe) {
-    case Knoepfe::OK: knoepfeListe = {ok}; break;
-    case Knoepfe::OKAbbrechen: knoepfeListe = {ok, abbrechen}; break;
-    case Knoepfe::JaNein: knoepfeListe = {ja, nein}; break;
-    case Knoepfe::JaNeinAbbrechen: knoepfeListe = {ja, nein, abbrechen}; break;
+    case Knoepfe::OK:
+        knoepfeListe = {ok};
+        break;
+    case Knoepfe::OKAbbrechen:
+        knoepfeListe = {ok, abbrechen};
+        break;
+    case Knoepfe::JaNein:
+        knoepfeListe = {ja, nein};
+        break;
+    case Knoepfe::JaNeinAbbrechen:
+        knoepfeListe = {ja, nein, abbrechen};
+        break;
     }
     for (const Knopf& k : knoepfeListe) {
         box.addButton(k.knopf);
@@ -107,8 +135,25 @@ Programm::Antwort Programm::meldung(const QString& text, const QString& titel, K
     box.setDefaultButton(knoepfeListe.first().knopf);
     const auto gedrueckt = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const Knopf& k : knoepfeListe)
-        if (k.knopf == gedrueckt)
-            return k.antwort;
+        if (k.knopf == gedrueckt) return k.antwort;
     // Closing the box with Escape or the frame counts as its cancel (or only) button.
     return knoepfeListe.last().antwort;
+}
+
+void Programm::knoepfeEinrichten(QWidget& fenster) {
+    for (QPushButton* k : fenster.findChildren<QPushButton*>())
+        k->installEventFilter(this);
+}
+
+bool Programm::eventFilter(QObject* o, QEvent* e) {
+    if (e->type() == QEvent::KeyPress) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        auto* knopf = qobject_cast<QPushButton*>(o);
+        if (knopf && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+            (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+            knopf->click();
+            return true;
+        }
+    }
+    return QObject::eventFilter(o, e);
 }

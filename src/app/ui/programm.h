@@ -77,6 +77,7 @@ public:
         if (it == m_fenster.end()) {
             auto f = std::make_unique<T>(*this);
             T& ref = *f;
+            knoepfeEinrichten(ref);
             m_reihenfolge.push_back(typeid(T));
             m_fenster.emplace(typeid(T), std::move(f));
             return ref;
@@ -85,7 +86,13 @@ public:
     }
     template <class T> bool hatFenster() const { return m_fenster.count(typeid(T)) != 0; }
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
+    /// Enter on a focused button presses it, as on the classic platform (Qt does so only in dialogs).
+    void knoepfeEinrichten(QWidget& fenster);
+
     QString m_verzeichnis;
     QString m_name;
     QString m_ordnerFehler;

@@ -92,6 +92,7 @@ GOB::GOB(Programm& programm) : QWidget(nullptr), p(programm) {
     Combo1 = new QComboBox(Frame1);
     Combo1->setEditable(true);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
+    Combo1->setCompleter(nullptr); // a typed year stays as typed
     Combo1->setAccessibleName(QStringLiteral("Jahr"));
     (new QVBoxLayout(Frame1))->addWidget(Combo1);
 

@@ -84,6 +84,7 @@ QComboBox* auswahl(const QStringList& eintraege, const QString& start, const QSt
     c->setCurrentText(start);
     c->setAccessibleName(name);
     c->setInsertPolicy(QComboBox::NoInsert);
+    c->setCompleter(nullptr); // typed text stays as typed ("+1" is not completed to "+10")
     return c;
 }
 
@@ -270,6 +271,12 @@ void Einstellungen::aufbauen() {
         List2->addItem(QString::number(g));
     List2->setAccessibleName(QStringLiteral("Größe"));
     List2->setFixedWidth(60);
+    for (QListWidget* l : {List1, List2}) {
+        // A list box always keeps its chosen entry: Ctrl+click must not leave it without one.
+        connect(l, &QListWidget::itemSelectionChanged, l, [l] {
+            if (l->selectedItems().isEmpty() && l->currentItem()) l->currentItem()->setSelected(true);
+        });
+    }
     Label4 = beschriftung(QStringLiteral("Schriftart für den Firmenname auswählen"), List1);
     Label4->setWordWrap(true);
     Label5[0] = beschriftung(QStringLiteral("Größe"), List2);
