@@ -6,12 +6,14 @@
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -336,6 +338,38 @@ private slots:
         b.taste(Qt::Key_V, Qt::ControlModifier);
         QTEST(b.f->Text1->text(), "editor");
         QCOMPARE(b.g().Col(), spalte);
+    }
+
+    // What comes in other than by typed keys (the context menu's paste, composed characters, a
+    // drop) keeps the length limits and the number filter too.
+    void einfuegenAufAnderenWegen() {
+        Blatt b;
+        Textfeld* firma = b.f->Text4[0];
+        QGuiApplication::clipboard()->setText(QString(50, QLatin1Char('x')));
+        firma->paste();
+        QCOMPARE(firma->text().size(), firma->maxLaenge());
+
+        b.gehe(1, 2);
+        b.tippen(QStringLiteral("12"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("Stück"));
+        b.f->Text1->paste();
+        QCOMPARE(b.f->Text1->text(), QStringLiteral("12"));
+        QInputMethodEvent zusammengesetzt;
+        zusammengesetzt.setCommitString(QStringLiteral("\u00e2"));
+        QApplication::sendEvent(b.f->Text1, &zusammengesetzt);
+        QCOMPARE(b.f->Text1->text(), QStringLiteral("12"));
+        QInputMethodEvent ziffer;
+        ziffer.setCommitString(QStringLiteral("5"));
+        QApplication::sendEvent(b.f->Text1, &ziffer);
+        QCOMPARE(b.f->Text1->text(), QStringLiteral("125"));
+
+        // In the description anything goes, up to the limit.
+        b.gehe(1, 1);
+        b.f->Text1->paste();
+        QCOMPARE(b.f->Text1->text(), QStringLiteral("Stück"));
+        // Text set by the program is neither cut nor filtered.
+        b.f->Text4[4]->setText(QStringLiteral("123456789012"));
+        QCOMPARE(b.f->Text4[4]->text().size(), 12);
     }
 
     void buchstabeInMwstMeldetKeineZahl() {

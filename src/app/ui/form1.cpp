@@ -235,6 +235,12 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     // The cell editor comes last so that it lies above the grid.
     Text1 = anlegen<Textfeld>(this, 2880, 2250, 915, 285);
     Text1->setMaxLaenge(40);
+    Text1->setZahlenfeld(
+        [this] {
+            const int c = MSFlexGrid1 ? MSFlexGrid1->Col() : 0;
+            return c == spalte::Anzahl || c == spalte::Einzelpreis;
+        },
+        [this] { return land; });
     Text1->setAccessibleName(QStringLiteral("Zelle"));
     Text1->setFrame(false);
     farbe(Text1, "#FFFF80");

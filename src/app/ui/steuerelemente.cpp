@@ -8,6 +8,9 @@
 #include <QStyleOptionButton>
 #include <QStylePainter>
 #include <QTextCursor>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace {
 // Room left for new text when the selection is replaced.
@@ -38,6 +41,73 @@ bool zifferntasteFiltern(Textfeld* feld, QKeyEvent* k, const QString& land) {
     // The filter exchanged the character (a point typed for the decimal comma).
     if (feld->maxLaenge() <= 0 || platz(feld->maxLaenge(), z.text.size(), z.auswahlLaenge) > 0)
         feld->insert(QString(QChar(code)));
+    return true;
+}
+
+/// Checks every change the user makes to a Textfeld; QLineEdit leaves text set by the program alone.
+class Eingabepruefung : public QValidator {
+public:
+    explicit Eingabepruefung(Textfeld* feld) : QValidator(feld), m_feld(feld) {}
+    State validate(QString& eingabe, int& pos) const override {
+        return m_feld->eingabePruefen(eingabe, pos) ? Acceptable : Invalid;
+    }
+
+private:
+    Textfeld* m_feld;
+};
+
+Textfeld::Textfeld(QWidget* parent) : QLineEdit(parent) {
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& t) { m_stand = t; });
+    setValidator(new Eingabepruefung(this));
+}
+
+void Textfeld::setZahlenfeld(std::function<bool()> aktiv, std::function<QString()> land) {
+    m_zahlAktiv = std::move(aktiv);
+    m_land = std::move(land);
+}
+
+void Textfeld::setText(const QString& text) {
+    m_vomProgramm = true;
+    QLineEdit::setText(text);
+    m_vomProgramm = false;
+}
+
+bool Textfeld::eingabePruefen(QString& eingabe, int& pos) const {
+    if (m_vomProgramm) return true;
+    const qsizetype alt = m_stand.size();
+    const qsizetype neu = eingabe.size();
+    // The part put in: what lies between the unchanged beginning and the unchanged end.
+    qsizetype vorn = 0;
+    while (vorn < alt && vorn < neu && m_stand.at(vorn) == eingabe.at(vorn))
+        ++vorn;
+    qsizetype hinten = 0;
+    while (hinten < alt - vorn && hinten < neu - vorn &&
+           m_stand.at(alt - 1 - hinten) == eingabe.at(neu - 1 - hinten))
+        ++hinten;
+    const qsizetype ende = neu - hinten;
+    if (ende <= vorn) return true; // only removed
+
+    if (m_zahlAktiv && m_zahlAktiv()) {
+        const QChar trenner = (m_land ? m_land() : QString()) == QStringLiteral("Schweiz") ? QLatin1Char('.')
+                                                                                           : QLatin1Char(',');
+        int trennerZahl = static_cast<int>(eingabe.count(trenner));
+        for (qsizetype i = vorn; i < ende; ++i) {
+            const QChar c = eingabe.at(i);
+            const bool erlaubt =
+                c.isDigit() ? c.unicode() < 128
+                            : (c == QLatin1Char('-') && i == 0) || (c == trenner && trennerZahl <= 1);
+            if (!erlaubt) return false;
+        }
+    }
+    if (m_max > 0) {
+        const qsizetype grenze = std::max<qsizetype>(m_max, alt);
+        if (neu > grenze) {
+            // Only the end of what was put in is dropped, so that it fills the box.
+            const qsizetype zuviel = neu - grenze;
+            eingabe.remove(ende - zuviel, zuviel);
+            if (pos > ende - zuviel) pos = static_cast<int>(std::max<qsizetype>(ende - zuviel, pos - zuviel));
+        }
+    }
     return true;
 }
 

@@ -4,20 +4,36 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
-/// A single-line text box whose length limit holds for typing and pasting only, as on the classic
-/// platform: text set by the program (a loaded document, a cell shown in the editor) is never cut.
+#include <functional>
+
+/// A single-line text box whose length limit holds for what the user puts in (typing, pasting by
+/// key or menu, dropping, composed characters), as on the classic platform: text set by the
+/// program (a loaded document, a cell shown in the editor) is never cut. A box that takes amounts
+/// also refuses characters put in other than by typing that its number filter would not let through.
 class Textfeld : public QLineEdit {
     Q_OBJECT
 public:
-    explicit Textfeld(QWidget* parent = nullptr) : QLineEdit(parent) {}
+    explicit Textfeld(QWidget* parent = nullptr);
+    /// Text set by the program: neither cut nor filtered (QLineEdit would check it too).
+    void setText(const QString& text);
     void setMaxLaenge(int n) { m_max = n; }
     int maxLaenge() const { return m_max; }
+    /// Makes the box an amount box while `aktiv` says so; `land` names the country as
+    /// land_ermitteln does (the decimal separator is the point only in Switzerland).
+    void setZahlenfeld(std::function<bool()> aktiv, std::function<QString()> land);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    friend class Eingabepruefung;
+    bool eingabePruefen(QString& eingabe, int& pos) const;
+
     int m_max = 0; ///< 0: no limit
+    bool m_vomProgramm = false;
+    QString m_stand; ///< the text before the change being checked
+    std::function<bool()> m_zahlAktiv;
+    std::function<QString()> m_land;
 };
 
 /// The number filter for a key pressed in a text box that takes amounts: true when the key is

@@ -96,6 +96,8 @@ Form5::Form5(Programm& programm) : QWidget(nullptr), p(programm), f(programm.fen
     Text2 = feld(Frame1, titel[1], 10);
     Text2->setGeometry(490, 46, 96, 32);
     Text4 = feld(Frame1, titel[2], 5);
+    for (Textfeld* t : {Text2, Text4})
+        t->setZahlenfeld([] { return true; }, [this] { return p.gebiet().land; });
     Text4->setGeometry(594, 46, 56, 32);
     const std::array<Textfeld*, 3> felder{Text1, Text2, Text4};
     for (std::size_t i = 0; i < 3; ++i) {

@@ -182,6 +182,7 @@ void Einstellungen::aufbauen() {
     Text2->setAlignment(Qt::AlignRight);
     Text2->setFixedWidth(80);
     Text1[3] = feld(QStringLiteral("Steuersatz"));
+    Text1[3]->setZahlenfeld([] { return true; }, [this] { return p.gebiet().land; });
     Text1[3]->setToolTip(QStringLiteral(
         "Der Begriff für die Steuer kann beliebig geändert werden. Dieser wird dann auf der Rechnung  in der "
         "aktuellen Einstellung verwendet. Die Steuer kann für jede Position separat angegeben werden. Wenn "
