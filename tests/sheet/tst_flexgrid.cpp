@@ -99,6 +99,13 @@ private slots:
         QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, mitte(*g, 3, 2));
         QVERIFY(p.eintraege.contains(QStringLiteral("DblClick 3,2")));
         p.eintraege.clear();
+        // A quick second click on another cell arrives as a double-click alone: it is a click there.
+        QMouseEvent zweiter(QEvent::MouseButtonDblClick, mitte(*g, 3, 3),
+                            g->viewport()->mapToGlobal(mitte(*g, 3, 3)), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+        QApplication::sendEvent(g->viewport(), &zweiter);
+        QCOMPARE(p.eintraege, (QStringList{"Leave 3,2", "Change 3,3", "Click 3,3"}));
+        p.eintraege.clear();
         // Below the last row and with the right button nothing happens.
         g->setRows(3);
         p.eintraege.clear();

@@ -280,7 +280,14 @@ void FlexGrid::mousePressEvent(QMouseEvent* e) {
 void FlexGrid::mouseDoubleClickEvent(QMouseEvent* e) {
     e->accept();
     if (e->button() != Qt::LeftButton) return;
-    if (indexAt(e->position().toPoint()).isValid()) emit DblClick();
+    const QModelIndex zelle = indexAt(e->position().toPoint());
+    if (!zelle.isValid()) return;
+    // A quick second click on another cell comes as a double-click without a press of its own.
+    if (zelle.row() + 1 != m_row || zelle.column() != m_col) {
+        mousePressEvent(e);
+        return;
+    }
+    emit DblClick();
 }
 
 void FlexGrid::mouseMoveEvent(QMouseEvent* e) {
