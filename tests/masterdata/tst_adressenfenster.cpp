@@ -290,6 +290,11 @@ private slots:
         QApplication::sendEvent(a.List1, &wiederholt);
         QVERIFY(a.isVisible());
         QCOMPARE(s.kunde(), (QStringList{"a", "b", "c", "d", "e", "f"}));
+        // A double-click of another button than the left one takes nothing either.
+        const QPoint mitte = a.List1->visualItemRect(a.List1->item(0)).center();
+        QTest::mouseDClick(a.List1->viewport(), Qt::RightButton, {}, mitte);
+        QVERIFY(a.isVisible());
+        QCOMPARE(s.kunde(), (QStringList{"a", "b", "c", "d", "e", "f"}));
         QTest::keyRelease(a.List1, Qt::Key_Return);
         QVERIFY(!a.isVisible());
     }

@@ -18,6 +18,7 @@
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -675,7 +676,7 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
         return false;
     }
     case QEvent::MouseButtonDblClick:
-        Text1_DblClick();
+        if (static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) Text1_DblClick();
         return false;
     default:
         return false;

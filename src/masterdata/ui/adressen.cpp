@@ -10,6 +10,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStandardPaths>
 
@@ -170,7 +171,8 @@ void Adressen::focusOutEvent(QFocusEvent* e) {
 }
 
 bool Adressen::eventFilter(QObject* o, QEvent* e) {
-    if (o == List1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+    if (o == List1->viewport() && e->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         List1_DblClick();
         return true;
     }

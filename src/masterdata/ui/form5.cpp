@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <optional>
 
@@ -269,7 +270,8 @@ void Form5::Text4_LostFocus() {
 }
 
 bool Form5::eventFilter(QObject* o, QEvent* e) {
-    if (o == List1->viewport() && e->type() == QEvent::MouseButtonDblClick) {
+    if (o == List1->viewport() && e->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         // Also on the empty part of the list: with nothing selected the sheet is only recalculated.
         List1_DblClick();
         return false;
