@@ -7,6 +7,7 @@
 #include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"
+#include "testdateien.h"
 
 #include <QDir>
 #include <QFile>
@@ -71,15 +72,8 @@ struct Hauptfenster {
     }
 };
 
-inline QByteArray dateiLesen(const QString& pfad) {
-    QFile f(pfad);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-inline bool dateiSchreiben(const QString& pfad, const QByteArray& b) {
-    QFile f(pfad);
-    return f.open(QIODevice::WriteOnly) && f.write(b) == b.size();
-}
+using testdateien::lesen;
+using testdateien::schreiben;
 
 /// Every path below `ordner`, for checking that nothing was written anywhere.
 inline QStringList alleDateien(const QString& ordner) {

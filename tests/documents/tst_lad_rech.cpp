@@ -73,7 +73,7 @@ private slots:
 void TestLadRech::liste() {
     Hauptfenster h;
     for (const char* n : {"1.rcn", "10.rcn", "2.rcn", "X.RCN", "3.ang", "notiz.txt"})
-        QVERIFY(dateiSchreiben(h.jahr() + QLatin1Char('/') + QLatin1String(n), Info9));
+        QVERIFY(schreiben(h.jahr() + QLatin1Char('/') + QLatin1String(n), Info9));
     QVERIFY(QDir().mkpath(h.jahr() + QStringLiteral("/ordner.rcn")));
     h.f->Command2_Click();
     lad_rech& l = h.p->fenster<lad_rech>();
@@ -94,8 +94,8 @@ void TestLadRech::liste() {
 void TestLadRech::ordnerWechselnUndZurueck() {
     Hauptfenster h;
     QVERIFY(QDir().mkpath(h.dir.path() + QStringLiteral("/2025")));
-    QVERIFY(dateiSchreiben(h.dir.path() + QStringLiteral("/2025/5.rcn"), Info9 + Pos1));
-    QVERIFY(dateiSchreiben(h.jahr() + QStringLiteral("/7.rcn"), Info9));
+    QVERIFY(schreiben(h.dir.path() + QStringLiteral("/2025/5.rcn"), Info9 + Pos1));
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/7.rcn"), Info9));
     h.f->Command2_Click();
     lad_rech& l = h.p->fenster<lad_rech>();
     QVERIFY(QTest::qWaitForWindowActive(&l));
@@ -149,8 +149,8 @@ void TestLadRech::vorschau() {
     QFETCH(QByteArray, inhalt);
     QFETCH(QStringList, erwartet);
     Hauptfenster h;
-    QVERIFY(dateiSchreiben(h.jahr() + QStringLiteral("/1.rcn"), ";1;2,00;a;b;c;d;e;01.02.2026;f\r\n"));
-    QVERIFY(dateiSchreiben(h.jahr() + QStringLiteral("/2.rcn"), inhalt));
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/1.rcn"), ";1;2,00;a;b;c;d;e;01.02.2026;f\r\n"));
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/2.rcn"), inhalt));
     lad_rech& l = h.p->fenster<lad_rech>();
     l.show();
     l.Form_Activate();
@@ -164,8 +164,8 @@ void TestLadRech::vorschau() {
 
 void TestLadRech::angebotLaden() {
     Hauptfenster h;
-    QVERIFY(dateiSchreiben(h.jahr() + QStringLiteral("/5.ang"), Info9 + Pos1));
-    QVERIFY(dateiSchreiben(h.jahr() + QStringLiteral("/6.rcn"), Info9 + Pos2));
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/5.ang"), Info9 + Pos1));
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/6.rcn"), Info9 + Pos2));
     lad_rech& l = h.p->fenster<lad_rech>();
     l.show();
     l.Form_Activate();
@@ -188,7 +188,7 @@ void TestLadRech::angebotLaden() {
 
 void TestLadRech::ohneAuswahl() {
     Hauptfenster h;
-    QVERIFY(dateiSchreiben(h.jahr() + QStringLiteral("/5.rcn"), Info9 + Pos1));
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/5.rcn"), Info9 + Pos1));
     h.zeile(1, {"", "bleibt", "", "", "", "", "", ""});
     h.kunde({"Kunde"});
     lad_rech& l = h.p->fenster<lad_rech>();
@@ -204,7 +204,7 @@ void TestLadRech::ohneAuswahl() {
 
 void TestLadRech::doppelklick() {
     Hauptfenster h;
-    QVERIFY(dateiSchreiben(h.jahr() + QStringLiteral("/5.rcn"), Info9 + Pos1 + Pos2));
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/5.rcn"), Info9 + Pos1 + Pos2));
     lad_rech& l = h.p->fenster<lad_rech>();
     l.show();
     l.Form_Activate();
@@ -238,7 +238,7 @@ void TestLadRech::trenner() {
     h.kunde({"x", "x", "x", "x", "x", "alt"});
     h.f->Text7->setText(QStringLiteral("01.01.2000"));
     const QString pfad = h.jahr() + QStringLiteral("/5.rcn");
-    QVERIFY(dateiSchreiben(pfad, info + Pos1));
+    QVERIFY(schreiben(pfad, info + Pos1));
     h.g().setRows(3);
     flex_laden(*h.f, pfad);
     QCOMPARE(h.kundeLesen(), QStringList({"A", "B", "C", "D", "E", optional}));
@@ -268,7 +268,7 @@ void TestLadRech::zeilenUndWaehrung() {
     Hauptfenster h;
     h.f->waehrung = QStringLiteral("CHF");
     const QString pfad = h.jahr() + QStringLiteral("/5.rcn");
-    QVERIFY(dateiSchreiben(pfad, Info9 + positionen));
+    QVERIFY(schreiben(pfad, Info9 + positionen));
     h.g().setRows(3);
     flex_laden(*h.f, pfad);
     QCOMPARE(h.g().Rows(), zeilen);
@@ -296,7 +296,7 @@ void TestLadRech::fehlendeDatei() {
 void TestLadRech::kurzePositionszeile() {
     Hauptfenster h;
     const QString pfad = h.jahr() + QStringLiteral("/5.rcn");
-    QVERIFY(dateiSchreiben(pfad, Info9 + Pos1 + Pos2 + ";3;Rest;1,00;2,00;19,00\r\n" + Pos1));
+    QVERIFY(schreiben(pfad, Info9 + Pos1 + Pos2 + ";3;Rest;1,00;2,00;19,00\r\n" + Pos1));
     h.g().setRows(3);
     flex_laden(*h.f, pfad);
     QCOMPARE(h.zeileLesen(1),
@@ -326,7 +326,7 @@ void TestLadRech::editorUeberschreibtNichts() {
     QFETCH(int, spalte);
     QFETCH(QString, editor);
     Hauptfenster h;
-    QVERIFY(dateiSchreiben(h.jahr() + QStringLiteral("/5.rcn"), Info9 + Pos1 + Pos2));
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/5.rcn"), Info9 + Pos1 + Pos2));
     h.g().setRows(zeilen);
     for (int r = 1; r < zeilen; ++r)
         h.zeile(r, {"", QStringLiteral("alt %1").arg(r), "", "", "", "", "", ""});
@@ -380,7 +380,7 @@ void TestLadRech::beliebigeBytes() {
     }
     const QString pfad = h.jahr() + QStringLiteral("/z.rcn");
     for (const QByteArray& b : faelle) {
-        QVERIFY(dateiSchreiben(pfad, b));
+        QVERIFY(schreiben(pfad, b));
         h.g().setRows(3);
         flex_laden(*h.f, pfad);
         h.f->MSFlexGrid1_LeaveCell();
@@ -396,7 +396,7 @@ void TestLadRech::bildschirmfoto() {
     Hauptfenster h;
     QVERIFY(QDir().mkpath(h.dir.path() + QStringLiteral("/2025")));
     for (const char* n : {"15.rcn", "16.rcn", "17.rcn", "18.rcn"})
-        QVERIFY(dateiSchreiben(h.jahr() + QLatin1Char('/') + QLatin1String(n), Info9 + Pos1));
+        QVERIFY(schreiben(h.jahr() + QLatin1Char('/') + QLatin1String(n), Info9 + Pos1));
     lad_rech& l = h.p->fenster<lad_rech>();
     l.show();
     l.Form_Activate();

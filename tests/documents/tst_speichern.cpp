@@ -56,7 +56,7 @@ void TestSpeichern::rundreise() {
 
     h.f->Command1_Click();
     const QString pfad = h.jahr() + QStringLiteral("/17.rcn");
-    QCOMPARE(dateiLesen(pfad), dateiLesen(fixture("rundreise.rcn")));
+    QCOMPARE(lesen(pfad), lesen(fixture("rundreise.rcn")));
     QCOMPARE(h.p->meldungen().size(), 1);
     QCOMPARE(h.p->meldungen()[0].text,
              QStringLiteral("Rechnung unter ") + pfad + QStringLiteral(" erfolgreich gespeichert."));
@@ -109,7 +109,7 @@ void TestSpeichern::ueberschreiben() {
     h.f->Command1_Click();
     QCOMPARE(h.zaehler(), QStringLiteral("18"));
     const QString pfad = h.jahr() + QStringLiteral("/17.rcn");
-    const QByteArray alt = dateiLesen(pfad);
+    const QByteArray alt = lesen(pfad);
     QVERIFY(alt.contains("Erste Fassung"));
 
     h.zeile(1, {"", "Zweite Fassung", "", "", "", "", "", ""});
@@ -123,8 +123,8 @@ void TestSpeichern::ueberschreiben() {
     QCOMPARE(frage.knoepfe, Programm::Knoepfe::JaNeinAbbrechen);
     QCOMPARE(h.p->meldungen().size(), ersetzt ? 2 : 1);
     QCOMPARE(h.zaehler(), zaehler);
-    QCOMPARE(dateiLesen(pfad).contains("Zweite Fassung"), ersetzt);
-    if (!ersetzt) QCOMPARE(dateiLesen(pfad), alt);
+    QCOMPARE(lesen(pfad).contains("Zweite Fassung"), ersetzt);
+    if (!ersetzt) QCOMPARE(lesen(pfad), alt);
 
     // The number box keeps the saved number; the next sheet offers the counter (18 skipped after Yes).
     QCOMPARE(h.f->Text6->text(), QStringLiteral("17"));
@@ -175,7 +175,7 @@ void TestSpeichern::abgewieseneNummer() {
     h.f->Check1[1]->setChecked(angebot);
     h.f->Text6->setText(nummer);
     const QStringList vorher = alleDateien(h.dir.path());
-    const QByteArray ini = dateiLesen(h.ini());
+    const QByteArray ini = lesen(h.ini());
     h.f->Command1_Click();
     QCOMPARE(h.p->meldungen().size(), 1);
     const Programm::Meldung m = h.p->meldungen()[0];
@@ -184,7 +184,7 @@ void TestSpeichern::abgewieseneNummer() {
              qPrintable(m.text));
     QCOMPARE(m.titel, Titel);
     QCOMPARE(alleDateien(h.dir.path()), vorher);
-    QCOMPARE(dateiLesen(h.ini()), ini);
+    QCOMPARE(lesen(h.ini()), ini);
     QVERIFY(!QFile::exists(h.dir.path() + QStringLiteral("/17.rcn")));
 
     // Letters, digits, "-" and "_" are fine.
@@ -201,13 +201,13 @@ void TestSpeichern::angebotOhneFrageUndZaehler() {
     h.f->Check1[1]->setChecked(true);
     QCOMPARE(h.f->Command1->text(), QStringLiteral("aktuelles Angebot speichern"));
     const QString pfad = h.jahr() + QStringLiteral("/17.ang");
-    QVERIFY(dateiSchreiben(pfad, ";17;altes Angebot\r\n"));
+    QVERIFY(schreiben(pfad, ";17;altes Angebot\r\n"));
     h.p->setAntwortgeber([](const Programm::Meldung&) { return Programm::Antwort::Nein; });
     h.f->Command1_Click();
     QCOMPARE(h.p->meldungen().size(), 1);
     QCOMPARE(h.p->meldungen()[0].text,
              QStringLiteral("Rechnung unter ") + pfad + QStringLiteral(" erfolgreich gespeichert."));
-    QCOMPARE(dateiLesen(pfad), dateiLesen(fixture("rundreise.rcn")));
+    QCOMPARE(lesen(pfad), lesen(fixture("rundreise.rcn")));
     QCOMPARE(h.zaehler(), QStringLiteral("17"));
     QVERIFY(!QFile::exists(h.jahr() + QStringLiteral("/17.rcn")));
 }
@@ -230,11 +230,11 @@ void TestSpeichern::fehlschlag() {
         QVERIFY(QDir(h.jahr()).removeRecursively());
     } else if (fall == QLatin1String("datei")) {
         QVERIFY(QDir(h.jahr()).removeRecursively());
-        QVERIFY(dateiSchreiben(h.jahr(), alt));
+        QVERIFY(schreiben(h.jahr(), alt));
     } else if (fall == QLatin1String("ordner")) {
         QVERIFY(QDir().mkpath(pfad + QStringLiteral("/inhalt")));
     } else {
-        QVERIFY(dateiSchreiben(pfad, alt));
+        QVERIFY(schreiben(pfad, alt));
         if (!ordnerSperren(h.jahr())) QSKIP("The folder cannot be locked on this machine");
     }
     const QStringList vorher = alleDateien(h.dir.path());
@@ -255,8 +255,8 @@ void TestSpeichern::fehlschlag() {
     // Nothing changed on disk but the counter, which advances as after a success.
     QStringList nachher = alleDateien(h.dir.path());
     QCOMPARE(nachher, vorher);
-    if (fall == QLatin1String("datei")) QCOMPARE(dateiLesen(h.jahr()), alt);
-    if (fall == QLatin1String("gesperrt")) QCOMPARE(dateiLesen(pfad), alt);
+    if (fall == QLatin1String("datei")) QCOMPARE(lesen(h.jahr()), alt);
+    if (fall == QLatin1String("gesperrt")) QCOMPARE(lesen(pfad), alt);
     if (fall == QLatin1String("ordner")) QVERIFY(QFileInfo(pfad).isDir());
     QCOMPARE(h.zaehler(), QStringLiteral("18"));
 }
@@ -308,7 +308,7 @@ void TestSpeichern::nummernfenster() {
     Hauptfenster h(ini, [&dateien](const QString& dir) {
         QDir().mkpath(dir + QStringLiteral("/2026"));
         for (const QString& d : dateien)
-            dateiSchreiben(dir + QStringLiteral("/2026/") + d, ";\r\n");
+            schreiben(dir + QStringLiteral("/2026/") + d, ";\r\n");
     });
     QCOMPARE(h.f->Text6->text(), hauptfenster);
     QCOMPARE(h.p->fenster<Einstellungen>().Text5->text(), startnummer);
@@ -318,7 +318,7 @@ void TestSpeichern::semikolonInBezeichnung() {
     Hauptfenster h("Rech-Nr=3\r\n");
     h.zeile(1, {"1", "Schrauben; M4", "2,00", "4,50", "19,00", "1,437", "9,00", "EUR"});
     h.f->Command1_Click();
-    const QByteArray datei = dateiLesen(h.jahr() + QStringLiteral("/3.rcn"));
+    const QByteArray datei = lesen(h.jahr() + QStringLiteral("/3.rcn"));
     QVERIFY(datei.endsWith("\r\n;1;Schrauben; M4;2,00;4,50;19,00;1,437;9,00;EUR\r\n"));
 
     lad_rech& l = h.p->fenster<lad_rech>();

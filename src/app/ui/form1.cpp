@@ -155,22 +155,6 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
         Label1[z.index] = l;
         Text4[z.index] = f;
     }
-    // The captions keep the frame's face; their size shrinks until the longest one fits its label,
-    // since this face runs wider than the one the layout was drawn with.
-    const auto passt = [&](double groesse) {
-        QFont probe(arial);
-        probe.setPointSizeF(groesse);
-        const QFontMetrics m(probe);
-        for (const QLabel* l : Label1)
-            if (m.horizontalAdvance(l->text()) + 6 > px(1020)) return false;
-        return true;
-    };
-    double groesse = 9.75;
-    while (groesse > 6 && !passt(groesse))
-        groesse -= 0.25;
-    for (QLabel* l : Label1)
-        schrift(l, arial, groesse);
-
     Command3[0] = knopf(11625, 2400, 1740, 960, QStringLiteral("Diesen Kunden speichern"), "#80FFFF");
     Command3[1] = knopf(13500, 2385, 1740, 960, QStringLiteral("Einen Kunden laden"), "#80FF80");
     Command1 = knopf(11625, 3420, 1740, 960, QStringLiteral("aktuelle Rechnung speichern"), "#FF80FF");
@@ -350,15 +334,16 @@ void Form1::form_anpassen(float faktorX, float faktorY) {
 }
 
 void Form1::beschriftungen_einpassen() {
-    // Fonts follow the vertical factor, widths the horizontal one: on a screen narrower than 4:3
-    // (1280 x 1024) a caption would run past its label. Such a caption, or the group it belongs
-    // to, gets smaller in quarter points until it fits.
+    // The captions keep their face, which runs wider than the one the layout was drawn with, and
+    // fonts follow the vertical factor while widths follow the horizontal one (a 1280 x 1024 screen
+    // is narrower than 4:3). A caption that would run past its label, or the group it belongs to,
+    // gets smaller in quarter points until it fits with a little room.
     const auto einpassen = [](const std::vector<QLabel*>& gruppe) {
         QFont schrift = gruppe.front()->font();
         const auto passt = [&] {
             const QFontMetrics m(schrift);
             for (const QLabel* l : gruppe)
-                if (m.horizontalAdvance(l->text()) > l->contentsRect().width()) return false;
+                if (m.horizontalAdvance(l->text()) + 4 > l->contentsRect().width()) return false;
             return true;
         };
         if (passt()) return;
@@ -643,11 +628,9 @@ bool Form1::eventFilter(QObject* o, QEvent* e) {
         if (k->modifiers() & Qt::AltModifier) shift |= 4;
         Text1_KeyDown(code, shift);
         if (code == 0) return true;
-        if ((k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier &&
-            k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
+        if (int ascii = steuerzeichen(k)) {
             // A shortcut is a control character to the key-press handler (Ctrl+V is 22): the
             // number filter of the quantity and price cells rejects it, so nothing is pasted there.
-            int ascii = k->key() - Qt::Key_A + 1;
             if (ascii == vbKeyTab || ascii == vbKeyReturn) return false;
             Text1_KeyPress(ascii);
             return ascii == 0;

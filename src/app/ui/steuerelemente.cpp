@@ -19,12 +19,14 @@ int platz(int max, qsizetype laenge, qsizetype auswahl) {
 }
 } // namespace
 
+int steuerzeichen(const QKeyEvent* k) {
+    if ((k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) != Qt::ControlModifier) return 0;
+    return k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z ? k->key() - Qt::Key_A + 1 : 0;
+}
+
 bool zifferntasteFiltern(Textfeld* feld, QKeyEvent* k, const QString& land) {
-    int zeichen = 0;
-    if ((k->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) == Qt::ControlModifier &&
-        k->key() >= Qt::Key_A && k->key() <= Qt::Key_Z) {
-        zeichen = k->key() - Qt::Key_A + 1;
-    } else {
+    int zeichen = steuerzeichen(k);
+    if (zeichen == 0) {
         const QString t = k->text();
         if (t.size() != 1 || k->modifiers() & (Qt::ControlModifier | Qt::AltModifier) || !t.at(0).isPrint())
             return false;
@@ -88,15 +90,17 @@ bool Textfeld::eingabePruefen(QString& eingabe, int& pos) const {
     if (ende <= vorn) return true; // only removed
 
     if (m_zahlAktiv && m_zahlAktiv()) {
-        const QChar trenner = (m_land ? m_land() : QString()) == QStringLiteral("Schweiz") ? QLatin1Char('.')
-                                                                                           : QLatin1Char(',');
-        int trennerZahl = static_cast<int>(eingabe.count(trenner));
+        // Each character put in must pass the number filter as if typed where it stands.
+        const QString land = m_land ? m_land() : QString();
+        const QString rest = eingabe.mid(ende);
         for (qsizetype i = vorn; i < ende; ++i) {
             const QChar c = eingabe.at(i);
-            const bool erlaubt =
-                c.isDigit() ? c.unicode() < 128
-                            : (c == QLatin1Char('-') && i == 0) || (c == trenner && trennerZahl <= 1);
-            if (!erlaubt) return false;
+            TextfeldZustand z;
+            z.text = eingabe.left(i) + rest;
+            z.cursor = static_cast<int>(i);
+            z.auswahlStart = z.cursor;
+            if (!c.isPrint() || Check_NumericKey(c.unicode(), true, true, &z, land) != c.unicode())
+                return false;
         }
     }
     if (m_max > 0) {

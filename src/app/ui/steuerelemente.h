@@ -36,6 +36,9 @@ private:
     std::function<QString()> m_land;
 };
 
+/// The control character a shortcut stands for (Ctrl+A is 1, Ctrl+V is 22), 0 for any other key.
+int steuerzeichen(const QKeyEvent* k);
+
 /// The number filter for a key pressed in a text box that takes amounts: true when the key is
 /// consumed (rejected, or its character exchanged and inserted), false when the box handles it.
 /// A shortcut (Ctrl with a letter) counts as the control character it is (Ctrl+V is 22) and is
