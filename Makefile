@@ -8,6 +8,8 @@ TEST_PAKETE := $(BAU_PAKETE) mdbtools cups cups-bsd printer-driver-cups-pdf popp
 BUILD      := build
 BUILD_ASAN := build-asan
 JOBS       ?= $(shell nproc)
+# A compiler cache is used when one is installed (developer machines); CI builds without it.
+LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 
 .PHONY: run test build build-asan pakete-bau pakete-test dienste bench
 
@@ -20,11 +22,11 @@ test: pakete-test build build-asan dienste
 	    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 ctest --output-on-failure -j $(JOBS)
 
 build:
-	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	@test -f $(BUILD)/build.ninja || cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER)
 	cmake --build $(BUILD) -j $(JOBS)
 
 build-asan:
-	@test -f $(BUILD_ASAN)/build.ninja || cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKONTORIX_SANITIZE=ON
+	@test -f $(BUILD_ASAN)/build.ninja || cmake -S . -B $(BUILD_ASAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKONTORIX_SANITIZE=ON $(LAUNCHER)
 	cmake --build $(BUILD_ASAN) -j $(JOBS)
 
 bench: pakete-bau build
