@@ -1,0 +1,75 @@
+#pragma once
+
+#include "amounts/gebiet.h"
+#include "amounts/geld.h"
+#include "sheet/zellen.h"
+
+#include <QString>
+#include <array>
+#include <vector>
+
+// The document as a value: what an output (print, preview, PDF, exports, e-invoice) reads. It is
+// built when an output needs it, from the main window or from a saved document file, and holds the
+// cell texts exactly as the sheet shows them together with the figures worked out from them.
+
+enum class Belegart {
+    Rechnung,      ///< invoice, prices include tax
+    Nettorechnung, ///< invoice, net prices, tax on top
+    Angebot,       ///< offer
+};
+
+/// One grid row below the header: the eight cell texts as they stand.
+struct Belegzeile {
+    std::array<QString, spalte::Anzahl_Spalten> zellen;
+
+    const QString& text(int spalte) const { return zellen[static_cast<std::size_t>(spalte)]; }
+    /// A priced line has a price; it is numbered, totalled and taxed.
+    bool bepreist() const { return !text(spalte::Einzelpreis).isEmpty(); }
+};
+
+/// The figures of one tax rate over the priced lines that carry it.
+struct Steuersatzsumme {
+    Geld satz;   ///< rate in percent
+    Geld brutto; ///< gross: net + tax
+    Geld netto;  ///< taxable amount
+    Geld steuer; ///< the rate's St cells summed and rounded to cents
+    int positionen = 0;
+};
+
+/// The document's totals as the sheet shows them (the hidden totals and the amount box).
+struct Belegsummen {
+    Geld gesamt;      ///< sum of the Gesamt column
+    Geld netto;       ///< gross mode: Gesamt − Steuer
+    Geld steuer;      ///< the document's tax
+    Geld bruttoRechn; ///< net mode: Gesamt + Steuer
+    Geld betrag;      ///< amount payable (the amount box)
+};
+
+struct Beleg {
+    Belegart art = Belegart::Rechnung;
+    QString nummer;
+    QString datum;                ///< "dd.mm.yyyy" as the date box shows it
+    QString bearbeiter;           ///< clerk (printed, not saved)
+    std::array<QString, 6> kunde; ///< company, owner, street, postcode + town, customer no., optional line
+    QString waehrung = QStringLiteral("EUR");
+    Gebietsschema gebiet;
+    /// Prices in the grid are net prices and the tax comes on top (the sheet's net mode).
+    bool nettoPreise = false;
+    /// The header row's texts (row 0 of the grid).
+    std::array<QString, spalte::Anzahl_Spalten> kopf;
+    /// Rows 1 .. of the grid, empty rows included, in grid order.
+    std::vector<Belegzeile> zeilen;
+
+    Belegsummen summen;
+    /// Per tax rate, ascending; lines without a rate or in Switzerland carry none.
+    std::vector<Steuersatzsumme> saetze;
+
+    bool istAngebot() const { return art == Belegart::Angebot; }
+};
+
+/// The per-rate figures of the priced lines: each line's rate (MWST, read in the locale), its St and
+/// Gesamt. A rate's tax is its St cells summed and rounded to cents; gross mode: net = Gesamt sum −
+/// tax, net mode: net = Gesamt sum and gross = net + tax. Lines whose rate or amounts are not numbers
+/// are left out (the sheet refuses to compute them).
+std::vector<Steuersatzsumme> steuersaetze(const std::vector<Belegzeile>& zeilen, bool nettoPreise,
+                                          const Gebietsschema& g);

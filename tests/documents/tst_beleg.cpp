@@ -1,0 +1,86 @@
+#include "documents/beleg.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::vector<Belegzeile>)
+
+class TestBeleg : public QObject {
+    Q_OBJECT
+
+private slots:
+    void steuersaetze_data();
+    void steuersaetze();
+};
+
+namespace {
+/// A row as the sheet leaves it: description, quantity, price, rate, St, Gesamt.
+Belegzeile zeile(const QString& bez, const QString& anzahl, const QString& preis, const QString& satz,
+                 const QString& st, const QString& gesamt) {
+    Belegzeile z;
+    z.zellen = {QString(), bez, anzahl, preis, satz, st, gesamt, QStringLiteral("EUR")};
+    return z;
+}
+
+/// "rate:gross/net/tax/positions" per rate, joined by " | ".
+QString beschreibung(const std::vector<Steuersatzsumme>& saetze) {
+    QStringList teile;
+    for (const Steuersatzsumme& s : saetze)
+        teile << QStringLiteral("%1:%2/%3/%4/%5")
+                     .arg(s.satz.punktText(2), s.brutto.punktText(2), s.netto.punktText(2),
+                          s.steuer.punktText(2))
+                     .arg(s.positionen);
+    return teile.join(QStringLiteral(" | "));
+}
+} // namespace
+
+void TestBeleg::steuersaetze_data() {
+    QTest::addColumn<std::vector<Belegzeile>>("zeilen");
+    QTest::addColumn<bool>("netto");
+    QTest::addColumn<bool>("schweiz");
+    QTest::addColumn<QString>("erwartet");
+
+    // St cells as the sheet writes them: gross 19/119 × 20 = 3,1932…, 7/107 × 5 = 0,3271…,
+    // 19/119 × 9,99 = 1,5950…; net 0,19 × 9,99 = 1,8981.
+    const Belegzeile a = zeile("A", "2,00", "10,00", "19,00", "3,193", "20,00");
+    const Belegzeile b = zeile("B", "1,00", "5,00", "7,00", "0,327", "5,00");
+    const Belegzeile c = zeile("C", "1,00", "9,99", "19,00", "1,595", "9,99");
+    const Belegzeile text = zeile("nur Text", "", "", "", "", "");
+    QTest::newRow("ein Satz") << std::vector<Belegzeile>{a, text} << false << false
+                              << "19.00:20.00/16.81/3.19/1";
+    // The rate's St cells are summed first (4,788) and rounded once: 4,79, not 3,19 + 1,60.
+    QTest::newRow("zwei Sätze brutto") << std::vector<Belegzeile>{a, b, c} << false << false
+                                       << "7.00:5.00/4.67/0.33/1 | 19.00:29.99/25.20/4.79/2";
+    QTest::newRow("zwei Sätze netto")
+        << std::vector<Belegzeile>{zeile("A", "2,00", "10,00", "19,00", "3,800", "20,00"),
+                                   zeile("B", "1,00", "5,00", "7,00", "0,350", "5,00"),
+                                   zeile("C", "1,00", "9,99", "19,00", "1,898", "9,99")}
+        << true << false << "7.00:5.35/5.00/0.35/1 | 19.00:35.69/29.99/5.70/2";
+    QTest::newRow("drei Sätze, aufsteigend")
+        << std::vector<Belegzeile>{a, zeile("Null", "1,00", "3,00", "0,00", "0,000", "3,00"), b} << false
+        << false << "0.00:3.00/3.00/0.00/1 | 7.00:5.00/4.67/0.33/1 | 19.00:20.00/16.81/3.19/1";
+    QTest::newRow("Rabatt negativ") << std::vector<Belegzeile>{a, zeile("Rabatt", "-1,00", "10,00", "19,00",
+                                                                        "-1,597", "-10,00")}
+                                    << false << false << "19.00:10.00/8.40/1.60/2";
+    QTest::newRow("ohne Satz und Text zählen nicht")
+        << std::vector<Belegzeile>{zeile("ohne", "1,00", "4,00", "", "", "4,00"), text, a} << false << false
+        << "19.00:20.00/16.81/3.19/1";
+    QTest::newRow("Menge null: Zeile geleert")
+        << std::vector<Belegzeile>{zeile("", "", "", "19,00", "", "0,00"), a} << false << false
+        << "19.00:20.00/16.81/3.19/1";
+    QTest::newRow("Satz keine Zahl") << std::vector<Belegzeile>{zeile("X", "1,00", "2,00", "abc", "", "2,00"),
+                                                                a}
+                                     << false << false << "19.00:20.00/16.81/3.19/1";
+    QTest::newRow("Schweiz ohne Steuer")
+        << std::vector<Belegzeile>{zeile("A", "2.00", "12.50", "8.00", "", "25.00")} << false << true << "";
+}
+
+void TestBeleg::steuersaetze() {
+    QFETCH(std::vector<Belegzeile>, zeilen);
+    QFETCH(bool, netto);
+    QFETCH(bool, schweiz);
+    const Gebietsschema g = schweiz ? Gebietsschema::schweiz() : Gebietsschema::deutschland();
+    QTEST(beschreibung(::steuersaetze(zeilen, netto, g)), "erwartet");
+}
+
+QTEST_GUILESS_MAIN(TestBeleg)
+#include "tst_beleg.moc"
