@@ -1,5 +1,7 @@
 #include "documents/beleg.h"
 
+#include "sheet/rechnen.h"
+
 #include <algorithm>
 #include <map>
 
@@ -50,4 +52,31 @@ std::vector<Steuersatzsumme> steuersaetze(const std::vector<Belegzeile>& zeilen,
         aus.push_back(r);
     }
     return aus;
+}
+
+Belegart belegartAusTitel(const QString& titel) {
+    if (titel == QStringLiteral("Angebot")) return Belegart::Angebot;
+    if (titel == QStringLiteral("Nettorechnung")) return Belegart::Nettorechnung;
+    return Belegart::Rechnung;
+}
+
+void zeilenUebernehmen(Beleg& b, const Zellen& z) {
+    const int n = z.zeilen();
+    for (int c = 0; c < spalte::Anzahl_Spalten; ++c)
+        b.kopf[static_cast<std::size_t>(c)] = n > 0 ? z.text(0, c) : QString();
+    b.zeilen.clear();
+    b.zeilen.reserve(static_cast<std::size_t>(std::max(n - 1, 0)));
+    for (int r = 1; r < n; ++r) {
+        Belegzeile& zeile = b.zeilen.emplace_back();
+        for (int c = 0; c < spalte::Anzahl_Spalten; ++c)
+            zeile.zellen[static_cast<std::size_t>(c)] = z.text(r, c);
+    }
+    b.saetze = steuersaetze(b.zeilen, b.nettoPreise, b.gebiet);
+}
+
+Belegsummen belegsummen(const Summen& s, const Gebietsschema& g) {
+    const auto wert = [&g](const QString& text) {
+        return zellenwert(text.trimmed(), g).value_or(Geld::ungueltig());
+    };
+    return {wert(s.gesamt), wert(s.netto), wert(s.steuer), wert(s.bruttoRechn), wert(s.betrag)};
 }

@@ -4,6 +4,8 @@
 #include "amounts/geld.h"
 #include "sheet/zellen.h"
 
+struct Summen;
+
 #include <QString>
 #include <array>
 #include <vector>
@@ -73,3 +75,12 @@ struct Beleg {
 /// are left out (the sheet refuses to compute them).
 std::vector<Steuersatzsumme> steuersaetze(const std::vector<Belegzeile>& zeilen, bool nettoPreise,
                                           const Gebietsschema& g);
+
+/// The kind for the main window's title ("Rechnung", "Nettorechnung", "Angebot"); printing decides by
+/// the title, so an unknown one counts as an invoice.
+Belegart belegartAusTitel(const QString& titel);
+
+/// Takes the header row and rows 1 .. of the cells, and works out the per-rate figures.
+void zeilenUebernehmen(Beleg& b, const Zellen& z);
+/// The sheet's total texts as amounts: empty counts as zero, a text that is not a number is invalid.
+Belegsummen belegsummen(const Summen& s, const Gebietsschema& g);

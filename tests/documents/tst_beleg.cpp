@@ -1,4 +1,6 @@
 #include "documents/beleg.h"
+#include "sheet/rechnen.h"
+#include "sheet/zellenliste.h"
 
 #include <QTest>
 
@@ -10,6 +12,7 @@ class TestBeleg : public QObject {
 private slots:
     void steuersaetze_data();
     void steuersaetze();
+    void ausZellen();
 };
 
 namespace {
@@ -80,6 +83,35 @@ void TestBeleg::steuersaetze() {
     QFETCH(bool, schweiz);
     const Gebietsschema g = schweiz ? Gebietsschema::schweiz() : Gebietsschema::deutschland();
     QTEST(beschreibung(::steuersaetze(zeilen, netto, g)), "erwartet");
+}
+
+// The grid's rows, empty ones included, become the document's lines; the totals are read from the
+// sheet's texts, where an empty total counts as zero and a damaged one is marked invalid.
+void TestBeleg::ausZellen() {
+    ZellenListe z(4);
+    z.setZeile(0, {"Pos.", "Bezeichnung", "Anzahl", "Einzelpreis", "MWST", "St", "Gesamt", "W"});
+    z.setZeile(1, {"1", "Farbe", "2,00", "10,00", "19,00", "3,193", "20,00", "EUR"});
+    z.setZeile(3, {"2", "Pinsel", "1,00", "5,00", "7,00", "0,327", "5,00", "EUR"});
+    Beleg b;
+    zeilenUebernehmen(b, z);
+    QCOMPARE(b.kopf[6], QStringLiteral("Gesamt"));
+    QCOMPARE(b.zeilen.size(), std::size_t(3));
+    QVERIFY(!b.zeilen[1].bepreist());
+    QCOMPARE(b.zeilen[2].text(spalte::Bezeichnung), QStringLiteral("Pinsel"));
+    QCOMPARE(beschreibung(b.saetze), QStringLiteral("7.00:5.00/4.67/0.33/1 | 19.00:20.00/16.81/3.19/1"));
+
+    Summen s;
+    s.gesamt = QStringLiteral("25,00");
+    s.steuer = QStringLiteral(" 3,52 ");
+    s.netto = QStringLiteral("21,48");
+    s.betrag = QStringLiteral("25,00");
+    s.bruttoRechn = QStringLiteral("x");
+    const Belegsummen summen = belegsummen(s, Gebietsschema::deutschland());
+    QCOMPARE(summen.gesamt.punktText(2), QStringLiteral("25.00"));
+    QCOMPARE(summen.steuer.punktText(2), QStringLiteral("3.52"));
+    QCOMPARE(summen.betrag.punktText(2), QStringLiteral("25.00"));
+    QVERIFY(!summen.bruttoRechn.gueltig());
+    QCOMPARE(belegsummen(Summen{}, Gebietsschema::deutschland()).gesamt, Geld());
 }
 
 QTEST_GUILESS_MAIN(TestBeleg)
