@@ -383,6 +383,11 @@ void TestERechnung::fehlendeAngaben_data() {
            })
         << QStringList{"PLZ des Käufers", "Ort des Käufers", "Käuferreferenz (Leitweg-ID)",
                        "E-Mail-Adresse des Käufers"};
+    QTest::newRow("PLZ und Ort nicht zu trennen") << Aenderung([](Beleg& b, Firmendaten&, Kaeuferangaben& k) {
+        b.kunde[3] = QStringLiteral("Musterstadt, Rathaus");
+        k.plz.clear();
+        k.ort.clear();
+    }) << QStringList{"PLZ und Ort des Käufers („Musterstadt, Rathaus“ lässt sich nicht trennen)"};
     QTest::newRow("Käufer ohne Namen und Land, E-Mail ungültig")
         << Aenderung([](Beleg& b, Firmendaten&, Kaeuferangaben& k) {
                b.kunde[0].clear();

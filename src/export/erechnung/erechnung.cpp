@@ -1,6 +1,7 @@
 #include "export/erechnung/erechnung.h"
 
 #include "documents/beleg.h"
+#include "export/erechnung/kunden.h"
 #include "settings/firmendaten.h"
 
 #include <QRegularExpression>
@@ -305,8 +306,14 @@ private:
         k.email = ohneLeerzeichen(m_k.email);
         r.kaeuferReferenz = sauber(m_k.referenz);
         if (k.name.isEmpty()) fehlt(QStringLiteral("Firmenname oder Name des Käufers"));
-        if (k.anschrift.plz.isEmpty()) fehlt(QStringLiteral("PLZ des Käufers"));
-        if (k.anschrift.ort.isEmpty()) fehlt(QStringLiteral("Ort des Käufers"));
+        const QString plzOrt = sauber(m_b.kunde[3]);
+        if ((k.anschrift.plz.isEmpty() || k.anschrift.ort.isEmpty()) && !plzOrt.isEmpty() &&
+            !plzOrtTrennen(plzOrt).getrennt) {
+            fehlt(QStringLiteral("PLZ und Ort des Käufers („%1“ lässt sich nicht trennen)").arg(plzOrt));
+        } else {
+            if (k.anschrift.plz.isEmpty()) fehlt(QStringLiteral("PLZ des Käufers"));
+            if (k.anschrift.ort.isEmpty()) fehlt(QStringLiteral("Ort des Käufers"));
+        }
         landPruefen(k.anschrift.land, QStringLiteral("des Käufers"));
         if (r.kaeuferReferenz.isEmpty()) fehlt(QStringLiteral("Käuferreferenz (Leitweg-ID)"));
         emailPruefen(k.email, QStringLiteral("des Käufers"));
