@@ -4,6 +4,7 @@
 #include "testdateien.h"
 #include "xmlwerkzeug.h"
 
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <functional>
@@ -200,6 +201,7 @@ class TestERechnung : public QObject {
 private slots:
     void summenregeln_data();
     void summenregeln();
+    void zufallsrechnungen();
     void fehlendeAngaben_data();
     void fehlendeAngaben();
     void meldungVorDemSchreiben();
@@ -366,6 +368,43 @@ void TestERechnung::summenregeln() {
                                       ? QStringLiteral("//InvoiceCurrencyCode")
                                       : QStringLiteral("//DocumentCurrencyCode")),
                  code);
+    }
+}
+
+void TestERechnung::zufallsrechnungen() {
+    XMLLINT_NOETIG();
+    // Many shapes the table does not list: every sum rule holds and the amount payable is the
+    // printed one, in both modes and syntaxes.
+    QRandomGenerator zufall(1716);
+    const QStringList saetze{"19,00", "7,00", "0,00", "5,50", "16,00"};
+    auto zweiStellen = [&](int hoechstCent, bool vorzeichen) {
+        int cent = zufall.bounded(1, hoechstCent);
+        if (vorzeichen && zufall.bounded(5) == 0) cent = -cent;
+        return text(Bruch{cent, 100}, 2);
+    };
+    QTemporaryDir dir;
+    for (int lauf = 0; lauf < 24; ++lauf) {
+        std::vector<Eingabe> eingaben;
+        const int zeilen = zufall.bounded(1, 8);
+        for (int i = 0; i < zeilen; ++i) {
+            if (zufall.bounded(6) == 0) eingaben.push_back({QStringLiteral("Text %1").arg(i), "", "", ""});
+            eingaben.push_back({QStringLiteral("Position %1").arg(i), zweiStellen(2000, true),
+                                zweiStellen(100000, true), saetze[zufall.bounded(saetze.size())]});
+        }
+        const bool netto = zufall.bounded(2) == 1;
+        const Beleg b = beleg(eingaben, netto);
+        ERechnungsPruefung p;
+        const std::optional<ERechnung> r = erechnungErstellen(b, verkaeufer(), kaeufer(), &p);
+        QVERIFY2(r, qPrintable(p.meldung()));
+        const QString cii = schreiben(dir, QStringLiteral("z.xml"), ciiSchreiben(*r));
+        const QString ubl = schreiben(dir, QStringLiteral("z-ubl.xml"), ublSchreiben(*r));
+        for (const auto& [datei, syntax] : {std::pair{cii, ::cii()}, std::pair{ubl, ::ubl()}}) {
+            const Gelesen g = lesenUndPruefen(datei, syntax);
+            QVERIFY2(g.verstoesse.isEmpty(),
+                     qPrintable(QStringLiteral("Lauf %1 %2: ").arg(lauf).arg(syntax.name) +
+                                g.verstoesse.join(QLatin1Char('\n'))));
+            QCOMPARE(g.zahlbar, b.summen.betrag.punktText(2));
+        }
     }
 }
 
