@@ -3,7 +3,7 @@
 # Both install the Debian packages they need when they are missing (as root).
 
 BAU_PAKETE  := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation
-TEST_PAKETE := $(BAU_PAKETE) mdbtools cups cups-bsd printer-driver-cups-pdf poppler-utils
+TEST_PAKETE := $(BAU_PAKETE) mdbtools cups cups-bsd printer-driver-cups-pdf poppler-utils libxml2-utils
 
 BUILD      := build
 BUILD_ASAN := build-asan

@@ -1,5 +1,6 @@
 #include "settings/firmendaten.h"
 
+#include "amounts/geld.h"
 #include "documents/nummern.h"
 #include "settings/ini.h"
 
@@ -19,6 +20,8 @@ Firmendaten firmendaten_laden(const QString& myinifile) {
     f.steuerNr = lies(einst, QStringLiteral("Steuer_Nr"));
     f.zahlungsziel = lies(einst, QStringLiteral("Zahlungsziel"));
     f.schlusszeile = lies(einst, QStringLiteral("SZeile1"));
+    f.regelung = Geld::ausFuehrenderZahl(lies(einst, QStringLiteral("Regelung"))) == Geld::ausGanz(1);
+    f.sondertext = lies(einst, QStringLiteral("Sondertext"));
 
     {
         using namespace zusatzschluessel;

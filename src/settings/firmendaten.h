@@ -33,13 +33,15 @@ inline const QString Zahlungsfrist = QStringLiteral("Zahlungsfrist");
 struct Firmendaten {
     Briefkopftexte briefkopf;
 
-    QString iban;         ///< "IBAN"
-    QString bic;          ///< "BIC"
-    QString inhaber;      ///< "INHABER": account holder
-    QString ustid;        ///< "USTID"
-    QString steuerNr;     ///< "Steuer_Nr"
-    QString zahlungsziel; ///< "Zahlungsziel": payment-term text
-    QString schlusszeile; ///< "SZeile1": closing line
+    QString iban;          ///< "IBAN"
+    QString bic;           ///< "BIC"
+    QString inhaber;       ///< "INHABER": account holder
+    QString ustid;         ///< "USTID"
+    QString steuerNr;      ///< "Steuer_Nr"
+    QString zahlungsziel;  ///< "Zahlungsziel": payment-term text
+    QString schlusszeile;  ///< "SZeile1": closing line
+    bool regelung = false; ///< "Regelung": the special sentence is printed instead of the tax
+    QString sondertext;    ///< "Sondertext": that sentence (e.g. the small-business exemption)
 
     // Lawful-invoice additions (section "Zusatz").
     QString leistungsdatum = zusatzschluessel::LeistungsdatumStandard;

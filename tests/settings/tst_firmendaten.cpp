@@ -11,6 +11,8 @@ class TestFirmendaten : public QObject {
 private slots:
     void vorgaben_data();
     void vorgaben();
+    void regelung_data();
+    void regelung();
 };
 
 void TestFirmendaten::vorgaben_data() {
@@ -51,6 +53,29 @@ void TestFirmendaten::vorgaben() {
     QTEST(f.girocode, "girocode");
     QTEST(f.leistungsdatum, "leistungsdatum");
     QTEST(f.zahlungsfristTage, "frist");
+}
+
+void TestFirmendaten::regelung_data() {
+    QTest::addColumn<QByteArray>("wert");
+    QTest::addColumn<bool>("regelung");
+
+    // The dialog's rule: the leading number 1 ticks the box.
+    QTest::newRow("fehlt") << QByteArray() << false;
+    QTest::newRow("1") << QByteArray("1") << true;
+    QTest::newRow("führende Zahl 1") << QByteArray(" 01abc") << true;
+    QTest::newRow("1.5") << QByteArray("1.5") << false;
+    QTest::newRow("0") << QByteArray("0") << false;
+}
+
+void TestFirmendaten::regelung() {
+    QFETCH(QByteArray, wert);
+    QTemporaryDir dir;
+    const QString pfad = dir.filePath(QStringLiteral("kontorix.ini"));
+    QVERIFY(testdateien::schreiben(pfad, "[Einstellungen]\r\nRegelung=" + wert +
+                                             "\r\nSondertext=Kleinunternehmer gem. \xa7 19 UStG\r\n"));
+    const Firmendaten f = firmendaten_laden(pfad);
+    QTEST(f.regelung, "regelung");
+    QCOMPARE(f.sondertext, QStringLiteral("Kleinunternehmer gem. § 19 UStG"));
 }
 
 QTEST_GUILESS_MAIN(TestFirmendaten)
