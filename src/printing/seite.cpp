@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -175,6 +176,14 @@ Seitenplan seiten_einpassen(const QList<Eintrag>& eintraege, int seiten, double 
         plan.seiten.append(blatt);
     }
     return plan;
+}
+
+Seitenplan seitenplanFuer(const QPagedPaintDevice& geraet, const std::function<void(Seite&)>& layout) {
+    Aufzeichnung aufnahme(std::make_shared<GeraeteMetrik>(geraet));
+    layout(aufnahme);
+    const int dpi = std::max(1, geraet.logicalDpiY());
+    const double hoehe = geraet.pageLayout().paintRectPixels(dpi).height() * TwipsProZoll / dpi;
+    return seiten_einpassen(aufnahme.eintraege(), aufnahme.seiten(), hoehe);
 }
 
 MalSeite::MalSeite(QPainter& maler, const QPaintDevice& geraet, std::function<bool()> neueSeiteFn)
