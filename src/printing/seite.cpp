@@ -189,7 +189,11 @@ Seitenplan seitenplanFuer(const QPagedPaintDevice& geraet, const std::function<v
 MalSeite::MalSeite(QPainter& maler, const QPaintDevice& geraet, std::function<bool()> neueSeiteFn)
     : m_maler(maler), m_metrik(geraet), m_neueSeite(std::move(neueSeiteFn)),
       m_xFaktor(std::max(1, geraet.logicalDpiX()) / TwipsProZoll),
-      m_yFaktor(std::max(1, geraet.logicalDpiY()) / TwipsProZoll) {}
+      m_yFaktor(std::max(1, geraet.logicalDpiY()) / TwipsProZoll) {
+    // Qt would store pictures in a PDF (also the one sent to a print queue) as JPEG: blurred edges
+    // spoil a QR code and a drawn logo.
+    m_maler.setRenderHint(QPainter::LosslessImageRendering);
+}
 
 void MalSeite::textAusgeben(const QString& text, double x, double y, double, double) {
     const QFont f = alsQFont(schrift());

@@ -249,6 +249,8 @@ void TstGirocode::im_pdf() {
     QVERIFY(zeilen.size() > 2);
     const QStringList t = zeilen[2].split(QLatin1Char(' '), Qt::SkipEmptyParts);
     QVERIFY(t.size() > 13);
+    // Stored without loss (not as JPEG), so no module edge blurs.
+    QCOMPARE(t[8], QStringLiteral("image"));
     const double breiteCm = t[3].toDouble() / t[12].toDouble() * 2.54;
     QVERIFY2(qAbs(breiteCm - 3.0) < 0.02, qPrintable(QString::number(breiteCm)));
 
