@@ -179,6 +179,16 @@ void TstZugferd::fehler_data() {
     QTest::newRow("abgeschnittenes PDF") << pdf.left(pdf.size() / 2) << xml << kaputt;
     QTest::newRow("PDF ohne PDF/A") << einfachesPdf() << xml
                                     << QStringLiteral("Die PDF-Datei der Rechnung ist keine PDF/A-Datei.");
+    const QString ein = m_dir.filePath(QStringLiteral("offen.pdf")),
+                  aus = m_dir.filePath(QStringLiteral("zu.pdf"));
+    QVERIFY(testdateien::schreiben(ein, pdf));
+    QVERIFY(
+        pw::lauf(QStringLiteral("qpdf"), {QStringLiteral("--encrypt"), QString(), QStringLiteral("geheim"),
+                                          QStringLiteral("256"), QStringLiteral("--"), ein, aus})
+            .ok());
+    QTest::newRow("verschlüsseltes PDF")
+        << testdateien::lesen(aus) << xml
+        << QStringLiteral("Die PDF-Datei der Rechnung ist keine PDF/A-Datei.");
     QTest::newRow("leeres XML") << pdf << QByteArray() << keinXml;
     QTest::newRow("XML nicht wohlgeformt") << pdf << QByteArray("<a><b></a>") << keinXml;
     QTest::newRow("kein XML") << pdf << QByteArray("%PDF-1.4 Text") << keinXml;

@@ -37,8 +37,9 @@ ZugferdPdf zugferdErzeugen(const QByteArray& pdfA1b, const QByteArray& ciiXml) {
         pdf.processMemoryFile("Rechnung", pdfA1b.constData(), static_cast<size_t>(pdfA1b.size()));
         if (pdf.anyWarnings()) return fehlschlag(unlesbar);
         QPDFObjectHandle katalog = pdf.getRoot();
-        // Without the output intent the result could not be PDF/A, whatever the metadata claims.
-        if (!katalog.getKey("/OutputIntents").isArray())
+        // Without the output intent, or encrypted, the result could not be PDF/A, whatever the
+        // metadata claims.
+        if (!katalog.getKey("/OutputIntents").isArray() || pdf.isEncrypted())
             return fehlschlag(QStringLiteral("Die PDF-Datei der Rechnung ist keine PDF/A-Datei."));
 
         const QDateTime jetzt = pdfJetzt();
