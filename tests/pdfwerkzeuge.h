@@ -105,9 +105,12 @@ inline QMultiMap<QString, QString> xmlWerte(const QString& xml) {
 /// says what the information dictionary says (title, author, creating program, producer, dates).
 /// Answers the XMP values (`xmlWerte`); the caller checks QTest::currentTestFailed().
 inline QMultiMap<QString, QString> pdfaMetadaten(const QString& pdf, int teil) {
-    const QMultiMap<QString, QString> w = xmlWerte(xmp(pdf));
+    const QString paket = xmp(pdf);
+    const QMultiMap<QString, QString> w = xmlWerte(paket);
     const auto zeit = [](const QString& t) { return QDateTime::fromString(t, Qt::ISODate); };
     [&] {
+        QVERIFY2(paket.startsWith(QStringLiteral("<?xpacket begin=\"\uFEFF\"")), qPrintable(paket.left(40)));
+        QVERIFY(paket.trimmed().endsWith(QStringLiteral("<?xpacket end=\"w\"?>")));
         QVERIFY2(!w.contains(QStringLiteral("fehler")), qPrintable(w.value(QStringLiteral("fehler"))));
         QCOMPARE(w.values(QStringLiteral("{http://www.aiim.org/pdfa/ns/id/}part")),
                  QStringList{QString::number(teil)});

@@ -200,6 +200,9 @@ QByteArray xmpPaket(const PdfAngaben& a, const PdfaKennung& k) {
     w.writeEndElement(); // RDF
     w.writeEndElement(); // xmpmeta
     w.writeProcessingInstruction(QStringLiteral("xpacket"), QStringLiteral("end=\"w\""));
+    // Auto-formatting puts a line break before the first processing instruction; the packet
+    // header belongs at the start.
+    xml = xml.trimmed();
     xml.append('\n');
     return xml;
 }
