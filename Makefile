@@ -2,8 +2,10 @@
 # (a normal build and one under AddressSanitizer + UndefinedBehaviorSanitizer).
 # Both install the Debian packages they need when they are missing (as root).
 
-BAU_PAKETE  := cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation
-TEST_PAKETE := $(BAU_PAKETE) mdbtools cups cups-bsd printer-driver-cups-pdf poppler-utils libxml2-utils
+BAU_PAKETE  := cmake ninja-build g++ pkgconf qt6-base-dev qt6-base-dev-tools libgl-dev fonts-liberation \
+               libqrencode-dev libqpdf-dev
+TEST_PAKETE := $(BAU_PAKETE) mdbtools cups cups-bsd printer-driver-cups-pdf poppler-utils \
+               zbar-tools qpdf libxml2-utils
 
 BUILD      := build
 BUILD_ASAN := build-asan

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontMetricsF>
+#include <QPagedPaintDevice>
 #include <QPaintDevice>
 #include <QPainter>
 #include <algorithm>
@@ -177,10 +178,22 @@ Seitenplan seiten_einpassen(const QList<Eintrag>& eintraege, int seiten, double 
     return plan;
 }
 
+Seitenplan seitenplanFuer(const QPagedPaintDevice& geraet, const std::function<void(Seite&)>& layout) {
+    Aufzeichnung aufnahme(std::make_shared<GeraeteMetrik>(geraet));
+    layout(aufnahme);
+    const int dpi = std::max(1, geraet.logicalDpiY());
+    const double hoehe = geraet.pageLayout().paintRectPixels(dpi).height() * TwipsProZoll / dpi;
+    return seiten_einpassen(aufnahme.eintraege(), aufnahme.seiten(), hoehe);
+}
+
 MalSeite::MalSeite(QPainter& maler, const QPaintDevice& geraet, std::function<bool()> neueSeiteFn)
     : m_maler(maler), m_metrik(geraet), m_neueSeite(std::move(neueSeiteFn)),
       m_xFaktor(std::max(1, geraet.logicalDpiX()) / TwipsProZoll),
-      m_yFaktor(std::max(1, geraet.logicalDpiY()) / TwipsProZoll) {}
+      m_yFaktor(std::max(1, geraet.logicalDpiY()) / TwipsProZoll) {
+    // Qt would store pictures in a PDF (also the one sent to a print queue) as JPEG: blurred edges
+    // spoil a QR code and a drawn logo.
+    m_maler.setRenderHint(QPainter::LosslessImageRendering);
+}
 
 void MalSeite::textAusgeben(const QString& text, double x, double y, double, double) {
     const QFont f = alsQFont(schrift());

@@ -8,6 +8,7 @@
 
 class QPainter;
 class QPaintDevice;
+class QPagedPaintDevice;
 class QFont;
 
 // The page model: a pen (position in twips from the top left corner of the printable area, and a
@@ -181,6 +182,10 @@ struct Seitenplan {
     QList<double> faktoren; ///< line-pitch factor of each recorded page (1 = natural)
 };
 Seitenplan seiten_einpassen(const QList<Eintrag>& eintraege, int seiten, double druckhoehe);
+
+/// Runs the layout on a recording in the metrics of the device and fits it to the device's printable
+/// height, so a failing layout leaves the device untouched. Passes on what the layout throws.
+Seitenplan seitenplanFuer(const QPagedPaintDevice& geraet, const std::function<void(Seite&)>& layout);
 
 /// The painter surface: draws onto a QPainter whose device is a printer, a PDF writer or an image.
 /// Positions are twips; they are turned into the device's pixels here, and fonts keep their point size.

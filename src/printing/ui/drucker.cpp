@@ -55,11 +55,7 @@ std::unique_ptr<QPrinter> drucker_fuer(const QString& geraetename) {
 
 int auf_drucker_ausgeben(QPrinter& printer, const std::function<void(Seite&)>& layout) {
     // The whole document is laid out first, so a failure in the layout sends nothing to the printer.
-    Aufzeichnung aufnahme(std::make_shared<GeraeteMetrik>(printer));
-    layout(aufnahme);
-    const double hoehe = printer.pageLayout().paintRectPixels(printer.resolution()).height() * TwipsProZoll /
-                         std::max(1, printer.logicalDpiY());
-    const Seitenplan plan = seiten_einpassen(aufnahme.eintraege(), aufnahme.seiten(), hoehe);
+    const Seitenplan plan = seitenplanFuer(printer, layout);
 
     QPainter maler;
     if (!maler.begin(&printer)) throw Druckfehler{fehler::Drucker};
