@@ -2,6 +2,7 @@
 
 #include "documents/beleg.h"
 #include "export/erechnung/kunden.h"
+#include "printing/girocode.h"
 #include "settings/firmendaten.h"
 
 #include <QRegularExpression>
@@ -609,19 +610,4 @@ bool emailGueltig(const QString& adresse) {
     static const QRegularExpression muster(
         QStringLiteral("^[^@\\s\\x00-\\x1F]+@[^@\\s\\x00-\\x1F.]+(\\.[^@\\s\\x00-\\x1F.]+)+$"));
     return muster.match(adresse).hasMatch();
-}
-
-bool ibanGueltig(const QString& iban) {
-    QString t = iban;
-    t.remove(QLatin1Char(' '));
-    t = t.toUpper();
-    static const QRegularExpression muster(QStringLiteral("^[A-Z]{2}[0-9]{2}[A-Z0-9]{11,30}$"));
-    if (!muster.match(t).hasMatch()) return false;
-    const QString gedreht = t.mid(4) + t.left(4);
-    int rest = 0;
-    for (const QChar c : gedreht) {
-        const int wert = c.isDigit() ? c.digitValue() : c.unicode() - u'A' + 10;
-        rest = (wert >= 10 ? rest * 100 + wert : rest * 10 + wert) % 97;
-    }
-    return rest == 1;
 }

@@ -182,5 +182,3 @@ std::optional<ERechnung> erechnungErstellen(const Beleg& beleg, const Firmendate
 QString waehrungsCode(const QString& waehrung);
 /// Plausible e-mail address: one "@" with text on both sides, a dot inside the domain, no blanks.
 bool emailGueltig(const QString& adresse);
-/// IBAN with a valid check sum (blanks ignored).
-bool ibanGueltig(const QString& iban);
