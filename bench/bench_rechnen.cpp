@@ -15,9 +15,10 @@ ZellenListe rechnungMit(int zeilen, const Gebietsschema& g) {
     ZellenListe z(zeilen + 1);
     for (int i = 1; i <= zeilen; ++i) {
         const bool textzeile = i % 10 == 0;
-        z.setZeile(i, {QString(), QStringLiteral("Artikel Nummer %1").arg(i), zweiStellen(1 + i % 7, g),
-                       textzeile ? QString() : zweiStellen((i % 5000) / 4.0 + 0.99, g),
-                       zweiStellen(i % 3 == 0 ? 7 : 19, g)});
+        z.setZeile(i, {QString(), QStringLiteral("Artikel Nummer %1").arg(i),
+                       zweiStellen(Geld::ausGanz(1 + i % 7), g),
+                       textzeile ? QString() : zweiStellen(Geld::ausCent((i % 5000) * 25 + 99), g),
+                       zweiStellen(Geld::ausGanz(i % 3 == 0 ? 7 : 19), g)});
     }
     return z;
 }
@@ -77,7 +78,7 @@ QString laufen() {
         Messung wieder;
         for (int k = 0; k < wiederholungen; ++k) {
             v.zeile = 1 + k % n;
-            v.editorText = zweiStellen(1 + k % 5, g);
+            v.editorText = zweiStellen(Geld::ausGanz(1 + k % 5), g);
             editor_uebernehmen(z, v);
             wieder.lauf([&] { blatt_berechnen(z, v, s); });
         }
