@@ -66,10 +66,56 @@ QString dreiStellen(Geld wert, const Gebietsschema& g) {
 
 namespace {
 
-/// A typed or stored number rounded once, as written, at `stellen` decimals; other texts unchanged.
+/// A typed or stored number rounded once, as written, at `stellen` decimals, halves away from zero,
+/// with every digit it has: also a number too large to compute with keeps its value (the sheet
+/// then refuses it). Texts that are no number in the locale come back unchanged.
 QString stellenText(const QString& text, int stellen, const Gebietsschema& g) {
-    const std::optional<Geld> wert = Geld::ausGebietsText(text, g, stellen);
-    return wert && wert->gueltig() ? wert->text(stellen, g) : text;
+    const QStringView t = QStringView(text).trimmed();
+    qsizetype i = 0;
+    const bool negativ = i < t.size() && t[i] == QLatin1Char('-');
+    if (i < t.size() && (negativ || t[i] == QLatin1Char('+'))) ++i;
+    std::string ziffern; // the digits before the separator, then the kept decimals
+    qsizetype nachkomma = -1;
+    bool aufrunden = false;
+    bool zifferGesehen = false;
+    for (; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (istZiffer(c)) {
+            zifferGesehen = true;
+            if (nachkomma < 0 || nachkomma < stellen)
+                ziffern += static_cast<char>(c.unicode());
+            else if (nachkomma == stellen)
+                aufrunden = c >= QLatin1Char('5');
+            if (nachkomma >= 0) ++nachkomma;
+        } else if (c == g.dezimal && nachkomma < 0) {
+            nachkomma = 0;
+        } else if (c == g.gruppe && nachkomma < 0) {
+            continue;
+        } else {
+            return text;
+        }
+    }
+    if (!zifferGesehen) return text;
+    for (qsizetype k = std::max<qsizetype>(nachkomma, 0); k < stellen; ++k)
+        ziffern += '0';
+    if (aufrunden) {
+        std::size_t k = ziffern.size();
+        while (k > 0 && ziffern[k - 1] == '9')
+            ziffern[--k] = '0';
+        if (k == 0)
+            ziffern.insert(ziffern.begin(), '1');
+        else
+            ++ziffern[k - 1];
+    }
+    const std::size_t ganzEnde = ziffern.size() - static_cast<std::size_t>(stellen);
+    const std::size_t erste = std::min(ziffern.find_first_not_of('0'), ganzEnde);
+    const bool null = ziffern.find_first_not_of('0') == std::string::npos;
+    QString aus;
+    if (negativ && !null) aus += QLatin1Char('-'); // a value that rounds to zero carries no sign
+    aus += erste == ganzEnde ? QStringLiteral("0")
+                             : QString::fromLatin1(ziffern.substr(erste, ganzEnde - erste));
+    if (stellen > 0) aus += g.dezimal + QString::fromLatin1(ziffern.substr(ganzEnde));
+    return aus;
 }
 
 } // namespace

@@ -132,8 +132,17 @@ private slots:
                                            << "-0,001";
         QTest::newRow("groß") << "900000000000000,005" << de << "900000000000000,01"
                               << "900000000000000,005";
-        QTest::newRow("zu groß bleibt") << "1000000000000000,5" << de << "1000000000000000,5"
-                                        << "1000000000000000,5";
+        // Beyond what can be computed, the form still holds the typed value (the sheet refuses it).
+        QTest::newRow("zu groß") << "1000000000000000,5" << de << "1000000000000000,50"
+                                 << "1000000000000000,500";
+        QTest::newRow("sehr groß") << "-99999999999999999999999,995" << de << "-100000000000000000000000,00"
+                                   << "-99999999999999999999999,995";
+        QTest::newRow("nur komma") << "," << de << ","
+                                   << ",";
+        QTest::newRow("komma am ende") << "12," << de << "12,00"
+                                       << "12,000";
+        QTest::newRow("führende nullen") << "-007,10" << de << "-7,10"
+                                         << "-7,100";
         QTest::newRow("exponent ist keine zahl") << "1e5" << de << "1e5"
                                                  << "1e5";
     }
@@ -321,6 +330,13 @@ private slots:
             for (int i = 0; i < laenge; ++i)
                 text += zeichen[std::uniform_int_distribution<qsizetype>(0, zeichen.size() - 1)(zufall)];
             for (const Gebietsschema& g : {de, ch}) {
+                // The two-decimal form rounds the digits as written, as Geld's reading does
+                // (beyond Geld's range see textFormen).
+                const std::optional<Geld> geld = Geld::ausGebietsText(text, g, 2);
+                const QString form = geld ? geld->text(2, g) : text;
+                if ((!geld || geld->gueltig()) && zweiStellenText(text, g) != form)
+                    QFAIL(qPrintable(QStringLiteral("zweiStellenText(\"%1\", %2) = %3, erwartet %4")
+                                         .arg(text, g.land, zweiStellenText(text, g), form)));
                 const std::optional<double> ist = ::gebietsZahl(text, g);
                 const std::optional<double> erwartet = gebietsZahlVonHand(text, g);
                 if (ist.has_value() != erwartet.has_value() || (ist && *ist != *erwartet))
