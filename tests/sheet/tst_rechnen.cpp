@@ -15,12 +15,18 @@ namespace {
 const QString Steuersatz = QStringLiteral("19");
 const QString Waehrung = QStringLiteral("EUR");
 
-/// A sheet from rows written as "Pos;Bezeichnung;Anzahl;Einzelpreis;MWST;St;Gesamt;W".
-ZellenListe blatt(const QStringList& zeilen) {
-    ZellenListe z(static_cast<int>(zeilen.size()) + 1);
+/// A sheet of the header row and `zeilen` empty lines.
+ZellenListe leeresBlatt(int zeilen) {
+    ZellenListe z(zeilen + 1);
     z.setZeile(0, {QStringLiteral("Pos."), QStringLiteral("Bezeichnung"), QStringLiteral("Anzahl"),
                    QStringLiteral("Einzelpreis"), QStringLiteral("MWST"), QStringLiteral("St"),
                    QStringLiteral("Gesamt"), QStringLiteral("W")});
+    return z;
+}
+
+/// A sheet from rows written as "Pos;Bezeichnung;Anzahl;Einzelpreis;MWST;St;Gesamt;W".
+ZellenListe blatt(const QStringList& zeilen) {
+    ZellenListe z = leeresBlatt(static_cast<int>(zeilen.size()));
     for (int i = 0; i < zeilen.size(); ++i)
         z.setZeile(i + 1, zeilen.at(i).split(QLatin1Char(';')));
     return z;
@@ -267,7 +273,7 @@ const Zahl Hoechstwert = std::numeric_limits<qint64>::max(); // in ten-thousandt
 /// whose computed cells are still empty. `zuGross` tells whether some figure lies beyond the
 /// amounts the program computes with.
 struct Erwartet {
-    QStringList zeilen;
+    QList<QStringList> zeilen;
     QStringList summen; // Gesamt, Netto, BruttoRechn, Steuer, Text5
     bool zuGross = false;
     bool halb = false; ///< a line total, an St or the Steuer total lay exactly on a half
@@ -277,6 +283,18 @@ struct Erwartet {
 bool genauHalb(Zahl n, Zahl d) {
     const Zahl b = n < 0 ? -n : n;
     return (2 * b) % (2 * d) == d;
+}
+
+/// The cells of a line as typed, the computed ones empty.
+QStringList eingabe(const Posten& p, QChar d) {
+    return {QString(),
+            QStringLiteral("Ware"),
+            p.mitMenge ? text(p.menge, 2, d) : QString(),
+            p.textzeile ? QString() : text(p.preis, 2, d),
+            p.mitSatz ? text(p.satz, 2, d) : QString(),
+            QString(),
+            QString(),
+            QString()};
 }
 
 Erwartet rechnen(Blatt b) {
@@ -299,15 +317,8 @@ Erwartet rechnen(Blatt b) {
     Zahl st = 0;     // thousandths
     Zahl gesamt = 0; // hundredths
     for (const Posten& p : b.posten) {
-        const QString menge = p.mitMenge ? text(p.menge, 2, d) : QString();
-        QStringList zelle = {QString(),
-                             QStringLiteral("Ware"),
-                             menge,
-                             p.textzeile ? QString() : text(p.preis, 2, d),
-                             p.mitSatz ? text(p.satz, 2, d) : QString(),
-                             QString(),
-                             QString(),
-                             QString()};
+        QStringList zelle = eingabe(p, d);
+        const QString menge = zelle[2];
         const Zahl produkt = p.textzeile ? 0 : (p.mitMenge ? p.menge : 0) * p.preis; // ten-thousandths
         if (!p.textzeile) {
             bepreist = true;
@@ -331,7 +342,7 @@ Erwartet rechnen(Blatt b) {
             zelle[0] = QString::number(position);
         }
         if (menge == QStringLiteral("0,00")) zelle[3] = zelle[2] = zelle[0] = zelle[1] = QString();
-        e.zeilen << zelle.join(QLatin1Char(';'));
+        e.zeilen << zelle;
     }
     e.summen = QStringList{"", "", "", "", ""};
     if (bepreist) {
@@ -923,19 +934,25 @@ genau::Blatt realistischesBlatt(std::mt19937& zufall) {
 
 /// The sheet as cells, its computed cells empty.
 ZellenListe alsZellen(const genau::Blatt& b) {
-    const QChar d = b.schweiz ? QLatin1Char('.') : QLatin1Char(',');
-    QStringList zeilen;
-    for (const genau::Posten& p : b.posten)
-        zeilen << QStringList{QString(),
-                              QStringLiteral("Ware"),
-                              p.mitMenge ? genau::text(p.menge, 2, d) : QString(),
-                              p.textzeile ? QString() : genau::text(p.preis, 2, d),
-                              p.mitSatz ? genau::text(p.satz, 2, d) : QString(),
-                              QString(),
-                              QString(),
-                              QString()}
-                      .join(QLatin1Char(';'));
-    return blatt(zeilen);
+    ZellenListe z = leeresBlatt(int(b.posten.size()));
+    for (std::size_t i = 0; i < b.posten.size(); ++i)
+        z.setZeile(int(i) + 1, genau::eingabe(b.posten[i], b.schweiz ? QLatin1Char('.') : QLatin1Char(',')));
+    return z;
+}
+
+/// The lines of a sheet, each as its eight cells.
+QList<QStringList> zellenVon(const ZellenListe& z) {
+    QList<QStringList> zeilen;
+    for (int i = 1; i < z.zeilen(); ++i)
+        zeilen << z.zeile(i);
+    return zeilen;
+}
+
+QString alsText(const QList<QStringList>& zeilen) {
+    QStringList t;
+    for (const QStringList& z : zeilen)
+        t << z.join(QLatin1Char(';'));
+    return t.join(QLatin1Char('\n'));
 }
 
 Rechenvorgaben vorgabenFuer(const genau::Blatt& b) {
@@ -959,13 +976,12 @@ void TestRechnen::referenz() {
         ZellenListe z = alsZellen(b);
         Summen s;
         const Rechenergebnis e = blatt_berechnen(z, vorgabenFuer(b), s);
-        if (e.fehler || zeilenVon(z) != soll.zeilen || alsListe(s) != soll.summen)
-            QFAIL(
-                qPrintable(QStringLiteral("Blatt %1 (%2, %3):\n%4\n| %5\nstatt\n%6\n| %7\n%8")
-                               .arg(k)
-                               .arg(b.schweiz ? "Schweiz" : "Deutschland", b.netto ? "netto" : "brutto")
-                               .arg(zeilenVon(z).join('\n'), alsListe(s).join(" | "), soll.zeilen.join('\n'),
-                                    soll.summen.join(" | "), e.fehler.value_or(QString()))));
+        if (e.fehler || zellenVon(z) != soll.zeilen || alsListe(s) != soll.summen)
+            QFAIL(qPrintable(QStringLiteral("Blatt %1 (%2, %3):\n%4\n| %5\nstatt\n%6\n| %7\n%8")
+                                 .arg(k)
+                                 .arg(b.schweiz ? "Schweiz" : "Deutschland", b.netto ? "netto" : "brutto")
+                                 .arg(alsText(zellenVon(z)), alsListe(s).join(" | "), alsText(soll.zeilen),
+                                      soll.summen.join(" | "), e.fehler.value_or(QString()))));
         halbeCent += soll.halb;
         ++arten[QString::fromLatin1(b.schweiz ? "CH " : "DE ") + (b.netto ? "netto" : "brutto")];
     }
@@ -1002,7 +1018,7 @@ void TestRechnen::grosseBetraege() {
             ++abgelehnt;
         } else {
             QVERIFY2(!e.fehler, qPrintable(e.fehler.value_or(QString())));
-            QCOMPARE(zeilenVon(z), soll.zeilen);
+            QCOMPARE(zellenVon(z), soll.zeilen);
             QCOMPARE(alsListe(s), soll.summen);
             ++genaueBlaetter;
         }
