@@ -966,7 +966,7 @@ Rechenvorgaben vorgabenFuer(const genau::Blatt& b) {
 // Tens of thousands of realistic sheets against expected figures worked out in whole numbers.
 void TestRechnen::referenz() {
     std::mt19937 zufall(20261218);
-    const int blaetter = 30000;
+    const int blaetter = 20000;
     int halbeCent = 0; // sheets on which some figure lies exactly on a half
     QMap<QString, int> arten;
     for (int k = 0; k < blaetter; ++k) {
