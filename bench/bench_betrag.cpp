@@ -26,33 +26,32 @@ QString messen() {
     const Gebietsschema de = Gebietsschema::deutschland();
     QString bericht;
     for (const int n : {10, 1000, 100000}) {
-        std::vector<double> werte;
+        std::vector<Geld> werte;
         QStringList texte;
         for (int i = 0; i < n; ++i) {
-            werte.push_back((i * 7919 % 1000000) / 100.0 - 2500);
+            werte.push_back(Geld::ausCent(i * 7919LL % 1000000 - 250000));
             texte.append(zweiStellen(werte.back(), de));
         }
-        double summe = 0;
+        qint64 summe = 0;
         const double formen = medianMs([&] {
-            for (const double w : werte)
+            for (const Geld w : werte)
                 summe += zweiStellen(w, de).size();
         });
         const double gebiet = medianMs([&] {
             for (const QString& t : texte)
-                summe += gebietsZahl(t, de).value_or(0);
+                summe += Geld::ausGebietsText(t, de).value_or(Geld()).roh();
         });
         const double normiert = medianMs([&] {
             for (const QString& t : texte)
-                summe += fuehrendeZahl(betrag_normieren(t, QStringLiteral("Deutschland")));
+                summe += Geld::ausFuehrenderZahl(betrag_normieren(t, QStringLiteral("Deutschland")), 2).roh();
         });
-        bericht +=
-            QStringLiteral(
-                "\n  %1 Werte: zweiStellen %2 ms, gebietsZahl %3 ms, betrag_normieren+fuehrendeZahl %4 ms")
-                .arg(n)
-                .arg(formen, 0, 'f', 3)
-                .arg(gebiet, 0, 'f', 3)
-                .arg(normiert, 0, 'f', 3);
-        if (summe == 0.5) bericht += QLatin1Char(' '); // keeps the loops from being optimised away
+        bericht += QStringLiteral("\n  %1 Werte: zweiStellen %2 ms, Geld::ausGebietsText %3 ms, "
+                                  "betrag_normieren+Geld::ausFuehrenderZahl %4 ms")
+                       .arg(n)
+                       .arg(formen, 0, 'f', 3)
+                       .arg(gebiet, 0, 'f', 3)
+                       .arg(normiert, 0, 'f', 3);
+        if (summe == 1) bericht += QLatin1Char(' '); // keeps the loops from being optimised away
     }
     return bericht;
 }

@@ -15,9 +15,10 @@ ZellenListe rechnungMit(int zeilen, const Gebietsschema& g) {
     ZellenListe z(zeilen + 1);
     for (int i = 1; i <= zeilen; ++i) {
         const bool textzeile = i % 10 == 0;
-        z.setZeile(i, {QString(), QStringLiteral("Artikel Nummer %1").arg(i), zweiStellen(1 + i % 7, g),
-                       textzeile ? QString() : zweiStellen((i % 5000) / 4.0 + 0.99, g),
-                       zweiStellen(i % 3 == 0 ? 7 : 19, g)});
+        z.setZeile(i, {QString(), QStringLiteral("Artikel Nummer %1").arg(i),
+                       zweiStellen(Geld::ausGanz(1 + i % 7), g),
+                       textzeile ? QString() : zweiStellen(Geld::ausCent((i % 5000) * 25 + 99), g),
+                       zweiStellen(Geld::ausGanz(i % 3 == 0 ? 7 : 19), g)});
     }
     return z;
 }
@@ -51,40 +52,43 @@ struct Messung {
 };
 
 QString laufen() {
-    const Gebietsschema g = Gebietsschema::deutschland();
-    Rechenvorgaben v;
-    v.standardSteuersatz = QStringLiteral("19,00");
-    v.waehrung = QStringLiteral("EUR");
-    v.gebiet = g;
-    v.zeile = 1;
-    v.spalte = 2;
     QStringList teile;
-    for (const int n : {10, 1000, 10000, 100000}) {
-        const int wiederholungen = n >= 100000 ? 11 : n >= 10000 ? 31 : 101;
-        // First calculation of a sheet, as after loading: nothing remembered yet.
-        Messung erste;
-        for (int k = 0; k < std::min(wiederholungen, 11); ++k) {
+    // Switzerland reads plain decimals (points), the other countries hundredths.
+    for (const Gebietsschema& g : {Gebietsschema::deutschland(), Gebietsschema::schweiz()}) {
+        Rechenvorgaben v;
+        v.standardSteuersatz = QStringLiteral("19,00");
+        v.waehrung = QStringLiteral("EUR");
+        v.gebiet = g;
+        v.zeile = 1;
+        v.spalte = 2;
+        for (const int n : {10, 1000, 10000, 100000}) {
+            const int wiederholungen = n >= 100000 ? 11 : n >= 10000 ? 31 : 101;
+            // First calculation of a sheet, as after loading: nothing remembered yet.
+            Messung erste;
+            for (int k = 0; k < std::min(wiederholungen, 11); ++k) {
+                ZellenListe z = rechnungMit(n, g);
+                Summen s;
+                erste.lauf([&] { blatt_berechnen(z, v, s); });
+            }
+            // Leave-cell while editing: one quantity changed, the whole sheet recalculated.
             ZellenListe z = rechnungMit(n, g);
+            Rechenspeicher speicher;
+            v.speicher = &speicher;
             Summen s;
-            erste.lauf([&] { blatt_berechnen(z, v, s); });
+            blatt_berechnen(z, v, s);
+            Messung wieder;
+            for (int k = 0; k < wiederholungen; ++k) {
+                v.zeile = 1 + k % n;
+                v.editorText = zweiStellen(Geld::ausGanz(1 + k % 5), g);
+                editor_uebernehmen(z, v);
+                wieder.lauf([&] { blatt_berechnen(z, v, s); });
+            }
+            v.speicher = nullptr;
+            teile << QStringLiteral("\n  %1, %2 Zeilen: erste Berechnung %3, Neuberechnung %4")
+                         .arg(g.land)
+                         .arg(n)
+                         .arg(erste.text(), wieder.text());
         }
-        // Leave-cell while editing: one quantity changed, the whole sheet recalculated.
-        ZellenListe z = rechnungMit(n, g);
-        Rechenspeicher speicher;
-        v.speicher = &speicher;
-        Summen s;
-        blatt_berechnen(z, v, s);
-        Messung wieder;
-        for (int k = 0; k < wiederholungen; ++k) {
-            v.zeile = 1 + k % n;
-            v.editorText = zweiStellen(1 + k % 5, g);
-            editor_uebernehmen(z, v);
-            wieder.lauf([&] { blatt_berechnen(z, v, s); });
-        }
-        v.speicher = nullptr;
-        teile << QStringLiteral("\n  %1 Zeilen: erste Berechnung %2, Neuberechnung %3")
-                     .arg(n)
-                     .arg(erste.text(), wieder.text());
     }
     return teile.join(QString());
 }

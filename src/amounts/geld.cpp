@@ -1,5 +1,7 @@
 #include "amounts/geld.h"
 
+#include "amounts/fuehrendezahl.h"
+
 namespace {
 
 __extension__ typedef __int128 Gross;
@@ -25,14 +27,22 @@ Gross teilenGerundet(Gross z, Gross n) {
     return negativ ? -g : g;
 }
 
-/// Collects decimal digits into ten-thousandths: digits before the point scale up, the fifth
-/// decimal decides the rounding, later ones are looked at no more.
+/// Collects decimal digits of a number and rounds it once: `behalten` decimals of the number read
+/// are kept, the next one decides the rounding (halves away from zero need no later digit), and
+/// the kept value is scaled by `faktor` into ten-thousandths.
 struct Ziffernsammler {
+    int behalten = Geld::Stellen;
+    Gross faktor = 1;
     Gross wert = 0;
     int nachkomma = 0;
     bool aufrunden = false;
     bool zuGross = false;
     bool ziffern = false;
+
+    /// The number read rounded at `stellen` decimals of the amount, the number counting units of
+    /// 10^-teilerStellen (both 0..4, stellen ≥ teilerStellen).
+    Ziffernsammler(int stellen, int teilerStellen)
+        : behalten(stellen - teilerStellen), faktor(Zehner[Geld::Stellen - stellen]) {}
 
     void ganz(int z) {
         ziffern = true;
@@ -42,9 +52,9 @@ struct Ziffernsammler {
     }
     void bruch(int z) {
         ziffern = true;
-        if (nachkomma < Geld::Stellen) {
+        if (nachkomma < behalten) {
             if (!zuGross) wert = wert * 10 + z;
-        } else if (nachkomma == Geld::Stellen) {
+        } else if (nachkomma == behalten) {
             aufrunden = z >= 5;
         }
         ++nachkomma;
@@ -52,12 +62,17 @@ struct Ziffernsammler {
     Geld ergebnis(bool negativ) const {
         if (zuGross) return Geld::ungueltig();
         Gross w = wert;
-        for (int i = nachkomma; i < Geld::Stellen; ++i)
+        for (int i = nachkomma; i < behalten; ++i)
             w *= 10;
         if (aufrunden) ++w;
+        w *= faktor;
         return ausGross(negativ ? -w : w);
     }
 };
+
+int stellenIn(int stellen) {
+    return stellen < 0 ? 0 : stellen > Geld::Stellen ? Geld::Stellen : stellen;
+}
 
 bool istZiffer(QChar c) {
     return c >= QLatin1Char('0') && c <= QLatin1Char('9');
@@ -73,7 +88,7 @@ Geld Geld::ausGanz(qint64 einheiten) {
     return ausGross(static_cast<Gross>(einheiten) * Skala);
 }
 
-std::optional<Geld> Geld::ausGebietsText(QStringView text, const Gebietsschema& g) {
+std::optional<Geld> Geld::ausGebietsText(QStringView text, const Gebietsschema& g, int stellen) {
     const QStringView t = text.trimmed();
     qsizetype i = 0;
     bool negativ = false;
@@ -81,7 +96,7 @@ std::optional<Geld> Geld::ausGebietsText(QStringView text, const Gebietsschema& 
         negativ = t[i] == QLatin1Char('-');
         ++i;
     }
-    Ziffernsammler s;
+    Ziffernsammler s(stellenIn(stellen), 0);
     bool dezimal = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
@@ -100,28 +115,10 @@ std::optional<Geld> Geld::ausGebietsText(QStringView text, const Gebietsschema& 
     return s.ergebnis(negativ);
 }
 
-Geld Geld::ausFuehrenderZahl(QStringView text) {
-    bool vorzeichenMoeglich = true;
-    bool negativ = false;
-    bool punkt = false;
-    Ziffernsammler s;
-    for (const QChar c : text) {
-        if (c == QLatin1Char(' ') || c == QLatin1Char('\t') || c == QLatin1Char('\n')) continue;
-        if (vorzeichenMoeglich && (c == QLatin1Char('-') || c == QLatin1Char('+'))) {
-            negativ = c == QLatin1Char('-');
-            vorzeichenMoeglich = false;
-            continue;
-        }
-        vorzeichenMoeglich = false;
-        if (istZiffer(c)) {
-            const int z = c.unicode() - u'0';
-            punkt ? s.bruch(z) : s.ganz(z);
-        } else if (c == QLatin1Char('.') && !punkt) {
-            punkt = true;
-        } else {
-            break;
-        }
-    }
+Geld Geld::ausFuehrenderZahl(QStringView text, int teilerStellen) {
+    Ziffernsammler s(Stellen, stellenIn(teilerStellen));
+    const bool negativ =
+        fuehrendeZahlLesen(text, [&s](int z, bool nachkomma) { nachkomma ? s.bruch(z) : s.ganz(z); });
     if (!s.ziffern) return Geld();
     return s.ergebnis(negativ);
 }
@@ -178,22 +175,24 @@ namespace {
 
 QString festkomma(Geld wert, int stellen, QChar dezimal) {
     if (!wert.gueltig()) return {};
-    if (stellen < 0) stellen = 0;
-    if (stellen > Geld::Stellen) stellen = Geld::Stellen;
+    stellen = stellenIn(stellen);
     const qint64 roh = wert.gerundet(stellen).roh();
-    const quint64 betrag = roh < 0 ? static_cast<quint64>(-(roh + 1)) + 1 : static_cast<quint64>(roh);
-    const quint64 einheit = static_cast<quint64>(Zehner[Geld::Stellen - stellen]);
-    const quint64 skaliert = betrag / einheit; // value in units of 10^-stellen
-    const quint64 teiler = static_cast<quint64>(Zehner[stellen]);
-    QString aus;
-    aus.reserve(24);
-    if (roh < 0) aus += QLatin1Char('-');
-    aus += QString::number(skaliert / teiler);
-    if (stellen > 0) {
-        aus += dezimal;
-        aus += QString::number(skaliert % teiler).rightJustified(stellen, QLatin1Char('0'));
-    }
-    return aus;
+    if (roh == std::numeric_limits<qint64>::min()) return {}; // rounding went past the largest value
+    quint64 rest = roh < 0 ? static_cast<quint64>(-(roh + 1)) + 1 : static_cast<quint64>(roh);
+    rest /= static_cast<quint64>(Zehner[Geld::Stellen - stellen]); // in units of 10^-stellen
+    // Written from the right into one buffer: amounts are formatted for every cell of a sheet.
+    char16_t puffer[32];
+    char16_t* const ende = puffer + sizeof puffer / sizeof *puffer;
+    char16_t* p = ende;
+    for (int i = 0; i < stellen; ++i, rest /= 10)
+        *--p = static_cast<char16_t>(u'0' + rest % 10);
+    if (stellen > 0) *--p = dezimal.unicode();
+    do {
+        *--p = static_cast<char16_t>(u'0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0);
+    if (roh < 0) *--p = u'-';
+    return QString(reinterpret_cast<const QChar*>(p), ende - p);
 }
 
 } // namespace

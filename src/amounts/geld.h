@@ -34,12 +34,15 @@ public:
     /// Locale reading: the whole text as a number in the locale's conventions (surrounding white
     /// space, a sign, group separators before the decimal separator, at most one decimal
     /// separator). nullopt for anything else and for "". A number too large to hold gives an invalid
-    /// value; more than four decimals are rounded at the fourth.
-    static std::optional<Geld> ausGebietsText(QStringView text, const Gebietsschema& g);
+    /// value. The number as written is rounded once at `stellen` decimals (0..4), so "2,67499" read
+    /// with two decimals is 2,67 and not 2,675 rounded again.
+    static std::optional<Geld> ausGebietsText(QStringView text, const Gebietsschema& g,
+                                              int stellen = Stellen);
     /// Leading-number reading: never fails. Blanks, tabs and line feeds are skipped wherever they
     /// stand; an optional sign, digits, optionally a point and more digits; stops at any other
-    /// character; no digits give 0. Too large: invalid.
-    static Geld ausFuehrenderZahl(QStringView text);
+    /// character; no digits give 0. Too large: invalid. The number read counts units of
+    /// 10^-`teilerStellen` (0..4; 2 for a count of hundredths), rounded at the fourth decimal.
+    static Geld ausFuehrenderZahl(QStringView text, int teilerStellen = 0);
     /// A plain decimal with a point ("-12.5", "1234.5678"), as machine-readable formats write it.
     static std::optional<Geld> ausPunktText(QStringView text);
 

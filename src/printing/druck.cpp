@@ -138,13 +138,15 @@ QString links_buendig(const QString& text, int n) {
     return text.left(n).leftJustified(n, QLatin1Char(' '));
 }
 
-QString fmt(double wert, const QString& waehrung, const Gebietsschema& g) {
-    return zweiStellen(wert, g) + QLatin1Char(' ') + waehrung;
+QString fmt(Geld wert, const QString& waehrung, const Gebietsschema& g) {
+    const QString text = zweiStellen(wert, g);
+    if (text.isEmpty()) throw Druckfehler{druckfehler::Ueberlauf};
+    return text + QLatin1Char(' ') + waehrung;
 }
 
 QString fmt(const QString& summe, const QString& waehrung, const Gebietsschema& g) {
-    if (summe.trimmed().isEmpty()) return fmt(0.0, waehrung, g);
-    const std::optional<double> wert = gebietsZahl(summe, g);
+    if (summe.trimmed().isEmpty()) return fmt(Geld(), waehrung, g);
+    const std::optional<Geld> wert = Geld::ausGebietsText(summe, g);
     if (!wert) throw Druckfehler{druckfehler::Typ};
     return fmt(*wert, waehrung, g);
 }
@@ -286,13 +288,13 @@ void rechnung_setzen(Seite& s, const Druckdaten& d) {
 
     // Positions with carry-over.
     int zeilen = 0, seite = 0, zuletzt = 0;
-    double summe = 0;
+    Geld summe;
     const int n = d.zellen ? d.zellen->zeilen() : 1;
     for (int r = 1; r < n; ++r) {
         const QString zeile = tabellenzeile(*d.zellen, r, M);
         const QString gesamt = rechts_buendig(d.zellen->text(r, spalte::Gesamt), 9);
         if (gesamt != blanks(9)) {
-            const std::optional<double> wert = gebietsZahl(gesamt, d.gebiet);
+            const std::optional<Geld> wert = Geld::ausGebietsText(gesamt, d.gebiet);
             if (!wert) throw Druckfehler{druckfehler::Typ};
             summe += *wert;
         }

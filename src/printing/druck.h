@@ -1,6 +1,7 @@
 #pragma once
 
 #include "amounts/gebiet.h"
+#include "amounts/geld.h"
 #include "printing/briefkopf.h"
 #include "printing/seite.h"
 #include "sheet/zellen.h"
@@ -99,8 +100,9 @@ QString rechts_buendig(const QString& text, int n);
 /// Exactly n characters: the first n of the text, blanks appended.
 QString links_buendig(const QString& text, int n);
 
-/// Amount text: two decimals in the locale, a blank and the currency ("1234,50 EUR").
-QString fmt(double wert, const QString& waehrung, const Gebietsschema& g);
+/// Amount text: two decimals in the locale, a blank and the currency ("1234,50 EUR"). An amount
+/// too large to hold throws Druckfehler 6.
+QString fmt(Geld wert, const QString& waehrung, const Gebietsschema& g);
 /// The same for a hidden total: read in the locale's way; empty gives 0,00; a non-number throws
 /// Druckfehler 13.
 QString fmt(const QString& summe, const QString& waehrung, const Gebietsschema& g);

@@ -3,75 +3,120 @@
 #include "amounts/betrag.h"
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
 
-/// A written text with its locale reading.
-struct GeschriebenerText {
-    QString text;
-    std::optional<double> wert;
-};
+__extension__ typedef __int128 Gross;
+
+/// A sum worked out in 128 bits as an amount; invalid beyond what `Geld` holds.
+Geld ausGross(Gross wert) {
+    constexpr qint64 hoechstwert = std::numeric_limits<qint64>::max();
+    if (wert > hoechstwert || wert < -hoechstwert) return Geld::ungueltig();
+    return Geld::ausRoh(static_cast<qint64>(wert));
+}
+
+/// A column sum as the totals show it: rounded to cents.
+Geld summeAus(Gross wert) {
+    return ausGross(wert).gerundet(2);
+}
 
 /// Writes a cell only when its text changes (the grid redraws every written cell).
 void schreiben(Zellen& z, int zeile, int spalte, const QString& text) {
     if (z.text(zeile, spalte) != text) z.setText(zeile, spalte, text);
 }
 
-/// Locale reading of a summed cell: empty counts as 0.
-std::optional<double> summenwert(const QString& text, const Gebietsschema& g) {
-    if (text.isEmpty()) return 0.0;
-    return gebietsZahl(text, g);
+/// Locale reading of a summed cell: empty counts as 0; nullopt when it is not a number, invalid
+/// when it is too large.
+std::optional<Geld> summenwert(const QString& text, const Gebietsschema& g) {
+    if (text.isEmpty()) return Geld();
+    return Geld::ausGebietsText(text, g);
 }
 
-/// Price text of a line: the price without its commas, normalised to hundredths.
-QString preistextVon(const QString& preis, const QString& land) {
-    if (!preis.contains(QLatin1Char(','))) return betrag_normieren(preis, land);
-    QString ohneKomma = preis;
-    ohneKomma.remove(QLatin1Char(','));
-    return betrag_normieren(ohneKomma, land);
-}
-
-/// Whether a line is priced (its price text is not empty) and the value of that price text.
-struct Preis {
-    bool bepreist = false;
-    double wert = 0;
-};
-
-Preis preisVon(const QString& preis, const QString& land) {
-    if (preis.isEmpty()) return {};
-    // Fast path for "-?digits" with commas anywhere, as the sheet writes prices: removing the
-    // commas leaves a whole number.
-    qsizetype i = preis[0] == QLatin1Char('-') ? 1 : 0;
-    long long ganz = 0;
+/// The forms the sheet writes, "-?digits" with or without ",dd" (for a price commas anywhere,
+/// since they are dropped): the digits as one whole number, as `betrag_normieren` and the leading
+/// number read them in every country. nullopt for any other text.
+std::optional<qint64> schlichteZahl(QStringView t, bool kommasUeberall) {
+    if (t.isEmpty()) return std::nullopt;
+    const bool negativ = t[0] == QLatin1Char('-');
+    qint64 ganz = 0;
     int ziffern = 0;
-    for (; i < preis.size(); ++i) {
-        const char16_t c = preis[i].unicode();
-        if (c >= u'0' && c <= u'9' && ziffern < 15) {
+    qsizetype komma = -1;
+    for (qsizetype i = negativ ? 1 : 0; i < t.size(); ++i) {
+        const char16_t c = t[i].unicode();
+        if (c >= u'0' && c <= u'9') {
+            if (++ziffern > 18) return std::nullopt;
             ganz = ganz * 10 + (c - u'0');
-            ++ziffern;
-        } else if (c != u',') {
-            break;
+        } else if (c == u',' && (kommasUeberall || komma < 0)) {
+            komma = i;
+        } else {
+            return std::nullopt;
         }
     }
-    if (i == preis.size() && ziffern > 0) {
-        const double wert = static_cast<double>(ganz);
-        return {true, preis[0] == QLatin1Char('-') ? -wert + 0.0 : wert};
+    if (ziffern == 0 || (!kommasUeberall && komma >= 0 && komma != t.size() - 3)) return std::nullopt;
+    return negativ ? -ganz : ganz;
+}
+
+/// Leading number of `betrag_normieren`(text) in currency units: hundredths outside Switzerland.
+Geld normiert(const QString& text, const Gebietsschema& g) {
+    if (text.isEmpty()) return Geld();
+    const bool schweiz = g.istSchweiz();
+    if (!schweiz) {
+        if (const std::optional<qint64> n = schlichteZahl(text, false)) return Geld::ausCent(*n);
+    } else if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('\''))) {
+        return Geld::ausFuehrenderZahl(text); // what betrag_normieren returns unchanged
     }
-    const QString preistext = preistextVon(preis, land);
-    return {!preistext.isEmpty(), fuehrendeZahl(preistext)};
+    return Geld::ausFuehrenderZahl(betrag_normieren(text, g.land), schweiz ? 0 : 2);
 }
 
 } // namespace
+
+Geld mengeAusZelle(const QString& anzahl, const Gebietsschema& g) {
+    return normiert(anzahl, g);
+}
+
+Geld preisAusZelle(const QString& preis, const Gebietsschema& g) {
+    if (!g.istSchweiz())
+        if (const std::optional<qint64> n = schlichteZahl(preis, true)) return Geld::ausCent(*n);
+    if (!preis.contains(QLatin1Char(','))) return normiert(preis, g);
+    QString ohneKomma = preis;
+    ohneKomma.remove(QLatin1Char(','));
+    return normiert(ohneKomma, g);
+}
+
+bool istBepreist(const QString& preis) {
+    // betrag_normieren of the price without its commas is empty only when apostrophes were all
+    // there was (a point becomes "00" outside Switzerland).
+    return std::any_of(preis.begin(), preis.end(),
+                       [](QChar c) { return c != QLatin1Char(',') && c != QLatin1Char('\''); });
+}
+
+Geld zeilensumme(const QString& anzahl, const QString& preis, const Gebietsschema& g) {
+    if (!istBepreist(preis)) return Geld();
+    return mengeAusZelle(anzahl, g).mal(preisAusZelle(preis, g));
+}
+
+std::optional<Geld> satzAusZelle(const QString& mwst, const Gebietsschema& g) {
+    return Geld::ausGebietsText(mwst, g);
+}
+
+std::optional<Geld> zeilensteuer(Geld satz, Geld summe, bool netto) {
+    const Geld hundert = Geld::ausGanz(100);
+    if (netto) return summe.anteil(satz, hundert, 3);
+    const Geld nenner = satz + hundert;
+    if (nenner.istNull()) return std::nullopt;
+    return summe.anteil(satz, nenner, 3);
+}
 
 struct Rechenspeicher::Daten {
     /// A cell text and its locale reading (empty reads as 0).
     struct Lesung {
         bool da = false;
         QString text;
-        std::optional<double> wert;
+        std::optional<Geld> wert;
 
-        std::optional<double> von(const QString& t, const Gebietsschema& g) {
+        std::optional<Geld> von(const QString& t, const Gebietsschema& g) {
             if (!da || text != t) {
                 da = true;
                 text = t;
@@ -79,7 +124,7 @@ struct Rechenspeicher::Daten {
             }
             return wert;
         }
-        void merken(const QString& t, std::optional<double> w) {
+        void merken(const QString& t, std::optional<Geld> w) {
             da = true;
             text = t;
             wert = w;
@@ -90,13 +135,15 @@ struct Rechenspeicher::Daten {
         QString preisZelle; // keys of bepreist and produkt
         QString anzahl;
         bool bepreist = false;
-        double produkt = 0;
+        Geld produkt;
         bool gesamtDa = false; // line total of produkt
-        GeschriebenerText gesamt;
+        Geld gesamt;
+        QString gesamtText;
         bool steuerDa = false; // tax of produkt at the rate mwst
         QString mwst;
-        std::optional<double> satz;
-        std::optional<GeschriebenerText> steuer;
+        std::optional<Geld> satz;
+        std::optional<Geld> steuer;
+        QString steuerText;
         int position = 0;
         QString positionText;
         Lesung st;
@@ -128,66 +175,77 @@ Rechenspeicher::~Rechenspeicher() = default;
 
 namespace {
 
+/// What a summed cell holds for the sum.
+enum class Zellart : char { Zahl, KeineZahl, ZuGross };
+
+/// Where summing a column fails: the row of the first failing cell and why; row 0 when it does not.
+struct Fehlerstelle {
+    int zeile = 0;
+    Zellart art = Zellart::Zahl;
+};
+
 /// The cells of one summed column as they stood before the run.
 struct Ausgangsspalte {
-    std::vector<double> wert;
-    std::vector<char> keineZahl;
+    std::vector<qint64> wert; // ten-thousandths; 0 for a failing cell
+    std::vector<Zellart> art;
     std::vector<int> fehlerzeilen; // ascending
+    Gross gesamt = 0;
 
     void lesen(const Zellen& z, int spalte, int n, const Gebietsschema& g, Rechenspeicher::Daten& d) {
-        wert.assign(static_cast<std::size_t>(n), 0.0);
-        keineZahl.assign(static_cast<std::size_t>(n), 0);
+        wert.assign(static_cast<std::size_t>(n), 0);
+        art.assign(static_cast<std::size_t>(n), Zellart::Zahl);
         for (int j = 1; j < n; ++j) {
             Rechenspeicher::Daten::Zeile& c = d.zeile(j);
-            const std::optional<double> w = (spalte == spalte::St ? c.st : c.summe).von(z.text(j, spalte), g);
-            if (w) {
-                wert[static_cast<std::size_t>(j)] = *w;
+            const std::optional<Geld> w = (spalte == spalte::St ? c.st : c.summe).von(z.text(j, spalte), g);
+            const std::size_t uj = static_cast<std::size_t>(j);
+            if (w && w->gueltig()) {
+                wert[uj] = w->roh();
+                gesamt += w->roh();
             } else {
-                keineZahl[static_cast<std::size_t>(j)] = 1;
+                art[uj] = w ? Zellart::ZuGross : Zellart::KeineZahl;
                 fehlerzeilen.push_back(j);
             }
         }
     }
-    /// First row below `zeile` whose original cell is not a number, 0 if none.
-    int fehlerUnter(int zeile) const {
+    /// First row below `zeile` whose original cell fails.
+    Fehlerstelle fehlerUnter(int zeile) const {
         const auto it = std::upper_bound(fehlerzeilen.begin(), fehlerzeilen.end(), zeile);
-        return it == fehlerzeilen.end() ? 0 : *it;
+        if (it == fehlerzeilen.end()) return {};
+        return {*it, art[static_cast<std::size_t>(*it)]};
     }
 };
 
-/// A column sum taken at a priced line: the rows down to that line in their state at that moment;
-/// the rows below still held their original cells, which are added when the text is made.
+/// A column sum taken at a priced line.
 struct Summenstand {
     bool da = false;
     int zeile = 0;
-    double teilsumme = 0;
-
-    QString text(const Ausgangsspalte& a, int n, const Gebietsschema& g) const {
-        double s = teilsumme;
-        for (int j = zeile + 1; j < n; ++j)
-            s += a.wert[static_cast<std::size_t>(j)];
-        return zweiStellen(s, g);
-    }
+    Geld summe;
 };
 
-/// A summed column during the run: the running sum of the rows already finished.
+/// A summed column during the run: the rows already finished, as they are now and as they were.
 struct Laufspalte {
-    double summe = 0;
-    int ersterFehler = 0; // first finished row whose cell is not a number
+    Gross summe = 0;
+    Gross bisherAlt = 0;
+    Fehlerstelle erster; // first finished row whose cell fails
 
-    void abschliessen(int zeile, double wert, bool keineZahl) {
-        if (keineZahl) {
-            if (ersterFehler == 0) ersterFehler = zeile;
+    void abschliessen(int zeile, qint64 wert, Zellart art, qint64 alt) {
+        bisherAlt += alt;
+        if (art != Zellart::Zahl) {
+            if (erster.zeile == 0) erster = {zeile, art};
         } else {
             summe += wert;
         }
     }
-    /// Row at which summing the column now fails (finished rows, then the current one, then the
-    /// untouched ones below), 0 when it succeeds.
-    int fehler(int zeile, bool aktuellKeineZahl, const Ausgangsspalte& a) const {
-        if (ersterFehler != 0) return ersterFehler;
-        if (aktuellKeineZahl) return zeile;
+    /// Where summing the column now fails (finished rows, then the current one, then the untouched
+    /// ones below).
+    Fehlerstelle fehler(int zeile, Zellart aktuell, const Ausgangsspalte& a) const {
+        if (erster.zeile != 0) return erster;
+        if (aktuell != Zellart::Zahl) return {zeile, aktuell};
         return a.fehlerUnter(zeile);
+    }
+    /// The column's sum now: finished rows, the current one, and the rows below as they were.
+    Geld voll(int zeile, qint64 aktuell, const Ausgangsspalte& a) const {
+        return summeAus(summe + aktuell + (a.gesamt - bisherAlt - a.wert[static_cast<std::size_t>(zeile)]));
     }
 };
 
@@ -210,40 +268,45 @@ QString fehlertext(Rechenfehler art, int zeile) {
     case Rechenfehler::GesamtKeineZahl:
         beschreibung = QStringLiteral("In Zeile %1 steht in der Spalte Gesamt keine Zahl.");
         break;
+    case Rechenfehler::ZuGross:
+        return geldZuGrossText();
     }
     return beschreibung.arg(zeile) + QLatin1Char('\n') + QStringLiteral(" Keine Zahl eingegeben !");
 }
 
-std::optional<QString> steuer_berechnen(double satz, double summe, bool netto, const Gebietsschema& g) {
-    if (netto) return dreiStellen((satz / 100) * summe, g);
-    const double nenner = satz + 100;
-    if (nenner == 0) return std::nullopt;
-    return dreiStellen((satz / nenner) * summe, g);
+std::optional<QString> steuer_berechnen(Geld satz, Geld summe, bool netto, const Gebietsschema& g) {
+    const std::optional<Geld> steuer = zeilensteuer(satz, summe, netto);
+    if (!steuer || !steuer->gueltig()) return std::nullopt;
+    return dreiStellen(*steuer, g);
 }
 
 std::optional<QString> spalte_summieren(const Zellen& z, int spalte, const Gebietsschema& g) {
-    double summe = 0;
+    Gross summe = 0;
     const int n = z.zeilen();
     for (int j = 1; j < n; ++j) {
-        const std::optional<double> w = summenwert(z.text(j, spalte), g);
-        if (!w) return std::nullopt;
-        summe += *w;
+        const std::optional<Geld> w = summenwert(z.text(j, spalte), g);
+        if (!w || !w->gueltig()) return std::nullopt;
+        summe += w->roh();
     }
-    return zweiStellen(summe, g);
+    const Geld s = summeAus(summe);
+    if (!s.gueltig()) return std::nullopt;
+    return zweiStellen(s, g);
 }
 
-void summe_ableiten(int index, bool netto, const Gebietsschema& g, Summen& summen) {
+bool summe_ableiten(int index, bool netto, const Gebietsschema& g, Summen& summen) {
+    bool gehalten = true;
     if (index == 0 || index == 3) {
-        const std::optional<double> gesamt = summenwert(summen.gesamt, g);
-        const std::optional<double> steuer = summenwert(summen.steuer, g);
+        const std::optional<Geld> gesamt = summenwert(summen.gesamt, g);
+        const std::optional<Geld> steuer = summenwert(summen.steuer, g);
         if (gesamt && steuer) {
-            if (netto)
-                summen.bruttoRechn = zweiStellen(*gesamt + *steuer, g);
-            else
-                summen.netto = zweiStellen(*gesamt - *steuer, g);
+            const Geld wert = (netto ? *gesamt + *steuer : *gesamt - *steuer).gerundet(2);
+            gehalten = wert.gueltig();
+            // Too large to hold: the field is emptied rather than left with a stale total.
+            (netto ? summen.bruttoRechn : summen.netto) = zweiStellen(wert, g);
         }
     }
     summen.betrag = netto ? summen.bruttoRechn : summen.gesamt;
+    return gehalten;
 }
 
 void editor_uebernehmen(Zellen& z, const Rechenvorgaben& v) {
@@ -273,7 +336,6 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
     const int n = z.zeilen();
     if (n < 2) return e;
     const Gebietsschema& g = v.gebiet;
-    const QString& land = g.land;
     const bool schweiz = g.istSchweiz();
 
     // Pre-fill of the current row's rate; its conditions can only turn false during the run, so
@@ -282,10 +344,10 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
     if (r >= 1 && r < n && !v.editorText.isEmpty() &&
         (v.spalte == spalte::Anzahl || v.spalte == spalte::Einzelpreis) &&
         z.text(r, spalte::MWST).isEmpty()) {
-        const double anderer = v.spalte == spalte::Einzelpreis
-                                   ? fuehrendeZahl(betrag_normieren(z.text(r, spalte::Anzahl), land))
-                                   : fuehrendeZahl(preistextVon(z.text(r, spalte::Einzelpreis), land));
-        if (anderer != 0) z.setText(r, spalte::MWST, zweiStellenText(v.standardSteuersatz, g));
+        const Geld anderer = v.spalte == spalte::Einzelpreis
+                                 ? mengeAusZelle(z.text(r, spalte::Anzahl), g)
+                                 : preisAusZelle(z.text(r, spalte::Einzelpreis), g);
+        if (!anderer.istNull()) z.setText(r, spalte::MWST, zweiStellenText(v.standardSteuersatz, g));
     }
 
     Rechenspeicher eigener;
@@ -302,19 +364,26 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
 
     const auto abschluss = [&] {
         if (steuerStand.da) {
-            summen.steuer = steuerStand.text(alt5, n, g);
-            if (gesamtStand.da) summen.gesamt = gesamtStand.text(alt6, n, g);
-            summe_ableiten(3, v.netto, g, summen);
+            summen.steuer = zweiStellen(steuerStand.summe, g);
+            if (gesamtStand.da) summen.gesamt = zweiStellen(gesamtStand.summe, g);
+            if (!summe_ableiten(3, v.netto, g, summen) && e.art == Rechenfehler::Keiner) {
+                e.art = Rechenfehler::ZuGross;
+                e.fehlerZeile = steuerStand.zeile;
+                e.fehler = fehlertext(e.art, e.fehlerZeile);
+            }
         }
         e.steuerGeschrieben = steuerStand.da;
         e.summenGeschrieben = gesamtStand.da;
     };
     const auto fehlschlag = [&](Rechenfehler art, int zeile) {
-        abschluss();
         e.art = art;
         e.fehlerZeile = zeile;
         e.fehler = fehlertext(art, zeile);
+        abschluss();
         return e;
+    };
+    const auto summenfehler = [](Zellart art, Rechenfehler keineZahl) {
+        return art == Zellart::KeineZahl ? keineZahl : Rechenfehler::ZuGross;
     };
 
     const QString nullAnzahl = QStringLiteral("0,00");
@@ -325,66 +394,63 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
         const QString preisZelle = z.text(i, spalte::Einzelpreis);
         const QString anzahl = z.text(i, spalte::Anzahl);
         if (!c.da || c.preisZelle != preisZelle || c.anzahl != anzahl) {
-            const Preis preis = preisVon(preisZelle, land);
             c.da = true;
             c.preisZelle = preisZelle;
             c.anzahl = anzahl;
-            c.bepreist = preis.bepreist;
-            c.produkt = preis.wert * normierterBetrag(anzahl, land);
+            c.bepreist = istBepreist(preisZelle);
+            c.produkt = c.bepreist ? mengeAusZelle(anzahl, g).mal(preisAusZelle(preisZelle, g)) : Geld();
             c.gesamtDa = false;
             c.steuerDa = false;
         }
-        const double produkt = c.produkt;
 
-        double st = alt5.wert[ui];
-        bool stKeineZahl = alt5.keineZahl[ui];
-        double gesamt = alt6.wert[ui];
-        bool gesamtKeineZahl = alt6.keineZahl[ui];
+        qint64 st = alt5.wert[ui];
+        Zellart stArt = alt5.art[ui];
+        qint64 gesamt = alt6.wert[ui];
+        Zellart gesamtArt = alt6.art[ui];
 
         if (c.bepreist) {
             ++position;
             if (!c.gesamtDa) {
-                c.gesamt.text = zweiStellen(schweiz ? produkt : produkt / 10000, g);
-                c.gesamt.wert = gebietsZahl(c.gesamt.text, g);
+                c.gesamt = c.produkt.gerundet(2);
+                c.gesamtText = zweiStellen(c.gesamt, g);
                 c.gesamtDa = true;
             }
-            schreiben(z, i, spalte::Gesamt, c.gesamt.text);
-            c.summe.merken(c.gesamt.text, c.gesamt.wert);
-            gesamt = c.gesamt.wert.value_or(0);
-            gesamtKeineZahl = !c.gesamt.wert;
+            if (!c.gesamt.gueltig()) return fehlschlag(Rechenfehler::ZuGross, i);
+            schreiben(z, i, spalte::Gesamt, c.gesamtText);
+            c.summe.merken(c.gesamtText, c.gesamt);
+            gesamt = c.gesamt.roh();
+            gesamtArt = Zellart::Zahl;
 
             const QString mwst = z.text(i, spalte::MWST);
-            if (!mwst.isEmpty() && !schweiz) {
-                if (!c.gesamt.wert) return fehlschlag(Rechenfehler::GesamtKeineZahl, i);
-                if (*c.gesamt.wert != 0) {
-                    if (!c.steuerDa || c.mwst != mwst) {
-                        c.mwst = mwst;
-                        c.satz = gebietsZahl(mwst, g);
-                        c.steuer.reset();
-                        if (c.satz) {
-                            if (std::optional<QString> t =
-                                    steuer_berechnen(*c.satz, produkt / 10000, v.netto, g)) {
-                                const std::optional<double> w = gebietsZahl(*t, g);
-                                c.steuer = GeschriebenerText{std::move(*t), w};
-                            }
-                        }
-                        c.steuerDa = true;
-                    }
-                    if (!c.satz) return fehlschlag(Rechenfehler::MwstKeineZahl, i);
-                    if (!c.steuer) return fehlschlag(Rechenfehler::SatzMinusHundert, i);
-                    schreiben(z, i, spalte::St, c.steuer->text);
-                    c.st.merken(c.steuer->text, c.steuer->wert);
-                    st = c.steuer->wert.value_or(0);
-                    stKeineZahl = !c.steuer->wert;
+            if (!mwst.isEmpty() && !schweiz && !c.gesamt.istNull()) {
+                if (!c.steuerDa || c.mwst != mwst) {
+                    c.mwst = mwst;
+                    c.satz = satzAusZelle(mwst, g);
+                    c.steuer = c.satz ? zeilensteuer(*c.satz, c.produkt, v.netto) : std::nullopt;
+                    c.steuerText = c.steuer ? dreiStellen(*c.steuer, g) : QString();
+                    c.steuerDa = true;
                 }
+                if (!c.satz) return fehlschlag(Rechenfehler::MwstKeineZahl, i);
+                if (!c.satz->gueltig()) return fehlschlag(Rechenfehler::ZuGross, i);
+                if (!c.steuer) return fehlschlag(Rechenfehler::SatzMinusHundert, i);
+                if (!c.steuer->gueltig()) return fehlschlag(Rechenfehler::ZuGross, i);
+                schreiben(z, i, spalte::St, c.steuerText);
+                c.st.merken(c.steuerText, c.steuer);
+                st = c.steuer->roh();
+                stArt = Zellart::Zahl;
             }
 
-            if (const int f = lauf5.fehler(i, stKeineZahl, alt5))
-                return fehlschlag(Rechenfehler::StKeineZahl, f);
-            steuerStand = {true, i, lauf5.summe + st};
-            if (const int f = lauf6.fehler(i, gesamtKeineZahl, alt6))
-                return fehlschlag(Rechenfehler::GesamtKeineZahl, f);
-            gesamtStand = {true, i, lauf6.summe + gesamt};
+            if (const Fehlerstelle f = lauf5.fehler(i, stArt, alt5); f.zeile != 0)
+                return fehlschlag(summenfehler(f.art, Rechenfehler::StKeineZahl), f.zeile);
+            // A sum too large to show stops the run; the totals of the line before stay.
+            const Geld steuerSumme = lauf5.voll(i, st, alt5);
+            if (!steuerSumme.gueltig()) return fehlschlag(Rechenfehler::ZuGross, i);
+            steuerStand = {true, i, steuerSumme};
+            if (const Fehlerstelle f = lauf6.fehler(i, gesamtArt, alt6); f.zeile != 0)
+                return fehlschlag(summenfehler(f.art, Rechenfehler::GesamtKeineZahl), f.zeile);
+            const Geld gesamtSumme = lauf6.voll(i, gesamt, alt6);
+            if (!gesamtSumme.gueltig()) return fehlschlag(Rechenfehler::ZuGross, i);
+            gesamtStand = {true, i, gesamtSumme};
 
             schreiben(z, i, spalte::W, v.waehrung);
             if (c.position != position || c.positionText.isEmpty()) {
@@ -393,11 +459,11 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
             }
             schreiben(z, i, spalte::Pos, c.positionText);
         }
-        if (produkt == 0) {
+        if (c.produkt.istNull()) {
             schreiben(z, i, spalte::St, QString());
-            c.st.merken(QString(), 0.0);
+            c.st.merken(QString(), Geld());
             st = 0;
-            stKeineZahl = false;
+            stArt = Zellart::Zahl;
         }
         if (anzahl == nullAnzahl) {
             schreiben(z, i, spalte::Einzelpreis, QString());
@@ -405,8 +471,8 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
             schreiben(z, i, spalte::Pos, QString());
             schreiben(z, i, spalte::Bezeichnung, QString());
         }
-        lauf5.abschliessen(i, st, stKeineZahl);
-        lauf6.abschliessen(i, gesamt, gesamtKeineZahl);
+        lauf5.abschliessen(i, st, stArt, alt5.wert[ui]);
+        lauf6.abschliessen(i, gesamt, gesamtArt, alt6.wert[ui]);
     }
     abschluss();
     return e;

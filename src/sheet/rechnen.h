@@ -1,6 +1,7 @@
 #pragma once
 
 #include "amounts/gebiet.h"
+#include "amounts/geld.h"
 #include "sheet/zellen.h"
 
 #include <QString>
@@ -55,6 +56,7 @@ enum class Rechenfehler {
     SatzMinusHundert, ///< a rate of -100 in gross mode (division by zero)
     StKeineZahl,      ///< a cell of column St is not a number when the column is summed
     GesamtKeineZahl,  ///< a cell of column Gesamt is not a number when the column is summed
+    ZuGross,          ///< a value, a line total, a tax or a sum is beyond what `Geld` holds
 };
 
 /// Title of the message shown when a recalculation stops at a non-number.
@@ -69,12 +71,39 @@ struct Rechenergebnis {
     int fehlerZeile = 0; ///< row of the offending cell
 };
 
-/// Message text for a failure: a short description, a line feed and " Keine Zahl eingegeben !".
+/// Message text for a failure: a short description, a line feed and " Keine Zahl eingegeben !";
+/// for a value too large `geldZuGrossText()`.
 QString fehlertext(Rechenfehler art, int zeile);
 
-/// Tax of one line in the three-decimal form; nullopt where it cannot be computed (rate -100 gross).
-std::optional<QString> steuer_berechnen(double satz, double summe, bool netto, const Gebietsschema& g);
-/// Sum of one column (rows 1..) in the two-decimal form; nullopt when a cell is not a number.
+// How the sheet reads its cells, for everything that works with a line's figures (the document
+// value, the e-invoice). All amounts are in currency units. Outside Switzerland quantity and price
+// are read as hundredths: `betrag_normieren`, then the leading number ("12,50" is 12,50; a price's
+// commas are dropped first, so "12,5" as a price is 1,25 and as a quantity 0,12). In Switzerland
+// they are plain decimals. A value beyond what `Geld` holds is invalid, and so is every figure
+// worked out from it; the sheet refuses such a line (`Rechenfehler::ZuGross`).
+
+/// Quantity of a line (column Anzahl).
+Geld mengeAusZelle(const QString& anzahl, const Gebietsschema& g);
+/// Unit price of a line (column Einzelpreis).
+Geld preisAusZelle(const QString& preis, const Gebietsschema& g);
+/// Whether a line is priced: numbered, totalled and taxed. True for every price text that holds
+/// something besides commas and apostrophes (a price that is no number is priced and reads 0).
+bool istBepreist(const QString& preis);
+/// The line total before rounding, exactly `mengeAusZelle(anzahl) × preisAusZelle(preis)`
+/// (`Geld::mal`); 0 for a line that is not priced. Gesamt is this rounded to cents.
+Geld zeilensumme(const QString& anzahl, const QString& preis, const Gebietsschema& g);
+/// Tax rate of a line (column MWST) in percent, the locale reading; nullopt when it is no number.
+std::optional<Geld> satzAusZelle(const QString& mwst, const Gebietsschema& g);
+/// The St of a line: gross rate ÷ (100 + rate) × total, net rate ÷ 100 × total, worked out from
+/// the unrounded line total and rounded once to thousandths. nullopt for a rate of −100 in gross
+/// mode (division by zero); invalid when too large.
+std::optional<Geld> zeilensteuer(Geld satz, Geld summe, bool netto);
+
+/// Tax of one line in the three-decimal form (`zeilensteuer`); nullopt where it cannot be computed
+/// (rate −100 gross, or too large).
+std::optional<QString> steuer_berechnen(Geld satz, Geld summe, bool netto, const Gebietsschema& g);
+/// Sum of one column (rows 1..) in the two-decimal form; nullopt when a cell is not a number, or
+/// a cell or the sum is too large.
 std::optional<QString> spalte_summieren(const Zellen& z, int spalte, const Gebietsschema& g);
 
 /// Commits the editor text into the current cell (columns 0..4) as the leave-cell event does;
@@ -85,8 +114,17 @@ void editor_uebernehmen(Zellen& z, const Rechenvorgaben& v);
 /// BruttoRechn and the document amount as the totals' change follow-up does, also when a total's
 /// text stayed the same. When a reading fails, the cells and totals written up to that point stay
 /// and the result carries the message text. A cell is written only when its text changes.
+///
+/// Every figure is exact decimal arithmetic rounded half away from zero: a line's total is
+/// rounded to cents, its St to thousandths from the unrounded total, the Steuer total is the St
+/// column summed and rounded to cents. A priced line whose quantity, price, total or tax is too
+/// large stops the run there (`ZuGross`); so does a column sum whose first failing cell from the
+/// top is too large, or which is too large itself. A derived total too large to hold is emptied
+/// and reported the same way once the run is through.
 Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen);
 /// The totals' follow-up for one changed total (index 0..3): Netto or BruttoRechn and Text5.
 /// Gesamt and Steuer are read in the locale, empty as 0; when one of them is not a number the
 /// derived total keeps its text (there is no sound value for it) and Text5 is copied as usual.
-void summe_ableiten(int index, bool netto, const Gebietsschema& g, Summen& summen);
+/// A derived total too large to hold is emptied, never left standing with an earlier figure, and
+/// the result is false.
+bool summe_ableiten(int index, bool netto, const Gebietsschema& g, Summen& summen);

@@ -40,78 +40,58 @@ std::optional<double> gebietsZahlVonHand(const QString& text, const Gebietsschem
 class TstBetrag : public QObject {
     Q_OBJECT
 private slots:
+    // Computed amounts: exact values in ten-thousandths, written rounded half away from zero.
     void zweiStellen_data() {
-        QTest::addColumn<double>("wert");
+        QTest::addColumn<QString>("wert");
         QTest::addColumn<Gebietsschema>("gebiet");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("12,50") << 12.5 << de << "12,50";
-        QTest::newRow("0,99") << 0.99 << de << "0,99";
-        QTest::newRow("ohne gruppierung") << 1234.0 << de << "1234,00";
-        QTest::newRow("negativ") << -3.5 << de << "-3,50";
-        QTest::newRow("null") << 0.0 << de << "0,00";
-        QTest::newRow("minus null") << -0.0 << de << "0,00";
-        QTest::newRow("negativ auf null gerundet") << -0.001 << de << "0,00";
-        QTest::newRow("2,675 halbe nach oben") << 2.675 << de << "2,68";
-        QTest::newRow("0,125") << 0.125 << de << "0,13";
-        QTest::newRow("1,005") << 1.005 << de << "1,01";
-        QTest::newRow("-2,675 weg von null") << -2.675 << de << "-2,68";
-        QTest::newRow("knapp unter halb") << 0.12499 << de << "0,12";
-        QTest::newRow("übertrag") << 9.995 << de << "10,00";
-        QTest::newRow("übertrag groß") << 999999.995 << de << "1000000,00";
-        QTest::newRow("klein") << 0.004 << de << "0,00";
-        QTest::newRow("0,005") << 0.005 << de << "0,01";
-        QTest::newRow("summe mit binärrest") << (0.1 + 0.2) << de << "0,30";
-        QTest::newRow("1,15*3") << (1.15 * 3) << de << "3,45";
-        QTest::newRow("groß") << 123456789012.345 << de << "123456789012,35";
-        QTest::newRow("exponent") << 1e21 << de << "1000000000000000000000,00";
-        QTest::newRow("schweiz") << 12.5 << ch << "12.50";
-        QTest::newRow("schweiz ohne gruppierung") << 1234.5 << ch << "1234.50";
-        QTest::newRow("österreich") << 1234.5 << at << "1234,50";
-        QTest::newRow("unendlich") << std::numeric_limits<double>::infinity() << de << "0,00";
-        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << de << "0,00";
+        QTest::addColumn<QString>("zwei");
+        QTest::addColumn<QString>("drei");
+        QTest::newRow("12,50") << "12.5" << de << "12,50"
+                               << "12,500";
+        QTest::newRow("0,99") << "0.99" << de << "0,99"
+                              << "0,990";
+        QTest::newRow("ohne gruppierung") << "1234" << de << "1234,00"
+                                          << "1234,000";
+        QTest::newRow("negativ") << "-3.5" << de << "-3,50"
+                                 << "-3,500";
+        QTest::newRow("null") << "0" << de << "0,00"
+                              << "0,000";
+        QTest::newRow("negativ auf null gerundet") << "-0.0004" << de << "0,00"
+                                                   << "0,000";
+        QTest::newRow("negativ halbe") << "-0.0005" << de << "0,00"
+                                       << "-0,001";
+        // 0,570 + 0,105: as a double just below 0,675 and written 0,67.
+        QTest::newRow("summe genau halb") << "0.675" << de << "0,68"
+                                          << "0,675";
+        QTest::newRow("-2,675 weg von null") << "-2.675" << de << "-2,68"
+                                             << "-2,675";
+        QTest::newRow("knapp unter halb") << "0.1249" << de << "0,12"
+                                          << "0,125";
+        QTest::newRow("übertrag") << "9.995" << de << "10,00"
+                                  << "9,995";
+        QTest::newRow("übertrag groß") << "999999.9995" << de << "1000000,00"
+                                       << "1000000,000";
+        QTest::newRow("Menge mal Preis") << "30.725" << ch << "30.73"
+                                         << "30.725";
+        QTest::newRow("groß") << "922337203685477.5804" << de << "922337203685477,58"
+                              << "922337203685477,580";
+        QTest::newRow("österreich") << "1234.5" << at << "1234,50"
+                                    << "1234,500";
     }
     void zweiStellen() {
-        QFETCH(double, wert);
+        QFETCH(QString, wert);
         QFETCH(Gebietsschema, gebiet);
-        QFETCH(QString, text);
-        QCOMPARE(::zweiStellen(wert, gebiet), text);
+        const Geld g = *Geld::ausPunktText(wert);
+        QTEST(::zweiStellen(g, gebiet), "zwei");
+        QTEST(::dreiStellen(g, gebiet), "drei");
     }
 
-    void dreiStellen_data() {
-        QTest::addColumn<double>("wert");
-        QTest::addColumn<Gebietsschema>("gebiet");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("3,193") << 3.193 << de << "3,193";
-        QTest::newRow("steuer 19%") << (16.80 * 0.19) << de << "3,192";
-        QTest::newRow("halbe") << 1.0005 << de << "1,001";
-        QTest::newRow("negativ halbe") << -0.0005 << de << "-0,001";
-        QTest::newRow("ganz") << 7.0 << de << "7,000";
-        QTest::newRow("schweiz") << 0.5 << ch << "0.500";
-    }
-    void dreiStellen() {
-        QFETCH(double, wert);
-        QFETCH(Gebietsschema, gebiet);
-        QFETCH(QString, text);
-        QCOMPARE(::dreiStellen(wert, gebiet), text);
-    }
-
-    void runden_data() {
-        QTest::addColumn<double>("wert");
-        QTest::addColumn<int>("stellen");
-        QTest::addColumn<double>("ergebnis");
-        QTest::newRow("2.675") << 2.675 << 2 << 2.68;
-        QTest::newRow("0.125") << 0.125 << 2 << 0.13;
-        QTest::newRow("-0.125") << -0.125 << 2 << -0.13;
-        QTest::newRow("genau") << 2.5 << 2 << 2.5;
-        QTest::newRow("ganze zahl halbe") << 2.5 << 0 << 3.0;
-        QTest::newRow("zehner") << 1234.0 << -1 << 1230.0;
-        QTest::newRow("klein") << 0.0001 << 2 << 0.0;
-    }
-    void runden() {
-        QFETCH(double, wert);
-        QFETCH(int, stellen);
-        QFETCH(double, ergebnis);
-        QCOMPARE(::runden(wert, stellen), ergebnis);
+    void nichtDarstellbar() {
+        // Rounding past the largest amount, and an invalid one, give no text at all.
+        const Geld groesster = Geld::ausRoh(std::numeric_limits<qint64>::max());
+        QCOMPARE(::zweiStellen(groesster, de), QStringLiteral("922337203685477,58"));
+        QCOMPARE(::dreiStellen(groesster, de), QString());
+        QCOMPARE(::zweiStellen(Geld::ungueltig(), de), QString());
     }
 
     void textFormen_data() {
@@ -139,6 +119,32 @@ private slots:
                                  << "1234.500";
         QTest::newRow("schweiz komma") << "12,5" << ch << "12,5"
                                        << "12,5";
+        QTest::newRow("2,675") << "2,675" << de << "2,68"
+                               << "2,675";
+        // Rounded once, as typed: not first at the fourth decimal and then again.
+        QTest::newRow("2,67499") << "2,67499" << de << "2,67"
+                                 << "2,675";
+        QTest::newRow("0,0004999") << "0,0004999" << de << "0,00"
+                                   << "0,000";
+        QTest::newRow("viele stellen") << "0,12499999999999999999" << de << "0,12"
+                                       << "0,125";
+        QTest::newRow("negativ wird null") << "-0,001" << de << "0,00"
+                                           << "-0,001";
+        QTest::newRow("groß") << "900000000000000,005" << de << "900000000000000,01"
+                              << "900000000000000,005";
+        // Beyond what can be computed, the form still holds the typed value (the sheet refuses it).
+        QTest::newRow("zu groß") << "1000000000000000,5" << de << "1000000000000000,50"
+                                 << "1000000000000000,500";
+        QTest::newRow("sehr groß") << "-99999999999999999999999,995" << de << "-100000000000000000000000,00"
+                                   << "-99999999999999999999999,995";
+        QTest::newRow("nur komma") << "," << de << ","
+                                   << ",";
+        QTest::newRow("komma am ende") << "12," << de << "12,00"
+                                       << "12,000";
+        QTest::newRow("führende nullen") << "-007,10" << de << "-7,10"
+                                         << "-7,100";
+        QTest::newRow("exponent ist keine zahl") << "1e5" << de << "1e5"
+                                                 << "1e5";
     }
     void textFormen() {
         QFETCH(QString, text);
@@ -288,6 +294,14 @@ private slots:
         QTest::newRow("schweiz mit komma") << "12.5,30"
                                            << "Schweiz"
                                            << " 12.53";
+        // Every digit, never an exponent.
+        QTest::newRow("10^15 hundertstel") << "10000000000000,00" << deutschland << " 1000000000000000";
+        QTest::newRow("20 stellen") << "12345678901234567890,12" << deutschland << " 1234567890123456789012";
+        QTest::newRow("negativ groß") << "-99999999999999999,99" << deutschland << "-9999999999999999999";
+        QTest::newRow("bruch bleibt genau") << "12.345.678,91" << deutschland << " 12345.678";
+        QTest::newRow("minus null") << "-0,00" << deutschland << " 0";
+        QTest::newRow("führende nullen") << "007,50" << deutschland << " 750";
+        QTest::newRow("schweiz sehr klein") << "0.0000,01" << QStringLiteral("Schweiz") << " 0.000001";
     }
     void normieren() {
         QFETCH(QString, text);
@@ -299,13 +313,13 @@ private slots:
     // Hundredths survive the round trip through the two-decimal form for every cent amount.
     void centsHinUndZurueck() {
         for (int cent = -100000; cent <= 100000; cent += 7) {
-            const QString text = ::zweiStellen(cent / 100.0, de);
+            const QString text = ::zweiStellen(Geld::ausCent(cent), de);
             QCOMPARE(qRound(::fuehrendeZahl(betrag_normieren(text, QStringLiteral("Deutschland")))), cent);
             QCOMPARE(*::gebietsZahl(text, de), cent / 100.0);
         }
     }
 
-    // The shortcuts for the plain forms read exactly as the general readings do, on generated
+    // The shortcut for the plain forms reads exactly as the general reading does, on generated
     // texts of digits, separators, signs and blanks.
     void lesungenWieAllgemein() {
         std::mt19937 zufall(20261216);
@@ -315,16 +329,14 @@ private slots:
             const int laenge = std::uniform_int_distribution<int>(0, 20)(zufall);
             for (int i = 0; i < laenge; ++i)
                 text += zeichen[std::uniform_int_distribution<qsizetype>(0, zeichen.size() - 1)(zufall)];
-            for (const QString& land : {QStringLiteral("Deutschland"), QStringLiteral("Schweiz")}) {
-                const double erwartet = ::fuehrendeZahl(betrag_normieren(text, land));
-                const double ist = normierterBetrag(text, land);
-                if (ist != erwartet || std::signbit(ist) != std::signbit(erwartet))
-                    QFAIL(qPrintable(QStringLiteral("normierterBetrag(\"%1\", %2) = %3, erwartet %4")
-                                         .arg(text, land)
-                                         .arg(ist)
-                                         .arg(erwartet)));
-            }
             for (const Gebietsschema& g : {de, ch}) {
+                // The two-decimal form rounds the digits as written, as Geld's reading does
+                // (beyond Geld's range see textFormen).
+                const std::optional<Geld> geld = Geld::ausGebietsText(text, g, 2);
+                const QString form = geld ? geld->text(2, g) : text;
+                if ((!geld || geld->gueltig()) && zweiStellenText(text, g) != form)
+                    QFAIL(qPrintable(QStringLiteral("zweiStellenText(\"%1\", %2) = %3, erwartet %4")
+                                         .arg(text, g.land, zweiStellenText(text, g), form)));
                 const std::optional<double> ist = ::gebietsZahl(text, g);
                 const std::optional<double> erwartet = gebietsZahlVonHand(text, g);
                 if (ist.has_value() != erwartet.has_value() || (ist && *ist != *erwartet))

@@ -10,6 +10,10 @@ private slots:
     void gebietsText();
     void fuehrendeZahl_data();
     void fuehrendeZahl();
+    void einmalGerundet_data();
+    void einmalGerundet();
+    void hundertstel_data();
+    void hundertstel();
     void rechnen_data();
     void rechnen();
     void anteil_data();
@@ -118,6 +122,55 @@ void TestGeld::fuehrendeZahl() {
     QFETCH(QString, text);
     QFETCH(QString, erwartet);
     QCOMPARE(Geld::ausFuehrenderZahl(text).punktText(4), erwartet);
+}
+
+void TestGeld::einmalGerundet_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("stellen");
+    QTest::addColumn<QString>("erwartet");
+
+    // The digit after the last kept one decides, whatever follows: no second rounding.
+    QTest::newRow("2,67499 zwei") << "2,67499" << 2 << "2.6700";
+    QTest::newRow("2,67499 vier") << "2,67499" << 4 << "2.6750";
+    QTest::newRow("2,675 zwei") << "2,675" << 2 << "2.6800";
+    QTest::newRow("negativ halbe") << "-0,125" << 2 << "-0.1300";
+    QTest::newRow("negativ auf null") << "-0,0049" << 2 << "0.0000";
+    QTest::newRow("drei") << "3,1925" << 3 << "3.1930";
+    QTest::newRow("ganz") << "7,5" << 0 << "8.0000";
+    QTest::newRow("übertrag") << "9,999" << 2 << "10.0000";
+    QTest::newRow("lange nachkommastellen") << "0,12499999999999999999999" << 2 << "0.1200";
+    QTest::newRow("stellen über vier") << "1,23456" << 9 << "1.2346";
+    QTest::newRow("zu groß") << "922337203685477,99" << 2 << "";
+}
+
+void TestGeld::einmalGerundet() {
+    QFETCH(QString, text);
+    QFETCH(int, stellen);
+    QFETCH(QString, erwartet);
+    QCOMPARE(vierStellen(Geld::ausGebietsText(text, Gebietsschema::deutschland(), stellen)), erwartet);
+}
+
+void TestGeld::hundertstel_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("teilerStellen");
+    QTest::addColumn<QString>("erwartet");
+
+    QTest::newRow("1250 hundertstel") << " 1250" << 2 << "12.5000";
+    QTest::newRow("negativ") << "-350" << 2 << "-3.5000";
+    QTest::newRow("bruch") << " 12.3" << 2 << "0.1230";
+    QTest::newRow("bruch gerundet") << "12.345" << 2 << "0.1235";
+    QTest::newRow("bruch negativ gerundet") << "-12.345" << 2 << "-0.1235";
+    QTest::newRow("10^15 hundertstel") << " 1000000000000000" << 2 << "10000000000000.0000";
+    QTest::newRow("größte hundertstel") << "92233720368547758" << 2 << "922337203685477.5800";
+    QTest::newRow("zu viele hundertstel") << "92233720368547759" << 2 << "";
+    QTest::newRow("ohne teiler") << "12.5" << 0 << "12.5000";
+    QTest::newRow("zehntausendstel") << "12345" << 4 << "1.2345";
+}
+
+void TestGeld::hundertstel() {
+    QFETCH(QString, text);
+    QFETCH(int, teilerStellen);
+    QTEST(Geld::ausFuehrenderZahl(text, teilerStellen).punktText(4), "erwartet");
 }
 
 void TestGeld::rechnen_data() {

@@ -19,15 +19,17 @@ inline void tippen(QWidget* editor, const QString& text) {
 }
 
 /// One line typed from the keyboard alone, starting in column 1 of the current row: description,
-/// quantity and price, Return, then back to column 1.
+/// quantity and price, then a rate over the pre-filled one (the editor selects it) when one is
+/// given, Return, then back to column 1.
 inline void zeileTippen(QWidget* editor, const QString& bezeichnung, const QString& anzahl,
-                        const QString& preis) {
+                        const QString& preis, const QString& satz = {}) {
     tippen(editor, bezeichnung);
     QTest::keyClick(editor, Qt::Key_Right);
     tippen(editor, anzahl);
     QTest::keyClick(editor, Qt::Key_Right);
     tippen(editor, preis);
     QTest::keyClick(editor, Qt::Key_Right);
+    tippen(editor, satz);
     QTest::keyClick(editor, Qt::Key_Return);
     for (int i = 0; i < 3; ++i)
         QTest::keyClick(editor, Qt::Key_Left);

@@ -16,21 +16,22 @@
 #include <QTest>
 #include <memory>
 
-/// A started main window over a fresh program folder (date 16.12.2026, German locale), optionally
-/// with a settings file.
+/// A started main window over a fresh program folder (date 16.12.2026, German locale unless
+/// given), optionally with a settings file.
 struct Hauptfenster {
     QTemporaryDir dir;
     std::unique_ptr<Programm> p;
     Form1* f = nullptr;
 
     explicit Hauptfenster(const QByteArray& ini = {},
-                          const std::function<void(const QString&)>& vorStart = {}) {
+                          const std::function<void(const QString&)>& vorStart = {},
+                          const Gebietsschema& gebiet = Gebietsschema::deutschland()) {
         if (!ini.isNull()) {
             QFile datei(iniPfadFuer(dir.path(), QStringLiteral("kontorix")));
             if (datei.open(QIODevice::WriteOnly)) datei.write("[Einstellungen]\r\n" + ini);
         }
         if (vorStart) vorStart(dir.path());
-        p = std::make_unique<Programm>(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
+        p = std::make_unique<Programm>(dir.path(), gebiet, QDate(2026, 12, 16));
         f = &p->fenster<Form1>();
         f->bildschirmVorgabe = QSize(1024, 768);
         f->setWindowState(Qt::WindowNoState);

@@ -153,7 +153,10 @@ void TstDrucklayout::buendig() {
 
 void TstDrucklayout::betragstext() {
     const Gebietsschema de = Gebietsschema::deutschland();
-    QCOMPARE(fmt(1234.5, QStringLiteral("EUR"), de), QStringLiteral("1234,50 EUR"));
+    QCOMPARE(fmt(Geld::ausCent(123450), QStringLiteral("EUR"), de), QStringLiteral("1234,50 EUR"));
+    QCOMPARE(fmt(*Geld::ausPunktText(QStringLiteral("0.675")), QStringLiteral("EUR"), de),
+             QStringLiteral("0,68 EUR"));
+    QCOMPARE(fmt(QStringLiteral("-0,001"), QStringLiteral("EUR"), de), QStringLiteral("0,00 EUR"));
     QCOMPARE(fmt(QStringLiteral("12,5"), QStringLiteral("EUR"), de), QStringLiteral("12,50 EUR"));
     // An empty hidden total (nothing calculated yet) prints as zero.
     QCOMPARE(fmt(QString(), QStringLiteral("EUR"), de), QStringLiteral("0,00 EUR"));
@@ -166,6 +169,14 @@ void TstDrucklayout::betragstext() {
         geworfen = f.nummer == druckfehler::Typ;
     }
     QVERIFY(geworfen);
+    // A hidden total beyond what can be computed is refused, not printed wrapped or rounded.
+    int nummer = 0;
+    try {
+        fmt(QStringLiteral("1000000000000000,00"), QStringLiteral("EUR"), de);
+    } catch (const Druckfehler& f) {
+        nummer = f.nummer;
+    }
+    QCOMPARE(nummer, druckfehler::Ueberlauf);
 }
 
 void TstDrucklayout::briefkopf_verschiebung_data() {
