@@ -54,6 +54,10 @@ std::vector<Steuersatzsumme> steuersaetze(const std::vector<Belegzeile>& zeilen,
     return aus;
 }
 
+bool Belegzeile::bepreist() const {
+    return istBepreist(text(spalte::Einzelpreis));
+}
+
 Belegart belegartAusTitel(const QString& titel) {
     if (titel == QStringLiteral("Angebot")) return Belegart::Angebot;
     if (titel == QStringLiteral("Nettorechnung")) return Belegart::Nettorechnung;

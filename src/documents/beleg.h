@@ -25,8 +25,8 @@ struct Belegzeile {
     std::array<QString, spalte::Anzahl_Spalten> zellen;
 
     const QString& text(int spalte) const { return zellen[static_cast<std::size_t>(spalte)]; }
-    /// A priced line has a price; it is numbered, totalled and taxed.
-    bool bepreist() const { return !text(spalte::Einzelpreis).isEmpty(); }
+    /// A priced line has a price; it is numbered, totalled and taxed (as the sheet decides it).
+    bool bepreist() const;
 };
 
 /// The figures of one tax rate over the priced lines that carry it.

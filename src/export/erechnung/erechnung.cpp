@@ -4,6 +4,7 @@
 #include "export/erechnung/kunden.h"
 #include "printing/girocode.h"
 #include "settings/firmendaten.h"
+#include "sheet/rechnen.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -15,13 +16,6 @@ namespace {
 __extension__ typedef __int128 Gross;
 
 const QString Fehlt = QStringLiteral("Für die E-Rechnung fehlt: ");
-
-/// A quantity or amount cell read as the sheet reads it (an empty cell is 0); nullopt when it is
-/// not a number. The one place that interprets cells, so it can follow the sheet's own reading.
-std::optional<Geld> zellenZahl(const QString& text, const Gebietsschema& g) {
-    if (text.trimmed().isEmpty()) return Geld();
-    return Geld::ausGebietsText(text, g);
-}
 
 /// Text for XML: characters XML 1.0 cannot carry become blanks, runs of white space one blank.
 QString sauber(const QString& text) {
@@ -395,12 +389,16 @@ private:
             z.name = name;
             const QString pos = QStringLiteral("Position %1").arg(z.nr);
             if (name.isEmpty()) fehlt(QStringLiteral("Bezeichnung der ") + pos);
-            const std::optional<Geld> menge = zellenZahl(bz.text(spalte::Anzahl), g);
-            if (!menge || !menge->gueltig())
+            // Quantity and price as the sheet reads them, so quantity × price is its line total.
+            // A quantity that is no number (a word) reads 0 on the sheet, but cannot be invoiced.
+            const QString anzahl = bz.text(spalte::Anzahl);
+            const Geld menge = mengeAusZelle(anzahl, g);
+            if (!menge.gueltig() || (!anzahl.trimmed().isEmpty() && !Geld::ausGebietsText(anzahl, g)))
                 zeileFehlt(QStringLiteral("gültige Anzahl der ") + pos);
             else
-                z.menge = *menge;
-            z.preis = zellenZahl(bz.text(spalte::Einzelpreis), g).value_or(Geld());
+                z.menge = menge;
+            z.preis = preisAusZelle(bz.text(spalte::Einzelpreis), g);
+            if (!z.preis.gueltig()) zeileFehlt(QStringLiteral("gültiger Einzelpreis der ") + pos);
             const std::optional<Geld> gesamt = Geld::ausGebietsText(bz.text(spalte::Gesamt), g);
             if (!gesamt || !ganzeCent(*gesamt))
                 m_unstimmig << pos + QStringLiteral(" ist nicht berechnet");
