@@ -5,6 +5,7 @@
 #include "printing/druck.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
+#include "sheet/rechnen.h"
 #include "tests/printing/testzellen.h"
 
 #include <QElapsedTimer>
@@ -14,21 +15,28 @@
 #include <vector>
 
 namespace {
-struct Beleg {
+struct Druckbeleg {
     TestZellen zellen;
     Druckdaten d;
-    explicit Beleg(int posten) {
-        d.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
-                   QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),
-                   QStringLiteral("K-77"),        QString()};
-        d.nummer = QStringLiteral("1001");
-        d.datum = QStringLiteral("16.12.2026");
-        d.zellen = &zellen;
+    Summen summen;
+    /// The print data with the grid and totals taken into the document.
+    Druckdaten daten() const {
+        Druckdaten x = d;
+        zeilenUebernehmen(x.beleg, zellen);
+        x.beleg.summen = belegsummen(summen, x.beleg.gebiet);
+        return x;
+    }
+    explicit Druckbeleg(int posten) {
+        d.beleg.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
+                         QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),
+                         QStringLiteral("K-77"),        QString()};
+        d.beleg.nummer = QStringLiteral("1001");
+        d.beleg.datum = QStringLiteral("16.12.2026");
         for (int i = 1; i <= posten; ++i)
             zellen.posten(i, QStringLiteral("10,00"));
-        d.gesamt = QStringLiteral("%1,00").arg(10 * posten);
-        d.netto = d.gesamt;
-        d.steuer = QStringLiteral("0,00");
+        summen.gesamt = QStringLiteral("%1,00").arg(10 * posten);
+        summen.netto = summen.gesamt;
+        summen.steuer = QStringLiteral("0,00");
         d.einstellungen.drucker = QStringLiteral("PDF");
         d.einstellungen.iban = QStringLiteral("DE02100100100006820101");
         d.briefkopf = briefkopf_setzen({QStringLiteral("Muster GmbH"), QStringLiteral("Werkzeuge aller Art"),
@@ -55,13 +63,13 @@ QString drucken() {
     QTemporaryDir dir;
     QString ergebnis;
     for (const auto& [posten, laeufe] : {std::pair{10, 9}, std::pair{1000, 7}, std::pair{30000, 1}}) {
-        const Beleg b(posten);
+        const Druckbeleg b(posten);
         int seiten = 0;
         const double ms = median_ms(laeufe, [&] {
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(dir.filePath(QStringLiteral("bench.pdf")));
-            seiten = auf_drucker_ausgeben(printer, [&b](Seite& s) { rechnung_setzen(s, b.d); });
+            seiten = auf_drucker_ausgeben(printer, [&b](Seite& s) { rechnung_setzen(s, b.daten()); });
         });
         ergebnis += QStringLiteral("%1 Zeilen (%2 Seiten) nach PDF %3 ms; ")
                         .arg(posten)
@@ -77,10 +85,10 @@ QString vorschau_zeichnen() {
     Drucker drucker({QStringLiteral("PDF")}, QStringLiteral("PDF"));
     vorschau v(p);
     v.setDrucker(drucker);
-    const Beleg b(20);
+    const Druckbeleg b(20);
     const double ms = median_ms(21, [&] {
         v.seite_leeren();
-        v.Druckvorschau(b.d);
+        v.Druckvorschau(b.daten());
     });
     return QStringLiteral("Seite mit 20 Zeilen und Summen %1 ms").arg(ms, 0, 'f', 1);
 }

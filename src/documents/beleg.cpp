@@ -17,27 +17,13 @@ std::optional<Geld> zellenwert(const QString& text, const Gebietsschema& g) {
 
 std::vector<Steuersatzsumme> steuersaetze(const std::vector<Belegzeile>& zeilen, bool nettoPreise,
                                           const Gebietsschema& g) {
-    struct Stand {
-        Geld gesamt;
-        Geld st;
-        int positionen = 0;
-    };
-    std::map<qint64, Stand> proSatz;
-    if (g.istSchweiz()) return {};
-    for (const Belegzeile& z : zeilen) {
-        if (!z.bepreist() || z.text(spalte::MWST).isEmpty()) continue;
-        const std::optional<Geld> satz = Geld::ausGebietsText(z.text(spalte::MWST), g);
-        const std::optional<Geld> st = zellenwert(z.text(spalte::St), g);
-        const std::optional<Geld> gesamt = zellenwert(z.text(spalte::Gesamt), g);
-        if (!satz || !st || !gesamt || !satz->gueltig()) continue;
-        Stand& s = proSatz[satz->roh()];
-        s.gesamt += *gesamt;
-        s.st += *st;
-        ++s.positionen;
-    }
+    Satzsammler sammler(g);
+    for (const Belegzeile& z : zeilen)
+        sammler.zeile(z.text(spalte::Einzelpreis), z.text(spalte::MWST), z.text(spalte::St),
+                      z.text(spalte::Gesamt));
     std::vector<Steuersatzsumme> aus;
-    aus.reserve(proSatz.size());
-    for (const auto& [satz, s] : proSatz) {
+    aus.reserve(sammler.saetze().size());
+    for (const auto& [satz, s] : sammler.saetze()) {
         Steuersatzsumme r;
         r.satz = Geld::ausRoh(satz);
         r.steuer = s.st.gerundet(2);
@@ -62,6 +48,18 @@ Belegart belegartAusTitel(const QString& titel) {
     if (titel == QStringLiteral("Angebot")) return Belegart::Angebot;
     if (titel == QStringLiteral("Nettorechnung")) return Belegart::Nettorechnung;
     return Belegart::Rechnung;
+}
+
+QString belegtitel(Belegart art) {
+    switch (art) {
+    case Belegart::Angebot:
+        return QStringLiteral("Angebot");
+    case Belegart::Nettorechnung:
+        return QStringLiteral("Nettorechnung");
+    case Belegart::Rechnung:
+        break;
+    }
+    return QStringLiteral("Rechnung");
 }
 
 void zeilenUebernehmen(Beleg& b, const Zellen& z) {

@@ -79,6 +79,8 @@ std::vector<Steuersatzsumme> steuersaetze(const std::vector<Belegzeile>& zeilen,
 /// The kind for the main window's title ("Rechnung", "Nettorechnung", "Angebot"); printing decides by
 /// the title, so an unknown one counts as an invoice.
 Belegart belegartAusTitel(const QString& titel);
+/// The title of a kind: "Rechnung", "Nettorechnung", "Angebot".
+QString belegtitel(Belegart art);
 
 /// Takes the header row and rows 1 .. of the cells, and works out the per-rate figures.
 void zeilenUebernehmen(Beleg& b, const Zellen& z);

@@ -1,6 +1,7 @@
 #include "printing/druck.h"
 
 #include "amounts/betrag.h"
+#include "printing/girocode.h"
 #include "settings/ini.h"
 
 #include <cmath>
@@ -25,7 +26,18 @@ qsizetype randbreite(double m) {
 }
 
 bool istAngebot(const Druckdaten& d) {
-    return d.titel == QStringLiteral("Angebot");
+    return d.beleg.art == Belegart::Angebot;
+}
+
+/// A hidden total as printed: a total that is not a number stops the job (13).
+QString summentext(Geld wert, const QString& waehrung, const Gebietsschema& g) {
+    if (!wert.gueltig()) throw Druckfehler{druckfehler::Typ};
+    return fmt(wert, waehrung, g);
+}
+
+/// The amount the printed total line shows (and the GiroCode asks for).
+Geld rechnungsbetrag(const Druckdaten& d) {
+    return d.beleg.art == Belegart::Nettorechnung ? d.beleg.summen.bruttoRechn : d.beleg.summen.gesamt;
 }
 
 /// p: blanks that keep amounts of currencies shorter than five characters in line.
@@ -47,8 +59,10 @@ template <class Ausgabe>
 int summen_ausgeben(const Druckdaten& d, const QString& M, int striche, int breite, int regel, Seite& s,
                     Ausgabe aus) {
     const Druckeinstellungen& e = d.einstellungen;
-    const Gebietsschema& g = d.gebiet;
-    const QString& w = d.waehrung;
+    const Gebietsschema& g = d.beleg.gebiet;
+    const QString& w = d.beleg.waehrung;
+    const Belegsummen& summen = d.beleg.summen;
+    const auto betrag = [&](Geld wert) { return summentext(wert, w, g); };
     int gedruckt = 0;
     aus(M + zeichen(striche, '-'));
     ++gedruckt;
@@ -58,46 +72,58 @@ int summen_ausgeben(const Druckdaten& d, const QString& M, int striche, int brei
         ++gedruckt;
     } else if (!(e.netto && e.regelung)) {
         if (!e.netto)
-            aus(M + rechts_buendig(QStringLiteral("NETTO = ") + rechts_buendig(fmt(d.netto, w, g) + p, 13),
+            aus(M + rechts_buendig(QStringLiteral("NETTO = ") + rechts_buendig(betrag(summen.netto) + p, 13),
                                    breite));
         else
-            aus(M + rechts_buendig(QStringLiteral("NETTO = ") + rechts_buendig(fmt(d.gesamt, w, g), 13) + p,
+            aus(M + rechts_buendig(QStringLiteral("NETTO = ") + rechts_buendig(betrag(summen.gesamt), 13) + p,
                                    breite));
-        aus(M + rechts_buendig(e.steuerbegriff + QStringLiteral(" = ") +
-                                   rechts_buendig(fmt(d.steuer, w, g) + p, 13),
-                               breite));
-        gedruckt += 2;
+        ++gedruckt;
+        if (d.beleg.saetze.size() > 1) {
+            // Several rates: net amount and tax per rate in place of the one tax line, so the tax
+            // of every rate stands on the invoice; the total tax is their sum.
+            for (const Steuersatzsumme& r : d.beleg.saetze) {
+                const QString satz = QLatin1Char(' ') + r.satz.text(2, g) + QStringLiteral(" %");
+                aus(M +
+                    rechts_buendig(QStringLiteral("Netto") + satz + rechts_buendig(betrag(r.netto) + p, 15),
+                                   breite));
+                aus(M + rechts_buendig(e.steuerbegriff + satz + rechts_buendig(betrag(r.steuer) + p, 15),
+                                       breite));
+                gedruckt += 2;
+            }
+        } else {
+            aus(M + rechts_buendig(e.steuerbegriff + QStringLiteral(" = ") +
+                                       rechts_buendig(betrag(summen.steuer) + p, 13),
+                                   breite));
+            ++gedruckt;
+        }
     }
     s.setFontBold(true);
     if (istAngebot(d))
-        aus(M +
-            rechts_buendig(QStringLiteral("ANGEBOTSBETRAG  = ") + rechts_buendig(fmt(d.gesamt, w, g) + p, 13),
-                           breite));
-    else if (d.titel == QStringLiteral("Nettorechnung"))
-        aus(M + rechts_buendig(QStringLiteral("RECHNUNGSBETRAG = ") +
-                                   rechts_buendig(fmt(d.bruttoRechn, w, g) + p, 15),
+        aus(M + rechts_buendig(QStringLiteral("ANGEBOTSBETRAG  = ") +
+                                   rechts_buendig(betrag(summen.gesamt) + p, 13),
                                breite));
     else
-        aus(M +
-            rechts_buendig(QStringLiteral("RECHNUNGSBETRAG = ") + rechts_buendig(fmt(d.gesamt, w, g) + p, 15),
-                           breite));
+        aus(M + rechts_buendig(QStringLiteral("RECHNUNGSBETRAG = ") +
+                                   rechts_buendig(betrag(rechnungsbetrag(d)) + p, 15),
+                               breite));
     s.setFontBold(false);
     aus(M + rechts_buendig(zeichen(33, '='), regel));
     return gedruckt + 2;
 }
 
 void kunde_und_daten(Seite& s, const Druckdaten& d, const QString& M, double links, double av) {
+    const Beleg& b = d.beleg;
     s.setSchrift({QStringLiteral("Courier New"), 12.0});
-    const bool optional = !d.kunde[5].isEmpty();
+    const bool optional = !b.kunde[5].isEmpty();
     const double e = optional ? 257 : 0;
     struct Adresszeile {
         double oben;
         const QString& feld;
     };
-    QList<Adresszeile> adresse{{av + 3294, d.kunde[0]}, {av + 3551, d.kunde[1]}};
-    if (optional) adresse.append({av + 3808, d.kunde[5]});
-    adresse.append({av + 3808 + e, d.kunde[2]});
-    adresse.append({av + 4065 + e, d.kunde[3]});
+    QList<Adresszeile> adresse{{av + 3294, b.kunde[0]}, {av + 3551, b.kunde[1]}};
+    if (optional) adresse.append({av + 3808, b.kunde[5]});
+    adresse.append({av + 3808 + e, b.kunde[2]});
+    adresse.append({av + 4065 + e, b.kunde[3]});
     for (const Adresszeile& a : adresse) {
         s.setPosition(links, a.oben);
         if (links > 0)
@@ -108,16 +134,23 @@ void kunde_und_daten(Seite& s, const Druckdaten& d, const QString& M, double lin
 
     // The data block is not moved by "Adress-v".
     const QString kopf = istAngebot(d) ? QStringLiteral("Angebot Nr.  :") : QStringLiteral("Rechnung Nr. :");
-    const struct {
+    struct Datenzeile {
         double oben;
         QString text;
         bool fett;
         double groesse;
-    } daten[] = {{3200, kopf + d.nummer + CRLF, true, 12.0},
-                 {3500, QStringLiteral("Kund.- Nr.   :") + d.kunde[4] + CRLF, false, 10.0},
-                 {3800, QStringLiteral("Datum        :") + d.datum + CRLF, false, 10.0},
-                 {4100, QStringLiteral("Bearbeiter.  :") + d.bearbeiter + CRLF, false, 10.0}};
-    for (const auto& z : daten) {
+    };
+    QList<Datenzeile> daten{{3200, kopf + b.nummer + CRLF, true, 12.0},
+                            {3500, QStringLiteral("Kund.- Nr.   :") + b.kunde[4] + CRLF, false, 10.0},
+                            {3800, QStringLiteral("Datum        :") + b.datum + CRLF, false, 10.0}};
+    // The date of supply stands under the invoice date, in a smaller type so that the sentence
+    // fits the page; the clerk moves down one row.
+    const Druckeinstellungen& st = d.einstellungen;
+    const bool leistung = st.leistungsdatumDrucken && !st.leistungsdatum.isEmpty() && !istAngebot(d);
+    if (leistung) daten.append({4100, st.leistungsdatum + CRLF, false, 8.0});
+    daten.append(
+        {leistung ? 4400.0 : 4100.0, QStringLiteral("Bearbeiter.  :") + b.bearbeiter + CRLF, false, 10.0});
+    for (const Datenzeile& z : daten) {
         s.setSchrift({QStringLiteral("Courier New"), z.groesse, z.fett});
         s.setPosition(7000, z.oben);
         if (links > 0)
@@ -142,6 +175,21 @@ QString fmt(Geld wert, const QString& waehrung, const Gebietsschema& g) {
     const QString text = zweiStellen(wert, g);
     if (text.isEmpty()) throw Druckfehler{druckfehler::Ueberlauf};
     return text + QLatin1Char(' ') + waehrung;
+}
+
+QImage girocode_fuer(const Druckdaten& d) {
+    const Druckeinstellungen& e = d.einstellungen;
+    const Geld betrag = rechnungsbetrag(d);
+    if (!e.girocode || !betrag.gueltig()) return {};
+    GiroCodeDaten daten;
+    daten.bic = e.bic;
+    daten.inhaber = e.inhaber;
+    daten.firma = e.firmenname.trimmed();
+    daten.iban = e.iban;
+    daten.cent = betrag.cent();
+    daten.nummer = d.beleg.nummer;
+    if (!giroCodeAnwendbar(daten, istAngebot(d), d.beleg.waehrung, e.girocode)) return {};
+    return giroCodeBild(giroCodeNutzdaten(daten));
 }
 
 QString fmt(const QString& summe, const QString& waehrung, const Gebietsschema& g) {
@@ -195,6 +243,11 @@ Druckeinstellungen druckeinstellungen_laden(const QString& myinifile, const Gebi
     e.steuerNrSichtbar = eins("Steuer_Nr_sichtbar");
     e.zzAnzeigen = gebietsZahl(lies("ZZanzeigen"), g) == std::optional<double>(1.0);
     e.szeile1 = lies("SZeile1");
+    const Firmendaten f = firmendaten_laden(myinifile);
+    e.leistungsdatum = f.leistungsdatum;
+    e.leistungsdatumDrucken = f.leistungsdatumDrucken;
+    e.girocode = f.girocode;
+    e.firmenname = f.firma;
     return e;
 }
 
@@ -202,8 +255,8 @@ Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const Druckeinstellun
     return briefkopf_setzen(gehalten, e.firmentext, e.schriftart, e.groesse);
 }
 
-Tabellenkopf tabellenkopf(const Zellen& z, const QString& M) {
-    auto h = [&](int c) { return z.text(0, c); };
+Tabellenkopf tabellenkopf(const Kopfzeile& kopf, const QString& M) {
+    auto h = [&](int c) { return kopf[static_cast<std::size_t>(c)]; };
     Tabellenkopf k;
     k.H = M + rechts_buendig(h(spalte::Pos), 4) + blanks(3) + links_buendig(h(spalte::Bezeichnung), 38) +
           blanks(1) + rechts_buendig(h(spalte::Anzahl), 12) + blanks(5) +
@@ -213,11 +266,11 @@ Tabellenkopf tabellenkopf(const Zellen& z, const QString& M) {
     return k;
 }
 
-QString tabellenzeile(const Zellen& z, int r, const QString& M) {
+QString tabellenzeile(const Belegzeile& z, const QString& M) {
     QString t = M;
     t.reserve(M.size() + 110);
     for (int c = 0; c < spalte::Anzahl_Spalten; ++c) {
-        const QString zelle = z.text(r, c);
+        const QString& zelle = z.text(c);
         switch (c) {
         case spalte::Pos:
             t += rechts_buendig(zelle, 4) + blanks(3);
@@ -254,8 +307,7 @@ void rechnung_setzen(Seite& s, const Druckdaten& d) {
     QString M = blanks(randbreite(m0 + 2));
     const Schrift firma = d.briefkopf.firmenschrift;
     s.setSchrift(firma);
-    Tabellenkopf kopf;
-    if (d.zellen) kopf = tabellenkopf(*d.zellen, M + blanks(3));
+    const Tabellenkopf kopf = tabellenkopf(d.beleg.kopf, M + blanks(3));
     M += blanks(3);
     const int m = static_cast<int>(M.size());
 
@@ -289,12 +341,16 @@ void rechnung_setzen(Seite& s, const Druckdaten& d) {
     // Positions with carry-over.
     int zeilen = 0, seite = 0, zuletzt = 0;
     Geld summe;
-    const int n = d.zellen ? d.zellen->zeilen() : 1;
-    for (int r = 1; r < n; ++r) {
-        const QString zeile = tabellenzeile(*d.zellen, r, M);
-        const QString gesamt = rechts_buendig(d.zellen->text(r, spalte::Gesamt), 9);
+    const Gebietsschema& g = d.beleg.gebiet;
+    const QString& waehrung = d.beleg.waehrung;
+    const std::size_t n = d.beleg.zeilen.size();
+    for (std::size_t r = 0; r < n; ++r) {
+        const Belegzeile& belegzeile = d.beleg.zeilen[r];
+        const QString zeile = tabellenzeile(belegzeile, M);
+        // The carry-over adds the line totals as printed, cut to their nine characters.
+        const QString gesamt = rechts_buendig(belegzeile.text(spalte::Gesamt), 9);
         if (gesamt != blanks(9)) {
-            const std::optional<Geld> wert = Geld::ausGebietsText(gesamt, d.gebiet);
+            const std::optional<Geld> wert = Geld::ausGebietsText(gesamt, g);
             if (!wert) throw Druckfehler{druckfehler::Typ};
             summe += *wert;
         }
@@ -303,11 +359,11 @@ void rechnung_setzen(Seite& s, const Druckdaten& d) {
         s.setSchrift({Rumpf, 8.0});
         if (seite == 0 && zeilen > 39) {
             s.zeile(QString());
-            s.zeile(M + QStringLiteral("Übertrag auf Seite 2 = ") + fmt(summe, d.waehrung, d.gebiet) + CRLF);
+            s.zeile(M + QStringLiteral("Übertrag auf Seite 2 = ") + fmt(summe, waehrung, g) + CRLF);
             s.neueSeite();
             for (int i = 0; i < 4; ++i)
                 s.zeile(QStringLiteral(" "));
-            s.zeile(M + QStringLiteral("Übertrag von Seite 1       ") + fmt(summe, d.waehrung, d.gebiet));
+            s.zeile(M + QStringLiteral("Übertrag von Seite 1       ") + fmt(summe, waehrung, g));
             s.zeile(M + zeichen(W, '-'));
             seite = 2;
             zuletzt = 40;
@@ -317,32 +373,48 @@ void rechnung_setzen(Seite& s, const Druckdaten& d) {
                 s.zeile(QStringLiteral(" "));
             s.zeile(M);
             s.zeile(M + QStringLiteral("Übertrag auf Seite ") + mitVorzeichenstelle(seite + 1) +
-                    QStringLiteral(" = ") + fmt(summe, d.waehrung, d.gebiet) + CRLF);
+                    QStringLiteral(" = ") + fmt(summe, waehrung, g) + CRLF);
             s.neueSeite();
             for (int i = 0; i < 3; ++i)
                 s.zeile(QStringLiteral(" "));
             s.zeile(M + QStringLiteral("Übertrag von Seite ") + mitVorzeichenstelle(seite) + blanks(6) +
-                    fmt(summe, d.waehrung, d.gebiet));
+                    fmt(summe, waehrung, g));
             s.zeile(M + zeichen(W, '-'));
             zaehlen(seite);
             zuletzt = zeilen;
         }
-        if (r == n - 1)
+        if (r + 1 == n)
             zaehlen(zeilen, summen_ausgeben(d, M, W, W + 1, W, s, [&](const QString& t) { s.zeile(t); }));
     }
 
+    // The GiroCode stands right-aligned with the totals, in blank lines just above the closing
+    // block: the code, then its caption, then one blank line.
+    const QImage code = girocode_fuer(d);
+    int codeZeilen = 0;
+    if (!code.isNull())
+        codeZeilen = static_cast<int>(std::ceil(bildGroesseTwips(code).height() / s.zeilenhoehe())) + 2;
+    const auto codeZeichnen = [&] {
+        const double rechts = s.textbreite(M + blanks(W + 1));
+        s.bildAmStift(code, rechts - bildGroesseTwips(code).width());
+        for (int i = 0; i < codeZeilen - 2; ++i)
+            s.zeile(QStringLiteral(" "));
+        s.zeile(M + rechts_buendig(QStringLiteral("Bezahlen per GiroCode"), W + 1));
+        s.zeile(QStringLiteral(" "));
+    };
+
     // Closing block, towards the foot of page 1.
     if (seite == 0) {
-        for (int i = zeilen; i < 42; ++i)
+        for (int i = zeilen; i < 42 - codeZeilen; ++i)
             s.zeile(QStringLiteral(" "));
     } else {
         const int L = seite == 2 ? zeilen + 39 : zeilen;
-        if (seite * 80 - L < 3) {
+        if (seite * 80 - L < 3 + codeZeilen) {
             s.neueSeite();
             s.zeile(QStringLiteral(" "));
             s.zeile(QStringLiteral(" "));
         }
     }
+    if (codeZeilen > 0) codeZeichnen();
     s.zeile(M + zeichen(W, '_'));
     if (!e.iban.isEmpty())
         s.zeile(M + QStringLiteral("Bankverbindung: ") + e.ibanName + blanks(1) + e.iban + blanks(2) +
@@ -358,8 +430,8 @@ void rechnung_setzen(Seite& s, const Druckdaten& d) {
     s.dokumentEnde();
 }
 
-Tabellenkopf vorschaukopf(const Zellen& z, const QString& M) {
-    auto h = [&](int c) { return z.text(0, c); };
+Tabellenkopf vorschaukopf(const Kopfzeile& kopf, const QString& M) {
+    auto h = [&](int c) { return kopf[static_cast<std::size_t>(c)]; };
     Tabellenkopf k;
     k.H = M + h(spalte::Pos).trimmed() + blanks(3) + links_buendig(h(spalte::Bezeichnung), 38) +
           rechts_buendig(h(spalte::Anzahl), 9) + blanks(4) + rechts_buendig(h(spalte::Einzelpreis), 8) +
@@ -368,8 +440,8 @@ Tabellenkopf vorschaukopf(const Zellen& z, const QString& M) {
     return k;
 }
 
-QString vorschauzeile(const Zellen& z, int r, const QString& M) {
-    auto c = [&](int s) { return z.text(r, s).trimmed(); };
+QString vorschauzeile(const Belegzeile& z, const QString& M) {
+    auto c = [&](int s) { return z.text(s).trimmed(); };
     return M + rechts_buendig(c(spalte::Pos), 3) + blanks(3) + links_buendig(c(spalte::Bezeichnung), 36) +
            rechts_buendig(c(spalte::Anzahl), 12) + rechts_buendig(c(spalte::Einzelpreis), 12) +
            rechts_buendig(c(spalte::MWST), 10) + rechts_buendig(c(spalte::Gesamt), 9) +
@@ -381,8 +453,7 @@ void vorschau_setzen(Seite& s, const Druckdaten& d) {
     const double m0 = rand_m0(e);
     const QString M = blanks(randbreite(m0));
     const int m = static_cast<int>(M.size());
-    Tabellenkopf kopf;
-    if (d.zellen) kopf = vorschaukopf(*d.zellen, M);
+    const Tabellenkopf kopf = vorschaukopf(d.beleg.kopf, M);
 
     briefkopf_zeichnen(s, d.briefkopf, m, 2.1,
                        {e.grafik, d.logo, fuehrendeZahl(e.links), fuehrendeZahl(e.oben)},
@@ -408,18 +479,30 @@ void vorschau_setzen(Seite& s, const Druckdaten& d) {
     pic(s, M + zeichen(kopf.W - 1, '-') + CRLF);
     double y = 6180;
 
-    const int n = d.zellen ? d.zellen->zeilen() : 1;
-    for (int r = 1; r < n; ++r) {
+    const std::size_t n = d.beleg.zeilen.size();
+    for (std::size_t r = 0; r < n; ++r) {
         s.setPosition(500, y);
-        pic(s, vorschauzeile(*d.zellen, r, M));
-        if (r >= 21) break;
+        pic(s, vorschauzeile(d.beleg.zeilen[r], M));
+        if (r + 1 >= 21) break;
         y += 170;
-        if (r == n - 1)
+        if (r + 1 == n) {
             summen_ausgeben(d, M, kopf.W, kopf.W, kopf.W, s, [&](const QString& t) {
                 s.setPosition(500, y);
                 pic(s, t);
                 y += 170;
             });
+            const QImage code = girocode_fuer(d);
+            if (!code.isNull()) {
+                // The code right-aligned under the totals, its caption below it.
+                const double rechts = 500 + s.textbreite(M + blanks(kopf.W));
+                const QSizeF groesse = bildGroesseTwips(code);
+                s.bild(code, rechts - groesse.width(), y);
+                y += groesse.height();
+                s.setPosition(500, y);
+                pic(s, M + rechts_buendig(QStringLiteral("Bezahlen per GiroCode"), kopf.W));
+                y += 170;
+            }
+        }
     }
     s.setPosition(500, y);
     pic(s, CRLF + CRLF + M + QStringLiteral("               ... Vorschau Ende"));

@@ -2,9 +2,10 @@
 
 #include "amounts/gebiet.h"
 #include "amounts/geld.h"
+#include "documents/beleg.h"
 #include "printing/briefkopf.h"
 #include "printing/seite.h"
-#include "sheet/zellen.h"
+#include "settings/firmendaten.h"
 
 #include <QString>
 #include <array>
@@ -48,6 +49,12 @@ struct Druckeinstellungen {
     QString steuerNrName = QStringLiteral("Steuer-Nr:");    ///< caption of `Label6(1)` "Steuer_Nr_name"
     bool zzAnzeigen = false;                                ///< `Check6` "ZZanzeigen"
     QString szeile1;                                        ///< `Text4(1)` "SZeile1"
+
+    // Additions of section "Zusatz" (dialog fields).
+    QString leistungsdatum = zusatzschluessel::LeistungsdatumStandard; ///< date-of-supply line
+    bool leistungsdatumDrucken = false;                                ///< print it under the invoice date
+    bool girocode = false; ///< print the GiroCode when one applies
+    QString firmenname;    ///< payee of the GiroCode when no account holder is set
 };
 
 /// Reads the six file keys from `myinifile`, and fills the dialog fields with what the settings
@@ -59,21 +66,9 @@ Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const Druckeinstellun
 
 /// Everything one print job or preview reads.
 struct Druckdaten {
-    // The main window's document fields.
-    std::array<QString, 6> kunde; ///< `Text4(0..5)`: company, owner, street, town, customer no., optional
-    QString nummer;               ///< `Text6`
-    QString datum;                ///< `Text7`
-    QString bearbeiter;           ///< `Text8`
-    QString titel = QStringLiteral("Rechnung"); ///< `Label4`: "Rechnung", "Nettorechnung", "Angebot"
-    bool angebot = false;                       ///< `Check1(1)` (printing decides by the title)
-    const Zellen* zellen = nullptr;             ///< the grid `MSFlexGrid1`, header in row 0
-    QString gesamt;                             ///< `Text3(0)`
-    QString netto;                              ///< `Text3(1)`
-    QString bruttoRechn;                        ///< `Text3(2)`
-    QString steuer;                             ///< `Text3(3)`
-    QString land;                               ///< the main window's `land`
-    QString waehrung = QStringLiteral("EUR");   ///< the main window's `waehrung`
-    Gebietsschema gebiet;                       ///< number conventions of amounts
+    /// The document: fields, header and rows, totals and per-rate figures. Printing decides by its
+    /// kind what heading and which total to print.
+    Beleg beleg;
 
     Druckeinstellungen einstellungen;
 
@@ -114,18 +109,24 @@ struct Tabellenkopf {
     QString H;
     int W = 0;
 };
-/// Table heading from row 0 of the grid, M being the margin text at the time (m0 + 5 blanks).
-Tabellenkopf tabellenkopf(const Zellen& z, const QString& M);
+using Kopfzeile = std::array<QString, spalte::Anzahl_Spalten>;
+
+/// Table heading from the header row, M being the margin text at the time (m0 + 5 blanks).
+Tabellenkopf tabellenkopf(const Kopfzeile& kopf, const QString& M);
 /// One printed table line (cells untrimmed).
-QString tabellenzeile(const Zellen& z, int zeile, const QString& M);
+QString tabellenzeile(const Belegzeile& zeile, const QString& M);
 
 /// Draws the whole invoice or offer: first page, positions with carry-over, totals, closing block,
 /// end of document. Throws Druckfehler; the caller sends the drawing to a printer only without one.
 void rechnung_setzen(Seite& s, const Druckdaten& d);
 
 /// Preview heading H' and table line (trimmed cells, the preview's widths).
-Tabellenkopf vorschaukopf(const Zellen& z, const QString& M);
-QString vorschauzeile(const Zellen& z, int zeile, const QString& M);
+Tabellenkopf vorschaukopf(const Kopfzeile& kopf, const QString& M);
+QString vorschauzeile(const Belegzeile& zeile, const QString& M);
+
+/// The GiroCode of a document: the picture (about 3 cm square), or a null picture when none
+/// applies (no IBAN, an offer, not EUR, nothing to pay, or the box unticked).
+QImage girocode_fuer(const Druckdaten& d);
 
 /// Draws the preview's page (the first page with the preview's differences, up to the end marker).
 /// Throws Druckfehler.

@@ -127,12 +127,17 @@ QSizeF bildGroesseTwips(const QImage& bild) {
 }
 
 void Aufzeichnung::bild(const QImage& bild, double x, double y) {
+    bildAusgeben(bild, x, y, 0);
+}
+
+void Aufzeichnung::bildAusgeben(const QImage& bild, double x, double a, double b) {
     if (bild.isNull()) return;
     Eintrag e;
     e.seite = seitennummer();
     e.x = x;
-    e.y = y;
-    e.a = y;
+    e.y = a + b;
+    e.a = a;
+    e.b = b;
     e.bild = bild;
     const QSizeF g = bildGroesseTwips(bild);
     e.breite = g.width();

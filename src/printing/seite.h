@@ -103,6 +103,9 @@ public:
 
     /// Draw a picture at its own size, top left at (x, y); the pen stays.
     virtual void bild(const QImage& bild, double x, double y) = 0;
+    /// Draw a picture with its top left at (x, the pen's y); in the body it moves with the lines
+    /// when their pitch is tightened. The pen stays.
+    void bildAmStift(const QImage& bild, double x) { bildAusgeben(bild, x, m_a, m_b); }
     void neueSeite();
     void dokumentEnde() { dokumentAbschliessen(); }
     int seitennummer() const { return m_seite; }
@@ -113,6 +116,10 @@ protected:
     /// Draws one line piece (no line break inside) at (x, y). `a` and `b` split y into its absolute
     /// part and the sum of the body's line steps since that part was set (y = a + b at full pitch).
     virtual void textAusgeben(const QString& text, double x, double y, double a, double b) = 0;
+    /// A picture at (x, a + b), split as for a text.
+    virtual void bildAusgeben(const QImage& bild, double x, double a, double b) {
+        this->bild(bild, x, a + b);
+    }
     virtual void seiteBeenden() = 0;
     virtual void dokumentAbschliessen() = 0;
 
@@ -161,6 +168,7 @@ public:
 
 protected:
     void textAusgeben(const QString& text, double x, double y, double a, double b) override;
+    void bildAusgeben(const QImage& bild, double x, double a, double b) override;
     void seiteBeenden() override {}
     void dokumentAbschliessen() override { m_abgeschlossen = true; }
 

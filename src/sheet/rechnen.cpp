@@ -331,6 +331,25 @@ void editor_uebernehmen(Zellen& z, const Rechenvorgaben& v) {
 // One pass reproduces that: the rows above the current line are finished and kept as a running
 // sum, the current line is in its state at the sum, the rows below still hold what they held
 // before the run (read once up front).
+void Satzsammler::zeile(const QString& preis, const QString& mwst, const QString& st, const QString& gesamt) {
+    if (m_g.istSchweiz() || !istBepreist(preis) || mwst.isEmpty()) return;
+    const std::optional<Geld> satz = satzAusZelle(mwst, m_g);
+    const std::optional<Geld> steuer = st.isEmpty() ? Geld() : Geld::ausGebietsText(st, m_g);
+    const std::optional<Geld> summe = gesamt.isEmpty() ? Geld() : Geld::ausGebietsText(gesamt, m_g);
+    if (!satz || !steuer || !summe || !satz->gueltig()) return;
+    Summe& s = m_saetze[satz->roh()];
+    s.gesamt += *summe;
+    s.st += *steuer;
+    ++s.positionen;
+}
+
+Geld Satzsammler::steuer() const {
+    Geld summe;
+    for (const auto& [satz, s] : m_saetze)
+        summe += s.st.gerundet(2);
+    return summe;
+}
+
 Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen) {
     Rechenergebnis e;
     const int n = z.zeilen();
@@ -388,6 +407,8 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
 
     const QString nullAnzahl = QStringLiteral("0,00");
     int position = 0;
+    std::optional<qint64> ersterSatz;
+    bool mehrereSaetze = false;
     for (int i = 1; i < n; ++i) {
         const std::size_t ui = static_cast<std::size_t>(i);
         Rechenspeicher::Daten::Zeile& c = d.zeile(i);
@@ -436,6 +457,10 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
                 if (!c.steuer->gueltig()) return fehlschlag(Rechenfehler::ZuGross, i);
                 schreiben(z, i, spalte::St, c.steuerText);
                 c.st.merken(c.steuerText, c.steuer);
+                if (!ersterSatz)
+                    ersterSatz = c.satz->roh();
+                else if (*ersterSatz != c.satz->roh())
+                    mehrereSaetze = true;
                 st = c.steuer->roh();
                 stArt = Zellart::Zahl;
             }
@@ -473,6 +498,14 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
         }
         lauf5.abschliessen(i, st, stArt, alt5.wert[ui]);
         lauf6.abschliessen(i, gesamt, gesamtArt, alt6.wert[ui]);
+    }
+    if (mehrereSaetze && steuerStand.da) {
+        // Several rates: the tax is the sum of each rate's tax rounded to cents, as printed.
+        Satzsammler sammler(g);
+        for (int i = 1; i < n; ++i)
+            sammler.zeile(z.text(i, spalte::Einzelpreis), z.text(i, spalte::MWST), z.text(i, spalte::St),
+                          z.text(i, spalte::Gesamt));
+        steuerStand.summe = sammler.steuer();
     }
     abschluss();
     return e;

@@ -5,6 +5,7 @@
 #include "sheet/zellen.h"
 
 #include <QString>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -128,3 +129,27 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
 /// A derived total too large to hold is emptied, never left standing with an earlier figure, and
 /// the result is false.
 bool summe_ableiten(int index, bool netto, const Gebietsschema& g, Summen& summen);
+
+/// The priced lines' St and Gesamt per tax rate. A document whose priced lines carry more than one
+/// rate shows its tax per rate, each rate's St cells summed and rounded to cents; its tax total is
+/// the sum of those, so every shown figure adds up.
+class Satzsammler {
+public:
+    struct Summe {
+        Geld gesamt;
+        Geld st;
+        int positionen = 0;
+    };
+    explicit Satzsammler(const Gebietsschema& g) : m_g(g) {}
+    /// One line's cells. Lines without a price or a rate, and cells that are no numbers, are passed
+    /// over (the sheet refuses to compute them).
+    void zeile(const QString& preis, const QString& mwst, const QString& st, const QString& gesamt);
+    /// By rate (in ten-thousandths of a percent), ascending.
+    const std::map<qint64, Summe>& saetze() const { return m_saetze; }
+    /// Each rate's St rounded to cents, added up.
+    Geld steuer() const;
+
+private:
+    Gebietsschema m_g;
+    std::map<qint64, Summe> m_saetze;
+};

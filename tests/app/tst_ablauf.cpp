@@ -183,11 +183,11 @@ private slots:
 
     void drucken() {
         // The layout the printer gets, on the recording surface.
-        GesammelteDruckdaten g = druckdaten_sammeln(*p);
+        Druckdaten daten = druckdaten_sammeln(*p);
         vorschau& v = p->fenster<vorschau>();
-        v.holder_einsetzen(g.daten);
+        v.holder_einsetzen(daten);
         Aufzeichnung seite;
-        rechnung_setzen(seite, g.daten);
+        rechnung_setzen(seite, daten);
         QStringList texte;
         for (const auto& e : seite.eintraege())
             texte << e.text;

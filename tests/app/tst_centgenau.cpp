@@ -32,9 +32,9 @@ struct Blatt : Hauptfenster {
     /// The totals block as printed: the lines between the last dash line and the rule, blanks
     /// folded.
     QStringList gedruckteSummen() const {
-        const GesammelteDruckdaten g = druckdaten_sammeln(*p);
+        const Druckdaten daten = druckdaten_sammeln(*p);
         Aufzeichnung a;
-        rechnung_setzen(a, g.daten);
+        rechnung_setzen(a, daten);
         QStringList zeilen;
         for (const Eintrag& e : a.eintraege()) {
             const QString t = e.text.simplified();
@@ -73,7 +73,8 @@ private slots:
             << QList<Eingabe>{{"Schrauben", "1", "3", ""}, {"Muttern", "1", "1,5", "7"}}
             << QStringList{"0,570", "0,105"} << QStringList{"3,00", "1,50"}
             << QStringList{"0,68", "4,50", "", "5,18", "5,18"}
-            << QStringList{"NETTO = 4,50 EUR", "MWSt. = 0,68 EUR", "RECHNUNGSBETRAG = 5,18 EUR"};
+            << QStringList{"NETTO = 4,50 EUR",       "Netto 7,00 % 1,50 EUR",  "MWSt. 7,00 % 0,11 EUR",
+                           "Netto 19,00 % 3,00 EUR", "MWSt. 19,00 % 0,57 EUR", "RECHNUNGSBETRAG = 5,18 EUR"};
         QTest::newRow("brutto 1 x 9,50 und 1 x 0,99 zu 19")
             << QByteArray("Wert=19\r\n") << false
             << QList<Eingabe>{{"Lampe", "1", "9,5", ""}, {"Birne", "1", "0,99", ""}}

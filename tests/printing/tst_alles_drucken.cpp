@@ -58,19 +58,18 @@ private slots:
         // An unsaved edit in the dialog is what printing sees; file keys come from the file.
         e.Text2->setText(QStringLiteral("MwSt"));
         e.Check4->setChecked(false);
-        const GesammelteDruckdaten g = druckdaten_sammeln(*p);
-        const Druckdaten& d = g.daten;
-        QCOMPARE(d.kunde[0], QStringLiteral("Bäckerei Korn"));
-        QCOMPARE(d.kunde[5], QStringLiteral("z. Hd. Frau Korn"));
-        QCOMPARE(d.nummer, QStringLiteral("4711"));
-        QCOMPARE(d.datum, QStringLiteral("16.12.2026"));
-        QCOMPARE(d.titel, QStringLiteral("Rechnung"));
-        QVERIFY(d.zellen);
-        QCOMPARE(d.zellen->text(1, 1), QStringLiteral("Brötchen"));
+        const Druckdaten d = druckdaten_sammeln(*p);
+        QCOMPARE(d.beleg.kunde[0], QStringLiteral("Bäckerei Korn"));
+        QCOMPARE(d.beleg.kunde[5], QStringLiteral("z. Hd. Frau Korn"));
+        QCOMPARE(d.beleg.nummer, QStringLiteral("4711"));
+        QCOMPARE(d.beleg.datum, QStringLiteral("16.12.2026"));
+        QCOMPARE(belegtitel(d.beleg.art), QStringLiteral("Rechnung"));
+        QVERIFY(!d.beleg.zeilen.empty());
+        QCOMPARE(d.beleg.zeilen[0].text(1), QStringLiteral("Brötchen"));
         QCOMPARE(d.einstellungen.drucker, QStringLiteral("PDF"));
         QCOMPARE(d.einstellungen.rand, QStringLiteral("+4"));
         QCOMPARE(d.einstellungen.steuerbegriff, QStringLiteral("MwSt"));
-        QCOMPARE(d.waehrung, QStringLiteral("EUR"));
+        QCOMPARE(d.beleg.waehrung, QStringLiteral("EUR"));
     }
 
     void hilfeZeigtDieKnoepfeDesHauptfensters() {

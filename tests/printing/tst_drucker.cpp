@@ -6,6 +6,7 @@
 #include "printing/testzellen.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
+#include "sheet/rechnen.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -26,20 +27,28 @@ namespace {
 struct Fall {
     TestZellen zellen;
     Druckdaten d;
+    Summen summen;
+    /// The print data with the grid and totals taken into the document.
+    Druckdaten daten() const {
+        Druckdaten x = d;
+        zeilenUebernehmen(x.beleg, zellen);
+        x.beleg.summen = belegsummen(summen, x.beleg.gebiet);
+        return x;
+    }
     explicit Fall(int posten) {
-        d.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
-                   QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),
-                   QStringLiteral("K-77"),        QString()};
-        d.nummer = QStringLiteral("1001");
-        d.datum = QStringLiteral("16.12.2026");
-        d.bearbeiter = QStringLiteral("KM");
-        d.zellen = &zellen;
+        d.beleg.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
+                         QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),
+                         QStringLiteral("K-77"),        QString()};
+        d.beleg.nummer = QStringLiteral("1001");
+        d.beleg.datum = QStringLiteral("16.12.2026");
+        d.beleg.bearbeiter = QStringLiteral("KM");
         for (int i = 1; i <= posten; ++i)
             zellen.posten(i, QStringLiteral("10,00"));
         const double gesamt = 10.0 * posten;
-        d.gesamt = QString::number(gesamt, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-        d.steuer = QString::number(gesamt * 19 / 119, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
-        d.netto =
+        summen.gesamt = QString::number(gesamt, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+        summen.steuer =
+            QString::number(gesamt * 19 / 119, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+        summen.netto =
             QString::number(gesamt - gesamt * 19 / 119, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
         d.einstellungen.drucker = QStringLiteral("PDF");
         d.einstellungen.rand = QStringLiteral("2");
@@ -161,7 +170,7 @@ void TstDrucker::kein_drucker() {
     Drucker d(installiert, installiert.value(0));
     Fall f(3);
     f.d.einstellungen.drucker = eingestellt;
-    QVERIFY(!rechnung_drucken(*m_programm, d, f.d));
+    QVERIFY(!rechnung_drucken(*m_programm, d, f.daten()));
     QCOMPARE(m_programm->meldungen().size(), 1);
     QCOMPARE(m_programm->meldungen()[0].text, QStringLiteral("Kein Drucker verfügbar - Druckfehler"));
     QCOMPARE(m_programm->meldungen()[0].titel, Programm::StandardTitel);
@@ -174,8 +183,8 @@ void TstDrucker::fehler_bricht_ab_und_stellt_zurueck() {
     Drucker d({QStringLiteral("Laser"), QStringLiteral("Nirgends")}, QStringLiteral("Laser"));
     Fall f(3);
     f.d.einstellungen.drucker = QStringLiteral("Nirgends");
-    f.d.waehrung = QStringLiteral("EURO12");
-    QVERIFY(!rechnung_drucken(*m_programm, d, f.d));
+    f.d.beleg.waehrung = QStringLiteral("EURO12");
+    QVERIFY(!rechnung_drucken(*m_programm, d, f.daten()));
     QCOMPARE(m_programm->meldungen().size(), 1);
     const Programm::Meldung m = m_programm->meldungen()[0];
     QCOMPARE(m.text, QStringLiteral("Druckfehler "));
@@ -190,7 +199,7 @@ void TstDrucker::fehler_bricht_ab_und_stellt_zurueck() {
     Fall g(2);
     int nummer = 0;
     try {
-        auf_drucker_ausgeben(kaputt, [&g](Seite& s) { rechnung_setzen(s, g.d); });
+        auf_drucker_ausgeben(kaputt, [&g](Seite& s) { rechnung_setzen(s, g.daten()); });
     } catch (const Druckfehler& e) {
         nummer = e.nummer;
     }
@@ -221,7 +230,7 @@ void TstDrucker::pdf_seiten_passen() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(format)));
-    QCOMPARE(auf_drucker_ausgeben(printer, [&f](Seite& s) { rechnung_setzen(s, f.d); }), seiten);
+    QCOMPARE(auf_drucker_ausgeben(printer, [&f](Seite& s) { rechnung_setzen(s, f.daten()); }), seiten);
     const QString kopie = qEnvironmentVariable("KONTORIX_MUSTER_PDF");
     if (!kopie.isEmpty()) {
         QFile::remove(kopie + QFileInfo(pdf).fileName());
@@ -252,9 +261,9 @@ void TstDrucker::cups_warteschlange() {
     const QString vorher = d.aktueller();
     Fall f(60);
     const QString kennung = QStringLiteral("kx") + QUuid::createUuid().toString(QUuid::Id128).left(12);
-    f.d.nummer = kennung;
+    f.d.beleg.nummer = kennung;
     const QDateTime start = QDateTime::currentDateTime();
-    QVERIFY(rechnung_drucken(*m_programm, d, f.d));
+    QVERIFY(rechnung_drucken(*m_programm, d, f.daten()));
     QVERIFY(m_programm->meldungen().isEmpty());
     QCOMPARE(d.aktueller(), vorher);
 
@@ -302,7 +311,7 @@ void TstDrucker::vorschau_fenster() {
 
     v.show();
     Fall f(25);
-    v.Druckvorschau(f.d);
+    v.Druckvorschau(f.daten());
     QVERIFY(m_programm->meldungen().isEmpty());
     const QImage seite = v.seitenbild();
     int dunkel = 0;
@@ -320,8 +329,8 @@ void TstDrucker::vorschau_fenster() {
 
     // A failure while drawing (six-letter currency) is reported and leaves no totals drawn.
     Fall g(3);
-    g.d.waehrung = QStringLiteral("EURO12");
-    v.Druckvorschau(g.d);
+    g.d.beleg.waehrung = QStringLiteral("EURO12");
+    v.Druckvorschau(g.daten());
     QCOMPARE(m_programm->meldungen().size(), 1);
     QCOMPARE(m_programm->meldungen()[0].titel, QStringLiteral("Druckfehler"));
     QCOMPARE(v.seitenbild().pixel(100, 100), qRgb(255, 255, 255));
@@ -333,7 +342,7 @@ void TstDrucker::vorschau_ohne_drucker() {
     v.setDrucker(d);
     Fall f(3);
     f.d.einstellungen.drucker.clear();
-    v.Druckvorschau(f.d);
+    v.Druckvorschau(f.daten());
     QCOMPARE(m_programm->meldungen().size(), 1);
     QCOMPARE(m_programm->meldungen()[0].text, QStringLiteral("Kein Drucker verfügbar - Druckfehler"));
     const QImage seite = v.seitenbild();

@@ -5,6 +5,7 @@
 #include "printing/seite.h"
 #include "printing/testzellen.h"
 #include "settings/ini.h"
+#include "sheet/rechnen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -21,19 +22,26 @@ QString reihe(int n, char c) {
 struct Fall {
     TestZellen zellen;
     Druckdaten d;
+    Summen summen;
+    /// The print data with the grid and totals taken into the document.
+    Druckdaten daten() const {
+        Druckdaten x = d;
+        zeilenUebernehmen(x.beleg, zellen);
+        x.beleg.summen = belegsummen(summen, x.beleg.gebiet);
+        return x;
+    }
     Fall() {
-        d.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
-                   QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),
-                   QStringLiteral("K-77"),        QString()};
-        d.nummer = QStringLiteral("1001");
-        d.datum = QStringLiteral("16.12.2026");
-        d.bearbeiter = QStringLiteral("KM");
-        d.titel = QStringLiteral("Rechnung");
-        d.zellen = &zellen;
-        d.gesamt = QStringLiteral("35,70");
-        d.netto = QStringLiteral("30,00");
-        d.steuer = QStringLiteral("5,70");
-        d.gebiet = Gebietsschema::deutschland();
+        d.beleg.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
+                         QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),
+                         QStringLiteral("K-77"),        QString()};
+        d.beleg.nummer = QStringLiteral("1001");
+        d.beleg.datum = QStringLiteral("16.12.2026");
+        d.beleg.bearbeiter = QStringLiteral("KM");
+        d.beleg.art = belegartAusTitel(QStringLiteral("Rechnung"));
+        summen.gesamt = QStringLiteral("35,70");
+        summen.netto = QStringLiteral("30,00");
+        summen.steuer = QStringLiteral("5,70");
+        d.beleg.gebiet = Gebietsschema::deutschland();
         d.einstellungen.rand = QStringLiteral("2");
         d.einstellungen.drucker = QStringLiteral("PDF");
         d.briefkopf = briefkopf_setzen(
@@ -49,12 +57,12 @@ struct Fall {
     }
     Aufzeichnung drucken() const {
         Aufzeichnung a;
-        rechnung_setzen(a, d);
+        rechnung_setzen(a, daten());
         return a;
     }
     Aufzeichnung vorschau() const {
         Aufzeichnung a;
-        vorschau_setzen(a, d);
+        vorschau_setzen(a, daten());
         return a;
     }
 };
@@ -417,7 +425,7 @@ void TstDrucklayout::adresse_verschoben_und_optional() {
     QFETCH(double, av);
     Fall f;
     f.d.einstellungen.adressV = adressV;
-    f.d.kunde[5] = optional;
+    f.d.beleg.kunde[5] = optional;
     const Aufzeichnung a = f.drucken();
     const double e = optional.isEmpty() ? 0 : 257;
     QCOMPARE(finde(a, QStringLiteral("Muster GmbH - Weg")).y, av + 3136);
@@ -448,7 +456,7 @@ void TstDrucklayout::datenblock_nach_art() {
     QFETCH(QString, kopf);
     QFETCH(bool, satz);
     Fall f;
-    f.d.titel = titel;
+    f.d.beleg.art = belegartAusTitel(titel);
     const Aufzeichnung a = f.drucken();
     const QList<Eintrag> t = texte(a);
     const int i = index(t, kopf);
@@ -471,11 +479,12 @@ void TstDrucklayout::datenblock_nach_art() {
 }
 
 void TstDrucklayout::tabellenzeile_spalten() {
-    TestZellen z;
-    z.zeile({QStringLiteral("12"), QStringLiteral("Ein sehr langer Artikeltext, der nicht passt 123"),
-             QStringLiteral("2,00"), QStringLiteral("1500,00"), QStringLiteral("19,00"),
-             QStringLiteral("479,000"), QStringLiteral("30000000,00"), QStringLiteral("EUR")});
-    const QString t = tabellenzeile(z, 1, blanks(10));
+    Belegzeile z;
+    z.zellen = {QStringLiteral("12"),    QStringLiteral("Ein sehr langer Artikeltext, der nicht passt 123"),
+                QStringLiteral("2,00"),  QStringLiteral("1500,00"),
+                QStringLiteral("19,00"), QStringLiteral("479,000"),
+                QStringLiteral("30000000,00"), QStringLiteral("EUR")};
+    const QString t = tabellenzeile(z, blanks(10));
     QCOMPARE(t, blanks(10) + QStringLiteral("  12") + blanks(4) +
                     QStringLiteral("Ein sehr langer Artikeltext, der nicht p") + blanks(1) +
                     QStringLiteral("      2,00") + blanks(1) + QStringLiteral("     1500,00") + blanks(3) +
@@ -553,16 +562,16 @@ void TstDrucklayout::summen_nach_modus() {
     QFETCH(QStringList, zeilen);
     Fall f;
     f.posten(2);
-    f.d.titel = titel;
+    f.d.beleg.art = belegartAusTitel(titel);
     f.d.einstellungen.netto = netto;
     f.d.einstellungen.regelung = regelung;
     f.d.einstellungen.sondertext = QStringLiteral("Kein Ausweis der Umsatzsteuer nach § 19 UStG.");
-    f.d.waehrung = waehrung;
-    if (titel == QStringLiteral("Angebot")) f.d.gesamt = QStringLiteral("30,00");
+    f.d.beleg.waehrung = waehrung;
+    if (titel == QStringLiteral("Angebot")) f.summen.gesamt = QStringLiteral("30,00");
     if (netto) {
-        f.d.gesamt = QStringLiteral("30,00");
-        f.d.bruttoRechn = QStringLiteral("35,70");
-        f.d.netto.clear();
+        f.summen.gesamt = QStringLiteral("30,00");
+        f.summen.bruttoRechn = QStringLiteral("35,70");
+        f.summen.netto.clear();
     }
     const QList<Eintrag> t = texte(f.drucken());
     const int strich = index(t, reihe(99, '-'), index(t, QStringLiteral("Artikel 2")));
@@ -711,11 +720,11 @@ void TstDrucklayout::fehler_im_auftrag() {
     // A currency longer than five characters fails after the dash line of the totals.
     Fall f;
     f.posten(2);
-    f.d.waehrung = QStringLiteral("EURO12");
+    f.d.beleg.waehrung = QStringLiteral("EURO12");
     Aufzeichnung a;
     int nummer = 0;
     try {
-        rechnung_setzen(a, f.d);
+        rechnung_setzen(a, f.daten());
     } catch (const Druckfehler& e) {
         nummer = e.nummer;
     }
@@ -730,7 +739,7 @@ void TstDrucklayout::fehler_im_auftrag() {
     Aufzeichnung b;
     nummer = 0;
     try {
-        rechnung_setzen(b, g.d);
+        rechnung_setzen(b, g.daten());
     } catch (const Druckfehler& e) {
         nummer = e.nummer;
     }

@@ -5,6 +5,7 @@
 #include "printing/pdfausgabe.h"
 #include "printing/testzellen.h"
 #include "printing/ui/drucker.h"
+#include "sheet/rechnen.h"
 #include "testdateien.h"
 
 #include <QDir>
@@ -20,23 +21,30 @@ namespace {
 struct Rechnung {
     TestZellen zellen;
     Druckdaten d;
+    Summen summen;
+    /// The print data with the grid and totals taken into the document.
+    Druckdaten daten() const {
+        Druckdaten x = d;
+        zeilenUebernehmen(x.beleg, zellen);
+        x.beleg.summen = belegsummen(summen, x.beleg.gebiet);
+        return x;
+    }
     Rechnung(int posten, const QString& gesamt, const QString& netto, const QString& steuer) {
-        d.kunde = {QStringLiteral("Bäckerei Groß & Co. KG"),
-                   QStringLiteral("Frau Özdemir"),
-                   QStringLiteral("Lindenstraße 12"),
-                   QStringLiteral("04109 Leipzig"),
-                   QStringLiteral("K-4711"),
-                   QString()};
-        d.nummer = QStringLiteral("2026-0815");
-        d.datum = QStringLiteral("16.12.2026");
-        d.bearbeiter = QStringLiteral("KM");
-        d.zellen = &zellen;
+        d.beleg.kunde = {QStringLiteral("Bäckerei Groß & Co. KG"),
+                         QStringLiteral("Frau Özdemir"),
+                         QStringLiteral("Lindenstraße 12"),
+                         QStringLiteral("04109 Leipzig"),
+                         QStringLiteral("K-4711"),
+                         QString()};
+        d.beleg.nummer = QStringLiteral("2026-0815");
+        d.beleg.datum = QStringLiteral("16.12.2026");
+        d.beleg.bearbeiter = QStringLiteral("KM");
         for (int i = 1; i <= posten; ++i)
             zellen.posten(i, QStringLiteral("11,90"));
-        d.gesamt = gesamt;
-        d.netto = netto;
-        d.steuer = steuer;
-        d.gebiet = Gebietsschema::deutschland();
+        summen.gesamt = gesamt;
+        summen.netto = netto;
+        summen.steuer = steuer;
+        d.beleg.gebiet = Gebietsschema::deutschland();
         Druckeinstellungen& e = d.einstellungen;
         e.rand = QStringLiteral("2");
         e.iban = QStringLiteral("DE02 1001 0010 0006 8201 01");
@@ -63,7 +71,7 @@ struct Rechnung {
     }
     Rechnung(const Rechnung&) = delete; // the grid pointer must stay with its grid
     std::function<void(Seite&)> layout() const {
-        return [this](Seite& s) { rechnung_setzen(s, d); };
+        return [this](Seite& s) { rechnung_setzen(s, daten()); };
     }
 };
 

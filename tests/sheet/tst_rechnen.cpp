@@ -5,6 +5,8 @@
 #include "sheet/zellenliste.h"
 
 #include <QTest>
+#include <map>
+#include <set>
 
 #include <array>
 #include <limits>
@@ -89,6 +91,7 @@ Rechenergebnis woertlich(Zellen& z, const Rechenvorgaben& v, Summen& s) {
         return halt(Rechenfehler::ZuGross, i);
     };
     bool abgeleitet = true; // the last follow-up could hold its derived total
+    std::set<qint64> geschriebeneSaetze;
     int letzte = 0;
     int position = 0;
     for (int i = 1; i < n; ++i) {
@@ -118,6 +121,7 @@ Rechenergebnis woertlich(Zellen& z, const Rechenvorgaben& v, Summen& s) {
                     const std::optional<QString> st = steuer_berechnen(*satz, produkt, v.netto, g);
                     if (!st) return halt(Rechenfehler::ZuGross, i);
                     z.setText(i, 5, *st);
+                    geschriebeneSaetze.insert(satz->roh());
                 }
             }
             const std::optional<QString> steuer = spalte_summieren(z, 5, g);
@@ -141,6 +145,24 @@ Rechenergebnis woertlich(Zellen& z, const Rechenvorgaben& v, Summen& s) {
             z.setText(i, 0, QString());
             z.setText(i, 1, QString());
         }
+    }
+    // Priced lines of more than one rate: the tax is each rate's St sum rounded to cents, added.
+    // Whether there are several rates is decided by the St cells this run wrote; the sum then
+    // takes every priced line with a rate (an empty St counts 0, cells that are no numbers none).
+    std::map<qint64, Geld> proSatz;
+    for (int i = 1; i < n && geschriebeneSaetze.size() > 1; ++i) {
+        if (!istBepreist(z.text(i, 3)) || z.text(i, 4).isEmpty()) continue;
+        const std::optional<Geld> satz = satzAusZelle(z.text(i, 4), g);
+        const std::optional<Geld> st =
+            z.text(i, 5).isEmpty() ? Geld() : Geld::ausGebietsText(z.text(i, 5), g);
+        if (satz && st && satz->gueltig()) proSatz[satz->roh()] += *st;
+    }
+    if (geschriebeneSaetze.size() > 1) {
+        Geld steuer;
+        for (const auto& [satz, st] : proSatz)
+            steuer += st.gerundet(2);
+        s.steuer = zweiStellen(steuer, g);
+        abgeleitet = summe_ableiten(3, v.netto, g, s);
     }
     if (!abgeleitet) return halt(Rechenfehler::ZuGross, letzte);
     return e;
@@ -314,8 +336,9 @@ Erwartet rechnen(Blatt b) {
     }
     int position = 0;
     bool bepreist = false;
-    Zahl st = 0;     // thousandths
-    Zahl gesamt = 0; // hundredths
+    Zahl st = 0;                    // thousandths
+    Zahl gesamt = 0;                // hundredths
+    std::map<Zahl, Zahl> stProSatz; // thousandths by rate, lines whose St is written
     for (const Posten& p : b.posten) {
         QStringList zelle = eingabe(p, d);
         const QString menge = zelle[2];
@@ -335,6 +358,7 @@ Erwartet rechnen(Blatt b) {
                 pruefen(tausendstel * 10);
                 zelle[5] = text(tausendstel, 3, d);
                 st += tausendstel;
+                stProSatz[p.satz] += tausendstel;
             }
             pruefen(st * 10);
             pruefen(gesamt * 100);
@@ -346,8 +370,16 @@ Erwartet rechnen(Blatt b) {
     }
     e.summen = QStringList{"", "", "", "", ""};
     if (bepreist) {
-        const Zahl steuer = teilen(st, 10);
+        // One rate: the St column rounded once; several: each rate's St rounded, then added.
+        Zahl steuer = teilen(st, 10);
         e.halb |= genauHalb(st, 10);
+        if (stProSatz.size() > 1) {
+            steuer = 0;
+            for (const auto& [satz, summe] : stProSatz) {
+                steuer += teilen(summe, 10);
+                e.halb |= genauHalb(summe, 10);
+            }
+        }
         e.summen[0] = text(gesamt, 2, d);
         e.summen[3] = text(steuer, 2, d);
         const Zahl abgeleitet = b.netto ? gesamt + steuer : gesamt - steuer;

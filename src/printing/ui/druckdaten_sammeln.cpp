@@ -4,32 +4,41 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "settings/ui/einstellungen.h"
+#include "sheet/rechnen.h"
+#include "sheet/ui/flexzellen.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 
-GesammelteDruckdaten druckdaten_sammeln(Programm& p) {
+Beleg beleg_aus_hauptfenster(Programm& p) {
     Form1& f = p.fenster<Form1>();
     Einstellungen& e = p.fenster<Einstellungen>();
-    GesammelteDruckdaten g;
-    g.zellen = std::make_unique<FlexZellen>(*f.MSFlexGrid1);
-    Druckdaten& d = g.daten;
-    for (std::size_t i = 0; i < d.kunde.size(); ++i)
-        d.kunde[i] = f.Text4[i]->text();
-    d.nummer = f.Text6->text();
-    d.datum = f.Text7->text();
-    d.bearbeiter = f.Text8->text();
-    d.titel = f.Label4->text();
-    d.angebot = f.Check1[1]->isChecked();
-    d.zellen = g.zellen.get();
-    d.gesamt = f.Text3[0]->text();
-    d.netto = f.Text3[1]->text();
-    d.bruttoRechn = f.Text3[2]->text();
-    d.steuer = f.Text3[3]->text();
-    d.land = f.land;
-    d.waehrung = f.waehrung;
-    d.gebiet = p.gebiet();
+    Beleg b;
+    b.art = belegartAusTitel(f.Label4->text());
+    for (std::size_t i = 0; i < b.kunde.size(); ++i)
+        b.kunde[i] = f.Text4[i]->text();
+    b.nummer = f.Text6->text();
+    b.datum = f.Text7->text();
+    b.bearbeiter = f.Text8->text();
+    b.waehrung = f.waehrung;
+    b.gebiet = p.gebiet();
+    b.nettoPreise = e.Check4->isChecked();
+    zeilenUebernehmen(b, FlexZellen(*f.MSFlexGrid1));
+    Summen s;
+    s.gesamt = f.Text3[0]->text();
+    s.netto = f.Text3[1]->text();
+    s.bruttoRechn = f.Text3[2]->text();
+    s.steuer = f.Text3[3]->text();
+    s.betrag = f.Text5->text();
+    b.summen = belegsummen(s, b.gebiet);
+    return b;
+}
+
+Druckdaten druckdaten_sammeln(Programm& p) {
+    Einstellungen& e = p.fenster<Einstellungen>();
+    Druckdaten d;
+    d.beleg = beleg_aus_hauptfenster(p);
 
     // The file keys come from the settings file; everything else is what the dialog shows now.
     Druckeinstellungen& s = d.einstellungen;
@@ -56,5 +65,5 @@ GesammelteDruckdaten druckdaten_sammeln(Programm& p) {
     s.steuerNrName = e.Label6[1]->text();
     s.zzAnzeigen = e.Check6->isChecked();
     s.szeile1 = e.Text4[1]->text();
-    return g;
+    return d;
 }

@@ -1,19 +1,15 @@
 #pragma once
 
+#include "documents/beleg.h"
 #include "printing/druck.h"
-#include "sheet/ui/flexzellen.h"
-
-#include <memory>
 
 class Programm;
 
-/// Print data as the main window and the settings window hold them now: the document fields, the
-/// hidden totals, the grid, the file keys of the settings file and the live dialog fields. The
-/// letterhead holders are not filled in (`vorschau::holder_einsetzen`). Keeps the grid view alive
-/// for as long as the data is used.
-struct GesammelteDruckdaten {
-    std::unique_ptr<FlexZellen> zellen;
-    Druckdaten daten;
-};
+/// The document as the main window holds it now: its fields, the grid's header and rows, the
+/// hidden totals and the amount box, worked out into a `Beleg` for an output.
+Beleg beleg_aus_hauptfenster(Programm& p);
 
-GesammelteDruckdaten druckdaten_sammeln(Programm& p);
+/// Print data as the main window and the settings window hold them now: the document, the file
+/// keys of the settings file and the live dialog fields. The letterhead holders are not filled in
+/// (`vorschau::holder_einsetzen`).
+Druckdaten druckdaten_sammeln(Programm& p);

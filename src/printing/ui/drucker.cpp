@@ -81,7 +81,8 @@ bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d) {
     bool gedruckt = false;
     try {
         std::unique_ptr<QPrinter> printer = drucker_fuer(drucker.aktueller());
-        if (!d.nummer.isEmpty()) printer->setDocName(d.titel + QLatin1Char(' ') + d.nummer);
+        if (!d.beleg.nummer.isEmpty())
+            printer->setDocName(belegtitel(d.beleg.art) + QLatin1Char(' ') + d.beleg.nummer);
         auf_drucker_ausgeben(*printer, [&d](Seite& s) { rechnung_setzen(s, d); });
         gedruckt = true;
     } catch (const Druckfehler& f) {

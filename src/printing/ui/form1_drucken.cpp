@@ -14,7 +14,7 @@ void Form1::alles_drucken() {
     v.briefkopf_setzen({e.Combo4[0]->currentText(), e.Combo4[1]->currentText(), e.Combo4[2]->currentText(),
                         e.Combo4[3]->currentText()},
                        e.myinifile);
-    GesammelteDruckdaten g = druckdaten_sammeln(p);
-    v.holder_einsetzen(g.daten);
-    rechnung_drucken(p, Drucker::programmweit(), g.daten);
+    Druckdaten d = druckdaten_sammeln(p);
+    v.holder_einsetzen(d);
+    rechnung_drucken(p, Drucker::programmweit(), d);
 }

@@ -760,8 +760,7 @@ void Einstellungen::Command4_Click() {
     v.logo_setzen(bild);
     v.Picture1->move(pixel(fuehrendeZahl(links->text()) + 30), pixel(fuehrendeZahl(oben->text()) + 220));
 
-    const GesammelteDruckdaten g = druckdaten_sammeln(p);
-    v.Druckvorschau(g.daten);
+    v.Druckvorschau(druckdaten_sammeln(p));
 }
 
 void Einstellungen::changeEvent(QEvent* e) {
