@@ -5,7 +5,7 @@
 #include "printing/druck.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
-#include "sheet/rechnen.h"
+#include "tests/printing/druckdaten.h"
 #include "tests/printing/testzellen.h"
 
 #include <QElapsedTimer>
@@ -20,12 +20,7 @@ struct Druckbeleg {
     Druckdaten d;
     Summen summen;
     /// The print data with the grid and totals taken into the document.
-    Druckdaten daten() const {
-        Druckdaten x = d;
-        zeilenUebernehmen(x.beleg, zellen);
-        x.beleg.summen = belegsummen(summen, x.beleg.gebiet);
-        return x;
-    }
+    Druckdaten daten() const { return mitBeleg(d, zellen, summen); }
     explicit Druckbeleg(int posten) {
         d.beleg.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
                          QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),

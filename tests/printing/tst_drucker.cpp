@@ -3,10 +3,10 @@
 #include "app/ui/programm.h"
 #include "documents/dateihilfen.h"
 #include "printing/druck.h"
+#include "printing/druckdaten.h"
 #include "printing/testzellen.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
-#include "sheet/rechnen.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -29,12 +29,7 @@ struct Fall {
     Druckdaten d;
     Summen summen;
     /// The print data with the grid and totals taken into the document.
-    Druckdaten daten() const {
-        Druckdaten x = d;
-        zeilenUebernehmen(x.beleg, zellen);
-        x.beleg.summen = belegsummen(summen, x.beleg.gebiet);
-        return x;
-    }
+    Druckdaten daten() const { return mitBeleg(d, zellen, summen); }
     explicit Fall(int posten) {
         d.beleg.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
                          QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),

@@ -2,10 +2,10 @@
 // 12 twips per point and character, lines 23 twips per point high).
 #include "printing/briefkopf.h"
 #include "printing/druck.h"
+#include "printing/druckdaten.h"
 #include "printing/seite.h"
 #include "printing/testzellen.h"
 #include "settings/ini.h"
-#include "sheet/rechnen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -24,12 +24,7 @@ struct Fall {
     Druckdaten d;
     Summen summen;
     /// The print data with the grid and totals taken into the document.
-    Druckdaten daten() const {
-        Druckdaten x = d;
-        zeilenUebernehmen(x.beleg, zellen);
-        x.beleg.summen = belegsummen(summen, x.beleg.gebiet);
-        return x;
-    }
+    Druckdaten daten() const { return mitBeleg(d, zellen, summen); }
     Fall() {
         d.beleg.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
                          QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),
@@ -480,10 +475,11 @@ void TstDrucklayout::datenblock_nach_art() {
 
 void TstDrucklayout::tabellenzeile_spalten() {
     Belegzeile z;
-    z.zellen = {QStringLiteral("12"),    QStringLiteral("Ein sehr langer Artikeltext, der nicht passt 123"),
-                QStringLiteral("2,00"),  QStringLiteral("1500,00"),
-                QStringLiteral("19,00"), QStringLiteral("479,000"),
-                QStringLiteral("30000000,00"), QStringLiteral("EUR")};
+    z.zellen = {
+        QStringLiteral("12"),          QStringLiteral("Ein sehr langer Artikeltext, der nicht passt 123"),
+        QStringLiteral("2,00"),        QStringLiteral("1500,00"),
+        QStringLiteral("19,00"),       QStringLiteral("479,000"),
+        QStringLiteral("30000000,00"), QStringLiteral("EUR")};
     const QString t = tabellenzeile(z, blanks(10));
     QCOMPARE(t, blanks(10) + QStringLiteral("  12") + blanks(4) +
                     QStringLiteral("Ein sehr langer Artikeltext, der nicht p") + blanks(1) +

@@ -2,10 +2,10 @@
 #include "documents/dateihilfen.h"
 #include "pdfwerkzeuge.h"
 #include "printing/druck.h"
+#include "printing/druckdaten.h"
 #include "printing/pdfausgabe.h"
 #include "printing/testzellen.h"
 #include "printing/ui/drucker.h"
-#include "sheet/rechnen.h"
 #include "testdateien.h"
 
 #include <QDir>
@@ -23,12 +23,7 @@ struct Rechnung {
     Druckdaten d;
     Summen summen;
     /// The print data with the grid and totals taken into the document.
-    Druckdaten daten() const {
-        Druckdaten x = d;
-        zeilenUebernehmen(x.beleg, zellen);
-        x.beleg.summen = belegsummen(summen, x.beleg.gebiet);
-        return x;
-    }
+    Druckdaten daten() const { return mitBeleg(d, zellen, summen); }
     Rechnung(int posten, const QString& gesamt, const QString& netto, const QString& steuer) {
         d.beleg.kunde = {QStringLiteral("Bäckerei Groß & Co. KG"),
                          QStringLiteral("Frau Özdemir"),
