@@ -62,9 +62,9 @@ QString nummer_fuer_hauptfenster(const QString& ergebnis) {
     return QString::number(nummer_lesen(ergebnis));
 }
 
-bool zaehler_weiterschalten(const QString& inipfad) {
+int zaehler_weiterschalten(const QString& inipfad) {
     const long long n = nummer_lesen(ini_lesen(Abschnitt, Zaehler, inipfad));
-    return ini_schreiben(Abschnitt, Zaehler, QString::number(n + 1), inipfad);
+    return ini_speichern(Abschnitt, Zaehler, QString::number(n + 1), inipfad);
 }
 
 QString nummer_pruefen(const QString& nummer) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Profile-file access: one key at a time, the file opened and closed within each call.
@@ -11,6 +12,11 @@
 QString ini_lesen(const QString& section, const QString& key, const QString& file);
 /// Returns false when the file could not be written (callers of the classic program ignore it).
 bool ini_schreiben(const QString& section, const QString& key, const QString& value, const QString& file);
+/// The same, answering 0 or the classic error number of the failure (`fehler_code`).
+int ini_speichern(const QString& section, const QString& key, const QString& value, const QString& file);
+/// The bytes of a settings file with one key written as `ini_schreiben` writes it.
+QByteArray ini_eintragen(const QByteArray& bytes, const QString& section, const QString& key,
+                         const QString& value);
 
 /// Settings path for a program: directory, executable base name, ".ini".
 QString iniPfadFuer(const QString& programmverzeichnis, const QString& programmname);

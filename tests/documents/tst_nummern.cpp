@@ -128,7 +128,7 @@ private slots:
         const QString ini = dir.filePath(QStringLiteral("kontorix.ini"));
         if (vorher != QStringLiteral("<fehlt>"))
             QVERIFY(ini_schreiben(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), vorher, ini));
-        QVERIFY(zaehler_weiterschalten(ini));
+        QCOMPARE(zaehler_weiterschalten(ini), 0);
         QCOMPARE(ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), ini), nachher);
     }
 

@@ -1,9 +1,11 @@
 // The save command of the main window: year folder, overwrite question, invoice counter, refused
 // numbers and failed saves; and the round trip through the open dialog.
 #include "documents/dateihilfen.h"
+#include "documents/nummern.h"
 #include "documents/schreibschutz.h"
 #include "documents/ui/lad_rech.h"
 #include "hauptfenster.h"
+#include "volldatentraeger.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -43,6 +45,7 @@ private slots:
     void fehlschlag_data();
     void fehlschlag();
     void zaehlerNichtSchreibbar();
+    void vollerDatentraeger();
     void nummernfenster_data();
     void nummernfenster();
     void semikolonInBezeichnung();
@@ -272,6 +275,40 @@ void TestSpeichern::zaehlerNichtSchreibbar() {
     QCOMPARE(h.p->meldungen().size(), 2);
     QVERIFY(h.p->meldungen()[1].text.startsWith(QStringLiteral("Die nächste Rechnungsnummer konnte nicht")));
     QCOMPARE(h.p->meldungen()[1].titel, Titel);
+}
+
+void TestSpeichern::vollerDatentraeger() {
+    // The program folder lies on a full disk: saving over invoice 17 ("Ja") reports 61, the old
+    // invoice stays as it was, and so does the counter, whose update reports 61 as well.
+    Hauptfenster h;
+    VollerDatentraeger traeger(h.dir.path());
+    if (!traeger.bereit()) QSKIP(qPrintable(traeger.grund()));
+    QVERIFY(QDir().mkpath(h.jahr()));
+    QVERIFY(schreiben(h.ini(), "[Einstellungen]\r\nRech-Nr=17\r\n"));
+    h.f->Command3_Click(4);
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("17"));
+    h.zeile(1, {"1", "Erste Fassung", "1,00", "5,00", "19,00", "0,798", "5,00", "EUR"});
+    h.f->Command1_Click();
+    const QString pfad = h.jahr() + QStringLiteral("/17.rcn");
+    const QByteArray alt = lesen(pfad);
+    QVERIFY(alt.contains("Erste Fassung"));
+    QCOMPARE(h.zaehler(), QStringLiteral("18"));
+
+    QVERIFY(traeger.fuellen());
+    const QStringList vorher = alleDateien(h.dir.path());
+    h.zeile(1, {"1", "Zweite Fassung", "1,00", "5,00", "19,00", "0,798", "5,00", "EUR"});
+    h.p->meldungenLeeren();
+    h.p->setAntwortgeber([](const Programm::Meldung&) { return Programm::Antwort::Ja; });
+    h.f->Command1_Click();
+    const QStringList texte = h.meldungstexte();
+    QCOMPARE(texte.size(), 3);
+    QCOMPARE(texte[0], ueberschreiben_frage(QStringLiteral("17")));
+    QCOMPARE(texte[1],
+             QStringLiteral("Rechnung konnte nicht gespeichert werden !   61 Der Datenträger ist voll "));
+    QVERIFY2(texte[2].contains(QStringLiteral("  61 Der Datenträger ist voll ")), qPrintable(texte[2]));
+    QCOMPARE(lesen(pfad), alt);
+    QCOMPARE(h.zaehler(), QStringLiteral("18"));
+    QCOMPARE(alleDateien(h.dir.path()), vorher);
 }
 
 void TestSpeichern::nummernfenster_data() {

@@ -111,11 +111,11 @@ void Form1::Command1_Click() {
     // The counter advances after every invoice save that passed the question, whatever the save
     // reported; a counter that cannot be stored would offer the same number again.
     const QString ini = p.fenster<Einstellungen>().myinifile;
-    if (!zaehler_weiterschalten(ini))
-        p.meldung(
-            QStringLiteral("Die nächste Rechnungsnummer konnte nicht in der Einstellungsdatei ") + ini +
-                QStringLiteral(" gespeichert werden. Bitte prüfen Sie die Nummer der nächsten Rechnung."),
-            SpeichernTitel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+    if (const int fehler = zaehler_weiterschalten(ini))
+        p.meldung(QStringLiteral("Die nächste Rechnungsnummer konnte nicht in der Einstellungsdatei ") + ini +
+                      QStringLiteral(" gespeichert werden.") + fehler_code(fehler) +
+                      QStringLiteral(" Bitte prüfen Sie die Nummer der nächsten Rechnung."),
+                  SpeichernTitel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
 }
 
 void Form1::Command2_Click() {
