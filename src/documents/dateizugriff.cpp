@@ -4,11 +4,15 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
 #include <QRandomGenerator>
 #include <algorithm>
+#include <cctype>
 
 #include <cerrno>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -52,6 +56,37 @@ bool ganzSchreiben(int fd, qint64 position, QByteArrayView daten) {
         rest -= n;
     }
     return true;
+}
+
+constexpr char Zwischenzeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int Zwischenlaenge = 6;
+
+/// Removes the scratch files of `ziel` ("<name>.XXXXXX") that no running save holds: a save keeps
+/// its scratch file locked until the rename, so a file nobody holds was left by a killed program.
+void resteEntfernen(const QString& ziel) {
+    const QFileInfo info(ziel);
+    const QByteArray anfang = systemname(info.fileName()) + '.';
+    const QByteArray ordner = systemname(info.absolutePath());
+    DIR* d = ::opendir(ordner.constData());
+    if (!d) return;
+    QList<QByteArray> reste;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArrayView name(e->d_name);
+        if (name.size() != anfang.size() + Zwischenlaenge || !name.startsWith(anfang)) continue;
+        const QByteArrayView rest = name.sliced(anfang.size());
+        if (std::all_of(rest.begin(), rest.end(),
+                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            reste.append(ordner + '/' + name.toByteArray());
+    }
+    ::closedir(d);
+    for (const QByteArray& pfad : reste) {
+        const int fd = ::open(pfad.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(pfad.constData());
+        ::close(fd);
+    }
 }
 
 } // namespace
@@ -158,11 +193,11 @@ int SichereDatei::oeffnen() {
     }
     if (const int err = gestoert(m_ziel, Schreibschritt::Anlegen)) return scheitern(err);
 
-    static const char zeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     for (int versuch = 0; versuch < 100 && m_fd < 0; ++versuch) {
         QString name = m_ziel + QLatin1Char('.');
-        for (int i = 0; i < 6; ++i)
-            name += QLatin1Char(zeichen[QRandomGenerator::global()->bounded(int(sizeof zeichen - 1))]);
+        for (int i = 0; i < Zwischenlaenge; ++i)
+            name += QLatin1Char(
+                Zwischenzeichen[QRandomGenerator::global()->bounded(int(sizeof Zwischenzeichen - 1))]);
         // 0666 less the umask, as any new file; an existing file's rights are taken over below.
         const int fd = ::open(systemname(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
@@ -173,6 +208,8 @@ int SichereDatei::oeffnen() {
         }
     }
     if (m_fd < 0) return scheitern(EEXIST);
+    // Held until the rename: the cleanup of another save leaves a scratch file alone while it is held.
+    (void)::flock(m_fd, LOCK_EX | LOCK_NB);
     if (vorhanden) (void)::fchmod(m_fd, alt.st_mode & 07777);
     return 0;
 }
@@ -196,8 +233,6 @@ int SichereDatei::abschliessen() {
     // the system confirms as stored replaces the old one.
     int err = gestoert(m_ziel, Schreibschritt::Sync);
     if (err == 0 && ::fsync(m_fd) != 0) err = errno;
-    if (::close(m_fd) != 0 && err == 0) err = errno;
-    m_fd = -1;
     if (err != 0) return scheitern(err);
 
     err = gestoert(m_ziel, Schreibschritt::Umbenennen);
@@ -205,6 +240,9 @@ int SichereDatei::abschliessen() {
         err = errno;
     if (err != 0) return scheitern(err);
     m_zwischen.clear();
+    ::close(m_fd);
+    m_fd = -1;
+    resteEntfernen(m_ziel);
 
     // The new name lives in the folder: without this a power cut may bring back the old file. The
     // file is in place by now, so a folder that cannot be synced is no failure of the save.

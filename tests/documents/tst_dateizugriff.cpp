@@ -13,16 +13,25 @@
 #include "testdateien.h"
 #include "volldatentraeger.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <cerrno>
+#include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+/// Second process of `resteEinesAbgebrochenenProgramms`: saves, and is killed right before the rename.
+const char* const AbbruchVorUmbenennen = "--abbruch-vor-umbenennen";
+
 using testdateien::lesen;
 using testdateien::schreiben;
 
@@ -208,7 +217,54 @@ private slots:
         QCOMPARE(datei_speichern(neu, "neu"), 0);
         QCOMPARE(rechte(neu), 0666u & ~maske);
     }
+
+    void resteEinesAbgebrochenenProgramms() {
+        // A program killed between writing and renaming leaves a complete copy "17.rcn.XXXXXX";
+        // the next save of 17.rcn removes it, and only it.
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
+        QVERIFY(schreiben(pfad, "alt"));
+        QProcess zweites;
+        zweites.start(QCoreApplication::applicationFilePath(), {QLatin1String(AbbruchVorUmbenennen), pfad});
+        QVERIFY(zweites.waitForFinished(60000));
+        QCOMPARE(zweites.exitStatus(), QProcess::CrashExit);
+        QCOMPARE(lesen(pfad), QByteArray("alt"));
+        const QStringList reste = QDir(dir.path()).entryList({QStringLiteral("17.rcn.*")}, QDir::Files);
+        QCOMPARE(reste.size(), 1);
+        QCOMPARE(reste[0].size(), QStringLiteral("17.rcn.").size() + 6);
+        QCOMPARE(lesen(dir.filePath(reste[0])), QByteArray("vom abgebrochenen Programm"));
+
+        // Not leftovers of this save: another file's, another pattern's, one a running save holds.
+        const QStringList bleiben{QStringLiteral("18.rcn.Ab12Cd"), QStringLiteral("17.rcn.ko-pie"),
+                                  QStringLiteral("17.rcn.Xy34Zw")};
+        for (const QString& name : bleiben)
+            QVERIFY(schreiben(dir.filePath(name), "x"));
+        const int gehalten = ::open(QFile::encodeName(dir.filePath(bleiben[2])).constData(), O_RDONLY);
+        QVERIFY(gehalten >= 0);
+        QCOMPARE(::flock(gehalten, LOCK_EX), 0);
+
+        QCOMPARE(datei_speichern(pfad, "neu"), 0);
+        ::close(gehalten);
+        QCOMPARE(lesen(pfad), QByteArray("neu"));
+        QStringList erwartet = bleiben + QStringList{QStringLiteral("17.rcn")};
+        erwartet.sort();
+        QCOMPARE(dateien(dir.path()), erwartet);
+    }
 };
 
-QTEST_GUILESS_MAIN(TstDateizugriff)
+int main(int argc, char** argv) {
+    if (argc == 3 && qstrcmp(argv[1], AbbruchVorUmbenennen) == 0) {
+        const QString pfad = QString::fromLocal8Bit(argv[2]);
+        schreibstoerung_setzen([](const QString&, Schreibschritt s) {
+            if (s == Schreibschritt::Umbenennen) ::raise(SIGKILL);
+            return 0;
+        });
+        return datei_speichern(pfad, "vom abgebrochenen Programm");
+    }
+    QCoreApplication app(argc, argv);
+    TstDateizugriff test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_dateizugriff.moc"
