@@ -158,6 +158,11 @@ Gelesen datei_lesen(const QString& pfad, qint64 grenze) {
     return g;
 }
 
+QImage bild_lesen(const QString& pfad) {
+    const Gelesen g = datei_lesen(pfad);
+    return g.geoeffnet && g.vollstaendig ? QImage::fromData(g.bytes) : QImage();
+}
+
 SichereDatei::SichereDatei(const QString& ziel) : m_ziel(ziel) {
     // A link is followed: the file it points to is replaced, the link stays.
     const QFileInfo info(ziel);

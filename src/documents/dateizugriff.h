@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QImage>
 #include <QString>
 #include <functional>
 
@@ -23,6 +24,10 @@ struct Gelesen {
 /// The file's bytes, at most `grenze`; when the file is longer, cut after the last LF within the
 /// bound. Only regular files are opened: a FIFO or a device never blocks the reader.
 Gelesen datei_lesen(const QString& pfad, qint64 grenze = LeseGrenze);
+
+/// A picture file (GIF, PNG, ...) read like any other file: only a regular file is opened. A null
+/// picture when there is none or it cannot be decoded.
+QImage bild_lesen(const QString& pfad);
 
 /// Writes one file completely or not at all. The content goes into a scratch file beside the target
 /// ("<name>.XXXXXX"); every write is checked, the scratch file is synced to disk, renamed over the

@@ -5,7 +5,6 @@
 #include "documents/dateizugriff.h"
 #include "documents/felder.h"
 
-#include <QFile>
 #include <algorithm>
 #include <vector>
 
@@ -179,10 +178,8 @@ Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
 
 std::array<std::optional<QString>, 8> info_vorschau(const QString& datei) {
     std::array<std::optional<QString>, 8> felder;
-    QFile f(datei);
-    if (datei.isEmpty() || !f.open(QIODevice::ReadOnly)) return felder;
     // An info line is short; a first line longer than this is cut rather than read whole.
-    const QByteArray anfang = f.read(64 * 1024);
+    const QByteArray anfang = datei_lesen(datei, 64 * 1024).bytes;
     if (anfang.isEmpty()) return felder;
     const qsizetype lf = anfang.indexOf('\n');
     const QStringList zeilen = zeilenAusAnsi(lf < 0 ? anfang : anfang.left(lf + 1));

@@ -20,12 +20,16 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 #include <unistd.h>
 
 namespace {
@@ -118,6 +122,36 @@ QStringList dateien(const QString& ordner) {
 unsigned rechte(const QString& pfad) {
     struct stat st {};
     return ::stat(QFile::encodeName(pfad).constData(), &st) == 0 ? st.st_mode & 0777u : 0u;
+}
+
+/// Readers of the program's files, each given the path of its file.
+const std::vector<std::pair<const char*, std::function<void(const QString&)>>>& leser() {
+    static const std::vector<std::pair<const char*, std::function<void(const QString&)>>> alle{
+        {"datei_lesen", [](const QString& p) { datei_lesen(p); }},
+        {"Dokument laden",
+         [](const QString& p) {
+             TestZellen z(3);
+             dokument_laden(p, z, [&z](int n) { z.setZeilen(n); });
+         }},
+        {"Vorschau des Dokuments", [](const QString& p) { info_vorschau(p); }},
+        {"Adressen.dat", [](const QString& p) { ReadArray(p); }},
+        {"artikel.dat", [](const QString& p) { artikel_laden(p); }},
+        {"Einstellung lesen",
+         [](const QString& p) { ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), p); }},
+        {"Einstellung schreiben",
+         [](const QString& p) {
+             ini_speichern(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), QStringLiteral("1"),
+                           p);
+         }},
+        {"Zaehler", [](const QString& p) { zaehler_weiterschalten(p); }},
+        {"CSV-Export", [](const QString& p) { csvExportSchreiben(p, p + QStringLiteral(".csv"), {}, {}); }},
+        {"Datenbank",
+         [](const QString& p) {
+             mdbExportSchreiben(p, p + QStringLiteral(".mdb"), Gebietsschema::deutschland());
+         }},
+        {"Logo", [](const QString& p) { bild_lesen(p); }},
+    };
+    return alle;
 }
 
 void artenZeilen(const std::function<void(const QByteArray& name, int art)>& zeile) {
@@ -216,6 +250,39 @@ private slots:
         const QString neu = dir.filePath(QStringLiteral("18.rcn"));
         QCOMPARE(datei_speichern(neu, "neu"), 0);
         QCOMPARE(rechte(neu), 0666u & ~maske);
+    }
+
+    void keineSonderdateien_data() {
+        QTest::addColumn<int>("leser");
+        for (std::size_t i = 0; i < leser().size(); ++i)
+            QTest::newRow(leser()[i].first) << static_cast<int>(i);
+    }
+    void keineSonderdateien() {
+        // A FIFO in place of a file would block its reader until some program writes into it. A
+        // watchdog notices when a reader opens it (a writer can then open it without waiting) and
+        // lets the reader go on by closing it again.
+        QFETCH(int, leser);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pfad).constData(), 0644), 0);
+        std::atomic<bool> fertig{false};
+        std::atomic<bool> geoeffnet{false};
+        std::thread waechter([&] {
+            const QByteArray name = QFile::encodeName(pfad);
+            while (!fertig) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    geoeffnet = true;
+                    ::close(fd);
+                }
+                ::usleep(1000);
+            }
+        });
+        ::leser()[static_cast<std::size_t>(leser)].second(pfad);
+        fertig = true;
+        waechter.join();
+        QVERIFY2(!geoeffnet, "the reader opened the FIFO");
+        QVERIFY(QFileInfo(pfad).exists());
     }
 
     void resteEinesAbgebrochenenProgramms() {

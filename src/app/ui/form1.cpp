@@ -4,6 +4,7 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/nummern.h"
 #include "printing/ui/vorschau.h"
 #include "settings/ui/einstellungen.h"
@@ -368,9 +369,7 @@ void Form1::flex_kopf() {
 }
 
 void Form1::logo_laden() {
-    QImage bild;
-    const QString pfad = p.programmverzeichnis() + QStringLiteral("/logo.gif");
-    if (FileExists(pfad)) bild.load(pfad);
+    const QImage bild = bild_lesen(p.programmverzeichnis() + QStringLiteral("/logo.gif"));
     // The preview window holds the logo for printing and preview.
     if (logoHalter)
         logoHalter(bild);

@@ -5,6 +5,7 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/nummern.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "printing/ui/drucker.h"
@@ -754,10 +755,7 @@ void Einstellungen::Command4_Click() {
     schreiben(QStringLiteral("Schriftart"), schrift);
     schreiben(QStringLiteral("Große"), groesse);
 
-    QImage bild;
-    const QString logo = p.programmverzeichnis() + QStringLiteral("/logo.gif");
-    if (FileExists(logo)) bild.load(logo);
-    v.logo_setzen(bild);
+    v.logo_setzen(bild_lesen(p.programmverzeichnis() + QStringLiteral("/logo.gif")));
     v.Picture1->move(pixel(fuehrendeZahl(links->text()) + 30), pixel(fuehrendeZahl(oben->text()) + 220));
 
     const GesammelteDruckdaten g = druckdaten_sammeln(p);
