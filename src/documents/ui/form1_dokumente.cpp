@@ -4,6 +4,7 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/nummern.h"
 #include "documents/ui/lad_rech.h"
 #include "settings/ui/einstellungen.h"
@@ -55,6 +56,10 @@ Speicherergebnis flex_save(Programm& p, const FlexGrid& flex, const QString& dat
 }
 
 Ladeergebnis flex_laden(Form1& f, const QString& datei) {
+    return flex_laden(f, datei_lesen(datei));
+}
+
+Ladeergebnis flex_laden(Form1& f, const Gelesen& datei) {
     FlexGrid& g = *f.MSFlexGrid1;
     Ladeergebnis e;
     {
@@ -66,7 +71,7 @@ Ladeergebnis flex_laden(Form1& f, const QString& datei) {
         for (auto* feld : f.Text4)
             feld->clear();
         FlexZellen zellen(g);
-        e = dokument_laden(datei, zellen, [&g](int n) { g.setRows(n); });
+        e = dokument_laden(datei.bytes, datei.geoeffnet, zellen, [&g](int n) { g.setRows(n); });
         if (e.nummer) f.Text6->setText(*e.nummer);
         if (e.betrag) f.Text5->setText(*e.betrag);
         for (std::size_t i = 0; i < f.Text4.size(); ++i)
