@@ -61,6 +61,17 @@ bool ganzSchreiben(int fd, qint64 position, QByteArrayView daten) {
 constexpr char Zwischenzeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int Zwischenlaenge = 6;
 
+/// Six letters and digits with at least one capital or digit: the random part of a scratch name. A
+/// word in small letters ("Adressen.dat.defekt", "17.rcn.backup") is the user's or the program's
+/// own file and is never taken for one.
+bool zwischenname(QByteArrayView rest) {
+    if (rest.size() != Zwischenlaenge) return false;
+    const auto zeichen = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    const auto kein_kleinbuchstabe = [](char c) { return !std::islower(static_cast<unsigned char>(c)); };
+    return std::all_of(rest.begin(), rest.end(), zeichen) &&
+           std::any_of(rest.begin(), rest.end(), kein_kleinbuchstabe);
+}
+
 /// Removes the scratch files of `ziel` ("<name>.XXXXXX") that no running save holds: a save keeps
 /// its scratch file locked until the rename, so a file nobody holds was left by a killed program.
 void resteEntfernen(const QString& ziel) {
@@ -73,10 +84,7 @@ void resteEntfernen(const QString& ziel) {
     while (const dirent* e = ::readdir(d)) {
         const QByteArrayView name(e->d_name);
         if (name.size() != anfang.size() + Zwischenlaenge || !name.startsWith(anfang)) continue;
-        const QByteArrayView rest = name.sliced(anfang.size());
-        if (std::all_of(rest.begin(), rest.end(),
-                        [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
-            reste.append(ordner + '/' + name.toByteArray());
+        if (zwischenname(name.sliced(anfang.size()))) reste.append(ordner + '/' + name.toByteArray());
     }
     ::closedir(d);
     for (const QByteArray& pfad : reste) {
@@ -199,10 +207,14 @@ int SichereDatei::oeffnen() {
     if (const int err = gestoert(m_ziel, Schreibschritt::Anlegen)) return scheitern(err);
 
     for (int versuch = 0; versuch < 100 && m_fd < 0; ++versuch) {
-        QString name = m_ziel + QLatin1Char('.');
-        for (int i = 0; i < Zwischenlaenge; ++i)
-            name += QLatin1Char(
-                Zwischenzeichen[QRandomGenerator::global()->bounded(int(sizeof Zwischenzeichen - 1))]);
+        QByteArray zufall;
+        while (!zwischenname(zufall)) {
+            zufall.clear();
+            for (int i = 0; i < Zwischenlaenge; ++i)
+                zufall +=
+                    Zwischenzeichen[QRandomGenerator::global()->bounded(int(sizeof Zwischenzeichen - 1))];
+        }
+        const QString name = m_ziel + QLatin1Char('.') + QLatin1String(zufall);
         // 0666 less the umask, as any new file; an existing file's rights are taken over below.
         const int fd = ::open(systemname(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {

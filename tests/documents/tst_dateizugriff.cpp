@@ -109,9 +109,16 @@ const std::vector<Dateiart>& dateiarten() {
     return arten;
 }
 
+/// What the file held before: a file of its kind (a damaged address book would be set aside).
+QByteArray altInhalt(const Dateiart& art) {
+    if (qstrcmp(art.datei, "Adressen.dat") == 0)
+        return adressen_bytes({adresszeile({QStringLiteral("Alt")})});
+    return Alt;
+}
+
 /// The old file and the export's source in `ordner`.
 bool vorbereiten(const QString& ordner, const Dateiart& art) {
-    return schreiben(ordner + QLatin1Char('/') + QLatin1String(art.datei), Alt) &&
+    return schreiben(ordner + QLatin1Char('/') + QLatin1String(art.datei), altInhalt(art)) &&
            schreiben(ordner + QStringLiteral("/quelle.rcn"), Quelle);
 }
 
@@ -200,7 +207,7 @@ private slots:
         });
         QCOMPARE(a.schreiben(dir.path()), nummer);
         QVERIFY(gestoert);
-        QCOMPARE(lesen(dir.filePath(QLatin1String(a.datei))), Alt);
+        QCOMPARE(lesen(dir.filePath(QLatin1String(a.datei))), altInhalt(a));
         QCOMPARE(dateien(dir.path()), vorher);
     }
 
@@ -221,7 +228,7 @@ private slots:
         QVERIFY(traeger.fuellen());
         const QStringList vorher = dateien(dir.path());
         QCOMPARE(a.schreiben(dir.path()), 61);
-        QCOMPARE(lesen(dir.filePath(QLatin1String(a.datei))), Alt);
+        QCOMPARE(lesen(dir.filePath(QLatin1String(a.datei))), altInhalt(a));
         QCOMPARE(dateien(dir.path()), vorher);
     }
 
@@ -301,12 +308,13 @@ private slots:
         QCOMPARE(reste[0].size(), QStringLiteral("17.rcn.").size() + 6);
         QCOMPARE(lesen(dir.filePath(reste[0])), QByteArray("vom abgebrochenen Programm"));
 
-        // Not leftovers of this save: another file's, another pattern's, one a running save holds.
+        // Not leftovers of this save: another file's, other patterns (a word is no random name), one
+        // a running save holds.
         const QStringList bleiben{QStringLiteral("18.rcn.Ab12Cd"), QStringLiteral("17.rcn.ko-pie"),
-                                  QStringLiteral("17.rcn.Xy34Zw")};
+                                  QStringLiteral("17.rcn.backup"), QStringLiteral("17.rcn.Xy34Zw")};
         for (const QString& name : bleiben)
             QVERIFY(schreiben(dir.filePath(name), "x"));
-        const int gehalten = ::open(QFile::encodeName(dir.filePath(bleiben[2])).constData(), O_RDONLY);
+        const int gehalten = ::open(QFile::encodeName(dir.filePath(bleiben[3])).constData(), O_RDONLY);
         QVERIFY(gehalten >= 0);
         QCOMPARE(::flock(gehalten, LOCK_EX), 0);
 
