@@ -140,7 +140,10 @@ QString ini_lesen(const QString& section, const QString& key, const QString& fil
 }
 
 QByteArray ini_eintragen(const QByteArray& bytes, const QString& section, const QString& key,
-                         const QString& value) {
+                         const QString& wert) {
+    // A line break would end the value there and leave the rest as lines of their own, which can
+    // hide every later key ("[...]") or set another one ("Rech-Nr=1").
+    const QString value = einzeilig(wert);
     Profil p;
     zerlegen(bytes, &p);
     const QByteArray eintrag = nachAnsi(key) + '=' + nachAnsi(value);

@@ -8,6 +8,8 @@
 #include "volldatentraeger.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -49,6 +51,7 @@ private slots:
     void nummernfenster_data();
     void nummernfenster();
     void semikolonInBezeichnung();
+    void zeilenumbruchEingefuegt();
 };
 
 void TestSpeichern::rundreise() {
@@ -367,6 +370,39 @@ void TestSpeichern::semikolonInBezeichnung() {
     QCOMPARE(h.g().TextMatrix(1, 2), QStringLiteral(" M4"));
     QCOMPARE(h.g().TextMatrix(1, 3), QStringLiteral("2,00"));
     QCOMPARE(h.g().TextMatrix(1, 4), QStringLiteral("4,50"));
+}
+
+void TestSpeichern::zeilenumbruchEingefuegt() {
+    // Line breaks pasted (context menu) into customer boxes, also length-limited ones, and into the
+    // cell editor arrive as blanks: the saved invoice reopens with all its lines.
+    Hauptfenster h("Rech-Nr=3\r\n");
+    QGuiApplication::clipboard()->setText(QStringLiteral("Müller\r\n[GmbH]"));
+    h.f->Text4[0]->paste();
+    QGuiApplication::clipboard()->setText(QStringLiteral("z. Hd.\nFrau Öz\r"));
+    h.f->Text4[5]->paste();
+    h.f->Text4[4]->setText(QStringLiteral("K\r\n9"));
+    h.g().setCol(1);
+    h.g().setRow(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Kaffee\nBohnen"));
+    h.f->Text1->selectAll();
+    h.f->Text1->paste();
+    QCOMPARE(h.f->Text1->text(), QStringLiteral("Kaffee Bohnen"));
+    int runter = 40; // Down appends a row and leaves the cell, which commits it
+    h.f->Text1_KeyDown(runter, 0);
+    QCOMPARE(h.kundeLesen(), QStringList({"Müller [GmbH]", "", "", "", "K 9", "z. Hd. Frau Öz "}));
+
+    h.f->Command1_Click();
+    const QByteArray datei = lesen(h.jahr() + QStringLiteral("/3.rcn"));
+    QCOMPARE(datei.count('\n'), 2);
+    QCOMPARE(datei.count('\r'), 2);
+    h.f->Command3_Click(4);
+    lad_rech& l = h.p->fenster<lad_rech>();
+    l.Form_Activate();
+    QVERIFY(l.File1_Waehlen(QStringLiteral("3.rcn")));
+    l.Command1_Click(0);
+    QCOMPARE(h.kundeLesen(), QStringList({"Müller [GmbH]", "", "", "", "K 9", "z. Hd. Frau Öz "}));
+    QCOMPARE(h.g().TextMatrix(1, 1), QStringLiteral("Kaffee Bohnen"));
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestSpeichern)

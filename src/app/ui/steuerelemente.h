@@ -10,11 +10,13 @@
 /// key or menu, dropping, composed characters), as on the classic platform: text set by the
 /// program (a loaded document, a cell shown in the editor) is never cut. A box that takes amounts
 /// also refuses characters put in other than by typing that its number filter would not let through.
+/// It never holds a line break: one that comes in, from the user or the program, becomes a blank.
 class Textfeld : public QLineEdit {
     Q_OBJECT
 public:
     explicit Textfeld(QWidget* parent = nullptr);
-    /// Text set by the program: neither cut nor filtered (QLineEdit would check it too).
+    /// Text set by the program: neither cut nor filtered (QLineEdit would check it too); only line
+    /// breaks become blanks.
     void setText(const QString& text);
     void setMaxLaenge(int n) { m_max = n; }
     int maxLaenge() const { return m_max; }

@@ -4,6 +4,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
+#include "documents/ansi.h"
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
 #include "documents/nummern.h"
@@ -69,13 +70,6 @@ void listeWaehlen(QListWidget* l, const QString& name, bool sortiert) {
 /// Twips to pixels of the screen (15 twips a pixel, as on the classic platform at 96 dpi).
 int pixel(double twips) {
     return static_cast<int>(std::lround(std::clamp(twips, -1e8, 1e8) / 15.0));
-}
-
-/// A letterhead text is one line of the file: line breaks would cut it there.
-QString einzeilig(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
 }
 
 QComboBox* auswahl(const QStringList& eintraege, const QString& start, const QString& name) {
