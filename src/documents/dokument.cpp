@@ -42,6 +42,10 @@ QByteArray alsAnsi(const QString& text) {
 }
 } // namespace
 
+QString ohneFeldtrenner(QString text) {
+    return text.replace(QLatin1Char(';'), QLatin1Char(','));
+}
+
 QString infozeile(const Dokumentkopf& k) {
     return Trenner + k.nummer + Trenner + k.betrag + Trenner + k.kunde[0] + Trenner + k.kunde[1] + Trenner +
            k.kunde[2] + Trenner + k.kunde[3] + Trenner + k.kunde[4] + Trenner + k.datum + Trenner +

@@ -23,6 +23,10 @@ struct Dokumentkopf {
     QString datum;                ///< Text7
 };
 
+/// A text for a field of a document line: the file cannot hold ";" inside a field (it would split
+/// it), so it becomes ",".
+QString ohneFeldtrenner(QString text);
+
 /// ";" number ";" amount ";" company ";" owner ";" street ";" place ";" customer number ";" date ";"
 /// optional line: nine separators.
 QString infozeile(const Dokumentkopf& kopf);

@@ -355,17 +355,16 @@ void TestSpeichern::nummernfenster() {
 }
 
 void TestSpeichern::semikolonInBezeichnung() {
+    // An older file whose description held ";": read back, the text after it moves into the
+    // quantity column and the rest one column right, as before.
     Hauptfenster h("Rech-Nr=3\r\n");
-    h.zeile(1, {"1", "Schrauben; M4", "2,00", "4,50", "19,00", "1,437", "9,00", "EUR"});
-    h.f->Command1_Click();
-    const QByteArray datei = lesen(h.jahr() + QStringLiteral("/3.rcn"));
-    QVERIFY(datei.endsWith("\r\n;1;Schrauben; M4;2,00;4,50;19,00;1,437;9,00;EUR\r\n"));
-
+    QVERIFY(
+        schreiben(h.jahr() + QStringLiteral("/3.rcn"),
+                  ";3;9,00;a;b;c;d;e;16.12.2026;\r\n;1;Schrauben; M4;2,00;4,50;19,00;1,437;9,00;EUR\r\n"));
     lad_rech& l = h.p->fenster<lad_rech>();
     l.Form_Activate();
     QVERIFY(l.File1_Waehlen(QStringLiteral("3.rcn")));
     l.Command1_Click(0);
-    // Read back, the text after ";" moves into the quantity column and the rest one column right.
     QCOMPARE(h.g().TextMatrix(1, 1), QStringLiteral("Schrauben"));
     QCOMPARE(h.g().TextMatrix(1, 2), QStringLiteral(" M4"));
     QCOMPARE(h.g().TextMatrix(1, 3), QStringLiteral("2,00"));

@@ -300,6 +300,17 @@ private slots:
         QVERIFY(!a.isVisible());
     }
 
+    void semikolonWirdKomma() {
+        // An address line may hold ";" (typed into the book's file by hand, or stored long ago); the
+        // customer boxes, which are fields of the document file, get "," instead.
+        const QString zeile = gepolstert({"Meier; Sohn", "Otto", "Weg 2", "1 Ort", "K;1", ""}, 31);
+        Sitzung s(kopf(1) + QByteArray("\xba\x00", 2) + zeile.toLatin1());
+        Adressen& a = s.zeigen();
+        a.List1->setCurrentRow(0);
+        a.Command2->click();
+        QCOMPARE(s.kunde(), (QStringList{"Meier, Sohn", "Otto", "Weg 2", "1 Ort", "K,1", ""}));
+    }
+
     void kaputteDatei_data() {
         QTest::addColumn<QByteArray>("inhalt");
         QTest::newRow("leer") << QByteArray("");

@@ -2,6 +2,7 @@
 
 #include "amounts/zifferntaste.h"
 #include "documents/ansi.h"
+#include "documents/dokument.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -71,7 +72,7 @@ void Textfeld::setZahlenfeld(std::function<bool()> aktiv, std::function<QString(
 
 void Textfeld::setText(const QString& text) {
     m_vomProgramm = true;
-    QLineEdit::setText(einzeilig(text));
+    QLineEdit::setText(m_ohneFeldtrenner ? ohneFeldtrenner(einzeilig(text)) : einzeilig(text));
     m_vomProgramm = false;
 }
 
@@ -98,6 +99,9 @@ bool Textfeld::eingabePruefen(QString& eingabe, int& pos) const {
         if (pos >= ende) pos -= static_cast<int>(ende - vorn - ersatz.size());
         ende = vorn + ersatz.size();
     }
+    if (m_ohneFeldtrenner)
+        for (qsizetype i = vorn; i < ende; ++i)
+            if (eingabe.at(i) == QLatin1Char(';')) eingabe[i] = QLatin1Char(',');
 
     if (m_zahlAktiv && m_zahlAktiv()) {
         // Each character put in must pass the number filter as if typed where it stands.
@@ -126,6 +130,11 @@ bool Textfeld::eingabePruefen(QString& eingabe, int& pos) const {
 }
 
 void Textfeld::keyPressEvent(QKeyEvent* e) {
+    if (m_ohneFeldtrenner && e->text() == QLatin1String(";") &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QApplication::beep();
+        return;
+    }
     if (m_max > 0) {
         const int frei = platz(m_max, text().size(), selectedText().size());
         if (e->matches(QKeySequence::Paste)) {

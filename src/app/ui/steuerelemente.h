@@ -20,6 +20,9 @@ public:
     void setText(const QString& text);
     void setMaxLaenge(int n) { m_max = n; }
     int maxLaenge() const { return m_max; }
+    /// For a box whose text becomes a field of a document line, which ";" would split: a typed ";"
+    /// is refused, one that comes in otherwise (pasted, dropped, set by the program) becomes ",".
+    void setOhneFeldtrenner(bool an) { m_ohneFeldtrenner = an; }
     /// Makes the box an amount box while `aktiv` says so; `land` names the country as
     /// land_ermitteln does (the decimal separator is the point only in Switzerland).
     void setZahlenfeld(std::function<bool()> aktiv, std::function<QString()> land);
@@ -32,6 +35,7 @@ private:
     bool eingabePruefen(QString& eingabe, int& pos) const;
 
     int m_max = 0; ///< 0: no limit
+    bool m_ohneFeldtrenner = false;
     bool m_vomProgramm = false;
     QString m_stand; ///< the text before the change being checked
     std::function<bool()> m_zahlAktiv;
