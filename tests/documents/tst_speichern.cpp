@@ -52,6 +52,7 @@ private slots:
     void nummernfenster();
     void semikolonInBezeichnung();
     void zeilenumbruchEingefuegt();
+    void nummerFremderSchriftOderZuLang();
 };
 
 void TestSpeichern::rundreise() {
@@ -402,6 +403,29 @@ void TestSpeichern::zeilenumbruchEingefuegt() {
     QCOMPARE(h.kundeLesen(), QStringList({"Müller [GmbH]", "", "", "", "K 9", "z. Hd. Frau Öz "}));
     QCOMPARE(h.g().TextMatrix(1, 1), QStringLiteral("Kaffee Bohnen"));
     QCOMPARE(h.f->Text6->text(), QStringLiteral("3"));
+}
+
+void TestSpeichern::nummerFremderSchriftOderZuLang() {
+    // A number in letters the document file cannot hold is refused before anything is written.
+    Hauptfenster h("Rech-Nr=17\r\n");
+    beispielBlatt(h);
+    const QByteArray ini = lesen(h.ini());
+    h.f->Text6->setText(QStringLiteral("发票17"));
+    h.f->Command1_Click();
+    QCOMPARE(h.p->meldungen().size(), 1);
+    QVERIFY2(
+        h.p->meldungen()[0].text.startsWith(QStringLiteral("Die Rechnungsnummer enthält das Zeichen „发“")),
+        qPrintable(h.p->meldungen()[0].text));
+    QVERIFY(QDir(h.jahr()).isEmpty());
+    QCOMPARE(lesen(h.ini()), ini);
+
+    // A number too long for a file name fails with the file-name error's text.
+    h.p->meldungenLeeren();
+    h.f->Text6->setText(QString(300, QLatin1Char('1')));
+    h.f->Command1_Click();
+    QCOMPARE(h.meldungstexte().value(0),
+             QStringLiteral("Rechnung konnte nicht gespeichert werden !   52 Dateiname oder -nummer falsch"));
+    QVERIFY(QDir(h.jahr()).isEmpty());
 }
 
 QTEST_MAIN(TestSpeichern)
