@@ -1,10 +1,13 @@
 // The save command of the main window: year folder, overwrite question, invoice counter, refused
 // numbers and failed saves; and the round trip through the open dialog.
+#include "app/tastatur.h"
 #include "documents/dateihilfen.h"
 #include "documents/nummern.h"
 #include "documents/schreibschutz.h"
 #include "documents/ui/lad_rech.h"
+#include "export/exportweg.h"
 #include "hauptfenster.h"
+#include "printing/ui/druckdaten_sammeln.h"
 #include "volldatentraeger.h"
 
 #include <QCheckBox>
@@ -53,6 +56,8 @@ private slots:
     void semikolonInBezeichnung();
     void zeilenumbruchEingefuegt();
     void nummerFremderSchriftOderZuLang();
+    void getipptOhneZelleZuVerlassen_data();
+    void getipptOhneZelleZuVerlassen();
 };
 
 void TestSpeichern::rundreise() {
@@ -426,6 +431,62 @@ void TestSpeichern::nummerFremderSchriftOderZuLang() {
     QCOMPARE(h.meldungstexte().value(0),
              QStringLiteral("Rechnung konnte nicht gespeichert werden !   52 Dateiname oder -nummer falsch"));
     QVERIFY(QDir(h.jahr()).isEmpty());
+}
+
+void TestSpeichern::getipptOhneZelleZuVerlassen_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::newRow("speichern") << "speichern";
+    QTest::newRow("drucken") << "drucken";
+    QTest::newRow("Vorschau") << "Vorschau";
+    QTest::newRow("Export") << "Export";
+}
+
+void TestSpeichern::getipptOhneZelleZuVerlassen() {
+    // A price typed into the editor and not committed by leaving the cell is what saving, printing,
+    // the preview and the exports see.
+    QFETCH(QString, weg);
+    Hauptfenster h("Rech-Nr=17\r\nWert=19\r\nDrucker=\r\n");
+    h.g().setCol(1);
+    h.g().setRow(1);
+    tastatur::tippen(h.f->Text1, QStringLiteral("Kaffee"));
+    QTest::keyClick(h.f->Text1, Qt::Key_Right);
+    tastatur::tippen(h.f->Text1, QStringLiteral("2"));
+    QTest::keyClick(h.f->Text1, Qt::Key_Right);
+    tastatur::tippen(h.f->Text1, QStringLiteral("4,5"));
+    QCOMPARE(h.g().TextMatrix(1, 3), QString());
+
+    if (weg == QLatin1String("speichern") || weg == QLatin1String("Export")) {
+        h.f->Command1_Click();
+        const QByteArray datei = lesen(h.jahr() + QStringLiteral("/17.rcn"));
+        QVERIFY2(datei.endsWith(";1;Kaffee;2,00;4,50;19,00;1,437;9,00;EUR\r\n"), datei.constData());
+        QVERIFY(datei.startsWith(";17;9,00;"));
+        if (weg == QLatin1String("Export")) {
+            QTemporaryDir ziel;
+            const Exportergebnis e = csvExportSchreiben(h.jahr() + QStringLiteral("/17.rcn"),
+                                                        ziel.filePath(QStringLiteral("17.csv")),
+                                                        QStringLiteral("MWSt."), QStringLiteral("EUR"));
+            QVERIFY(e.ok);
+            QVERIFY(lesen(ziel.filePath(QStringLiteral("17.csv")))
+                        .contains("1;Kaffee;2,00;4,50;19,00;1,437;9,00;EUR"));
+            const Exportergebnis mdb =
+                mdbExportSchreiben(h.jahr() + QStringLiteral("/17.rcn"),
+                                   ziel.filePath(QStringLiteral("17.mdb")), Gebietsschema::deutschland());
+            QVERIFY(mdb.ok && !mdb.warnung);
+        }
+        return;
+    }
+    if (weg == QLatin1String("drucken")) {
+        // No printer is set up: the job stops with its message, after taking the sheet as it is.
+        h.f->Command3_Click(3);
+        QCOMPARE(h.meldungstexte(), QStringList{QStringLiteral("Kein Drucker verfügbar - Druckfehler")});
+    } else {
+        h.p->fenster<Einstellungen>().Command4_Click();
+    }
+    QCOMPARE(h.g().TextMatrix(1, 3), QStringLiteral("4,50"));
+    QCOMPARE(h.f->Text5->text(), QStringLiteral("9,00"));
+    const GesammelteDruckdaten g = druckdaten_sammeln(*h.p);
+    QCOMPARE(g.daten.zellen->text(1, 3), QStringLiteral("4,50"));
+    QCOMPARE(g.daten.gesamt, QStringLiteral("9,00"));
 }
 
 QTEST_MAIN(TestSpeichern)

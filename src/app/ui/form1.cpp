@@ -418,6 +418,13 @@ void Form1::MSFlexGrid1_LeaveCell() {
     if (r.fehler) p.meldung(*r.fehler, FehlerTitel, Programm::Knoepfe::OK, Programm::Symbol::Information);
 }
 
+void Form1::eingabe_festschreiben() {
+    // Only what the user changed since the editor was placed: its text is otherwise the cell's own.
+    if (bereit != 1 || !Text1->isModified()) return;
+    MSFlexGrid1_LeaveCell();
+    Text1->setModified(false);
+}
+
 void Form1::Text3_Change(int index) {
     Gebietsschema g = p.gebiet();
     g.land = land;

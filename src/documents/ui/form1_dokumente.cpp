@@ -90,6 +90,7 @@ Ladeergebnis flex_laden(Form1& f, const Gelesen& datei) {
 }
 
 void Form1::Command1_Click() {
+    eingabe_festschreiben();
     const bool angebot = Check1[1]->isChecked();
     const QString nummer = Text6->text();
     // The number becomes a file name: nothing that could leave the year folder.

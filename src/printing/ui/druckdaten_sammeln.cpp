@@ -11,6 +11,7 @@
 
 GesammelteDruckdaten druckdaten_sammeln(Programm& p) {
     Form1& f = p.fenster<Form1>();
+    f.eingabe_festschreiben();
     Einstellungen& e = p.fenster<Einstellungen>();
     GesammelteDruckdaten g;
     g.zellen = std::make_unique<FlexZellen>(*f.MSFlexGrid1);
