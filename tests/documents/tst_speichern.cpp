@@ -57,6 +57,8 @@ private slots:
     void zeilenumbruchEingefuegt();
     void nummerFremderSchriftOderZuLang();
     void getipptOhneZelleZuVerlassen_data();
+    void einstellungenAbbrechenBehaeltDokument_data();
+    void einstellungenAbbrechenBehaeltDokument();
     void getipptOhneZelleZuVerlassen();
 };
 
@@ -487,6 +489,47 @@ void TestSpeichern::getipptOhneZelleZuVerlassen() {
     const GesammelteDruckdaten g = druckdaten_sammeln(*h.p);
     QCOMPARE(g.daten.zellen->text(1, 3), QStringLiteral("4,50"));
     QCOMPARE(g.daten.gesamt, QStringLiteral("9,00"));
+}
+
+void TestSpeichern::einstellungenAbbrechenBehaeltDokument_data() {
+    QTest::addColumn<bool>("angebot");
+    QTest::newRow("Rechnung") << false;
+    QTest::newRow("Angebot") << true;
+}
+
+void TestSpeichern::einstellungenAbbrechenBehaeltDokument() {
+    // An opened invoice keeps its number and title while the settings are looked at and cancelled;
+    // saving it again replaces it (after the question) instead of writing it a second time.
+    QFETCH(bool, angebot);
+    Hauptfenster h("Rech-Nr=17\r\n");
+    const QString datei = angebot ? QStringLiteral("1001.ang") : QStringLiteral("1001.rcn");
+    QVERIFY(schreiben(h.jahr() + QLatin1Char('/') + datei,
+                      ";1001;5,00;Kunde;;;;;16.12.2026;\r\n;1;Alt;1,00;5,00;19,00;0,798;5,00;EUR\r\n"));
+    lad_rech& l = h.p->fenster<lad_rech>();
+    l.Form_Activate();
+    l.Check1->setChecked(angebot);
+    QVERIFY(l.File1_Waehlen(datei));
+    l.Command1_Click(0);
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("1001"));
+    const QString titel = h.f->Label4->text();
+    QCOMPARE(titel, angebot ? QStringLiteral("Angebot") : QStringLiteral("Rechnung"));
+
+    h.f->Command3_Click(2);
+    Einstellungen& e = h.p->fenster<Einstellungen>();
+    e.Form_Activate(); // as becoming the active window does
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("1001"));
+    e.Command2_Click(1);
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("1001"));
+    QCOMPARE(h.f->Label4->text(), titel);
+
+    h.p->meldungenLeeren();
+    h.f->Command1_Click();
+    QCOMPARE(alleDateien(h.jahr()), QStringList{h.jahr() + QLatin1Char('/') + datei});
+    if (!angebot) QCOMPARE(h.meldungstexte().value(0), ueberschreiben_frage(QStringLiteral("1001")));
+
+    // Saving the settings still shows the next number.
+    e.Command2_Click(0);
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("17"));
 }
 
 QTEST_MAIN(TestSpeichern)

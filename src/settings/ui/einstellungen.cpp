@@ -536,6 +536,17 @@ void Einstellungen::einstellungen_laden() {
     }
 }
 
+void Einstellungen::einstellungen_laden_ohne_dokument() {
+    // Looking at the settings or cancelling them must not renumber the open invoice: saved again,
+    // it would be written a second time under the new number.
+    Form1& f = p.fenster<Form1>();
+    const QString nummer = f.Text6->text();
+    const QString titel = f.Label4->text();
+    einstellungen_laden();
+    f.Text6->setText(nummer);
+    f.Label4->setText(titel);
+}
+
 QString Einstellungen::firmenname_verschieben(const QString& text, int n) {
     // The letterhead line is a few dozen characters wide; a larger shift only wastes memory.
     n = std::clamp(n, -1000, 1000);
@@ -612,7 +623,7 @@ void Einstellungen::gemeinsamer_schluss() {
     // As in the classic program, a failed write here is not reported: the next load shows the file.
     ini_schreiben_alle(e, myinifile);
     briefkopf_neu_laden();
-    einstellungen_laden();
+    einstellungen_laden_ohne_dokument();
 }
 
 void Einstellungen::briefkopf_neu_laden() {
@@ -631,7 +642,7 @@ void Einstellungen::Command2_Click(int index) {
 
 void Einstellungen::Form_Activate() {
     schriftarten();
-    einstellungen_laden();
+    einstellungen_laden_ohne_dokument();
     info =
         QStringLiteral(
             "Die Begriffe für die Steuerbezeichnungen können beliebig geändert werden. Dieser wird "
