@@ -3,8 +3,10 @@
 #include "documents/ansi.h"
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
+#include "documents/sperre.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QVector>
 
 namespace {
@@ -172,6 +174,9 @@ QByteArray ini_eintragen(const QByteArray& bytes, const QString& section, const 
 
 int ini_speichern(const QString& section, const QString& key, const QString& value, const QString& file) {
     if (key.isEmpty()) return fehler::Speichern;
+    // Read, change and write as one step: another program's counter update in between would be lost.
+    const Ordnersperre sperre(QFileInfo(file).absolutePath());
+    if (sperre.belegt()) return fehler::Speichern;
     Profil p;
     // Never replace a file that could not be read.
     if (!laden(file, &p) && QFile::exists(file)) return fehler::Laden;

@@ -7,8 +7,9 @@
 // Names match without regard to case; values are read after the first "=", blanks and one pair of
 // enclosing quotes stripped, at most 254 characters. Writing replaces a key in place or appends it
 // at the end of its section, creating file and section when needed; the file is replaced only
-// once the new content is complete. A value is always one line: a line break in it is written as
-// a blank. Everything is Windows-1252 with CR LF.
+// once the new content is complete, under the folder's lock (`Ordnersperre`), so that another
+// program's counter update is never lost in between. A value is always one line: a line break in
+// it is written as a blank. Everything is Windows-1252 with CR LF.
 
 QString ini_lesen(const QString& section, const QString& key, const QString& file);
 /// Returns false when the file could not be written (callers of the classic program ignore it).

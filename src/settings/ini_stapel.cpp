@@ -2,12 +2,16 @@
 
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
+#include "documents/sperre.h"
 #include "settings/ini.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 int ini_schreiben_alle(const QList<IniEintrag>& eintraege, const QString& file) {
     if (eintraege.isEmpty()) return 0;
+    const Ordnersperre sperre(QFileInfo(file).absolutePath());
+    if (sperre.belegt()) return fehler::Speichern;
     const Gelesen alt = datei_lesen(file);
     if (!alt.geoeffnet && QFile::exists(file)) return alt.fehler != 0 ? alt.fehler : fehler::Laden;
     if (alt.geoeffnet && !alt.vollstaendig) return fehler::Laden;

@@ -8,6 +8,7 @@
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
 #include "documents/nummern.h"
+#include "documents/sperre.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
@@ -490,12 +491,18 @@ void Einstellungen::einstellungen_laden() {
     Check6->setChecked(false);
     if (gebietsZahl(lesen(QStringLiteral("ZZanzeigen")), p.gebiet()) == 1.0) Check6->setChecked(true);
 
-    Text5->setText(lesen(QStringLiteral("Rech-Nr")));
-    const QString waehrung = lesen(QStringLiteral("Waehrung"));
-    Text6->setText(waehrung.isEmpty() ? QStringLiteral("EUR") : waehrung);
-
-    const QString nummer =
-        naechste_nummer(Text5->text(), myinifile, jahresordner_pfad(p.programmverzeichnis(), p.heute()));
+    // The counter is read and the number chosen while no other program sharing the folder saves: a
+    // counter advanced in between would put the search window behind the counter. When that takes
+    // long, the choice goes on without the lock (saving checks the number again).
+    QString nummer;
+    {
+        const Ordnersperre sperre(p.programmverzeichnis(), 2000);
+        Text5->setText(lesen(QStringLiteral("Rech-Nr")));
+        const QString waehrung = lesen(QStringLiteral("Waehrung"));
+        Text6->setText(waehrung.isEmpty() ? QStringLiteral("EUR") : waehrung);
+        nummer =
+            naechste_nummer(Text5->text(), myinifile, jahresordner_pfad(p.programmverzeichnis(), p.heute()));
+    }
     Text5->setText(nummer);
     p.fenster<Form1>().Text6->setText(nummer_fuer_hauptfenster(nummer));
 
