@@ -4,7 +4,7 @@
 #include "documents/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/nummern.h"
-#include "documents/testzellen.h"
+#include "testzellen.h"
 #include "export/exportweg.h"
 #include "masterdata/adressen.h"
 #include "masterdata/artikel.h"

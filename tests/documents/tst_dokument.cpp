@@ -3,8 +3,8 @@
 #include "documents/dokument.h"
 #include "documents/felder.h"
 #include "documents/schreibschutz.h"
-#include "documents/testzellen.h"
 #include "testdateien.h"
+#include "testzellen.h"
 
 #include <QDir>
 #include <QFile>

@@ -4,9 +4,9 @@
 #include "documents/dateihilfen.h"
 #include "printing/cupspdf.h"
 #include "printing/druck.h"
-#include "printing/testzellen.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
+#include "testzellen.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,7 +23,7 @@
 
 namespace {
 struct Fall {
-    TestZellen zellen;
+    TestZellen zellen = TestZellen::mitKopf();
     Druckdaten d;
     explicit Fall(int posten) {
         d.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),

@@ -3,8 +3,8 @@
 #include "printing/briefkopf.h"
 #include "printing/druck.h"
 #include "printing/seite.h"
-#include "printing/testzellen.h"
 #include "settings/ini.h"
+#include "testzellen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,7 +19,7 @@ QString reihe(int n, char c) {
 }
 
 struct Fall {
-    TestZellen zellen;
+    TestZellen zellen = TestZellen::mitKopf();
     Druckdaten d;
     Fall() {
         d.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
@@ -460,10 +460,10 @@ void TstDrucklayout::datenblock_nach_art() {
 }
 
 void TstDrucklayout::tabellenzeile_spalten() {
-    TestZellen z;
-    z.zeile({QStringLiteral("12"), QStringLiteral("Ein sehr langer Artikeltext, der nicht passt 123"),
-             QStringLiteral("2,00"), QStringLiteral("1500,00"), QStringLiteral("19,00"),
-             QStringLiteral("479,000"), QStringLiteral("30000000,00"), QStringLiteral("EUR")});
+    TestZellen z = TestZellen::mitKopf();
+    z.anhaengen({QStringLiteral("12"), QStringLiteral("Ein sehr langer Artikeltext, der nicht passt 123"),
+                 QStringLiteral("2,00"), QStringLiteral("1500,00"), QStringLiteral("19,00"),
+                 QStringLiteral("479,000"), QStringLiteral("30000000,00"), QStringLiteral("EUR")});
     const QString t = tabellenzeile(z, 1, blanks(10));
     QCOMPARE(t, blanks(10) + QStringLiteral("  12") + blanks(4) +
                     QStringLiteral("Ein sehr langer Artikeltext, der nicht p") + blanks(1) +
