@@ -1,5 +1,5 @@
 // Saving and reading a document of many positions (the save button and the open dialog). "Inhalt"
-// is building the file's bytes alone; "speichern" is the whole save including QSaveFile's sync to disk.
+// is building the file's bytes alone; "speichern" is the whole save including the sync of file and folder.
 #include "bench/benchmarks.h"
 #include "documents/dokument.h"
 #include "tests/testzellen.h"
