@@ -12,7 +12,7 @@ namespace {
 
 template <class F> double medianMs(F&& lauf) {
     std::vector<double> zeiten;
-    for (int i = 0; i < 7; ++i) {
+    for (int i = 0; i < runden(7); ++i) {
         QElapsedTimer uhr;
         uhr.start();
         lauf();
@@ -25,7 +25,7 @@ template <class F> double medianMs(F&& lauf) {
 QString messen() {
     const Gebietsschema de = Gebietsschema::deutschland();
     QString bericht;
-    for (const int n : {10, 1000, 100000}) {
+    for (const int n : groessen({10, 1000, 100000})) {
         std::vector<Geld> werte;
         QStringList texte;
         for (int i = 0; i < n; ++i) {

@@ -48,9 +48,9 @@ QString lauf(int positionen) {
     f.Text6->setText(QStringLiteral("1"));
     const QString pfad = dir.path() + QStringLiteral("/2026/1.rcn");
 
-    const int runden = positionen >= 100000 ? 3 : 7;
+    const int anzahl = runden(positionen >= 100000 ? 3 : 7);
     std::vector<double> speichern, speichernCpu, laden, ladenCpu;
-    for (int i = 0; i < runden; ++i) {
+    for (int i = 0; i < anzahl; ++i) {
         QElapsedTimer t;
         double c = cpuMs();
         t.start();
@@ -77,7 +77,7 @@ QString lauf(int positionen) {
 
 QString alle() {
     QStringList teile;
-    for (int n : {10, 1000, 10000, 100000})
+    for (int n : groessen({10, 1000, 10000, 100000}))
         teile << lauf(n);
     return teile.join(QStringLiteral("; "));
 }

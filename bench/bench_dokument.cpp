@@ -1,8 +1,8 @@
 // Saving and reading a document of many positions (the save button and the open dialog). "Inhalt"
-// is building the file's bytes alone; "speichern" is the whole save including QSaveFile's sync to disk.
+// is building the file's bytes alone; "speichern" is the whole save including the sync of file and folder.
 #include "bench/benchmarks.h"
 #include "documents/dokument.h"
-#include "tests/documents/testzellen.h"
+#include "tests/testzellen.h"
 
 #include <QElapsedTimer>
 #include <QTemporaryDir>
@@ -30,9 +30,9 @@ QString lauf(int positionen) {
                   QStringLiteral("Hauptstraße 5"), QStringLiteral("12345 Berlin"),
                   QStringLiteral("K-9"),           QString()};
 
-    const int runden = positionen >= 100000 ? 5 : 21;
+    const int anzahl = runden(positionen >= 100000 ? 5 : 21);
     std::vector<double> inhalt, speichern, laden;
-    for (int i = 0; i < runden; ++i) {
+    for (int i = 0; i < anzahl; ++i) {
         QElapsedTimer t;
         t.start();
         const QByteArray bytes = dokument_inhalt(infozeile(kopf), z);
@@ -56,7 +56,7 @@ QString lauf(int positionen) {
 
 QString alle() {
     QStringList teile;
-    for (int n : {10, 1000, 10000, 100000})
+    for (int n : groessen({10, 1000, 10000, 100000}))
         teile << lauf(n);
     return teile.join(QStringLiteral("; "));
 }

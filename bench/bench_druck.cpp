@@ -6,7 +6,7 @@
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
 #include "tests/printing/druckdaten.h"
-#include "tests/printing/testzellen.h"
+#include "tests/testzellen.h"
 
 #include <QElapsedTimer>
 #include <QPrinter>
@@ -16,7 +16,7 @@
 
 namespace {
 struct Druckbeleg {
-    TestZellen zellen;
+    TestZellen zellen = TestZellen::mitKopf();
     Druckdaten d;
     Summen summen;
     /// The print data with the grid and totals taken into the document.
@@ -57,10 +57,11 @@ template <class F> double median_ms(int laeufe, F f) {
 QString drucken() {
     QTemporaryDir dir;
     QString ergebnis;
-    for (const auto& [posten, laeufe] : {std::pair{10, 9}, std::pair{1000, 7}, std::pair{30000, 1}}) {
+    for (const auto& [posten, laeufe] :
+         groessen({std::pair{10, 9}, std::pair{1000, 7}, std::pair{30000, 1}})) {
         const Druckbeleg b(posten);
         int seiten = 0;
-        const double ms = median_ms(laeufe, [&] {
+        const double ms = median_ms(runden(laeufe), [&] {
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(dir.filePath(QStringLiteral("bench.pdf")));
@@ -81,7 +82,7 @@ QString vorschau_zeichnen() {
     vorschau v(p);
     v.setDrucker(drucker);
     const Druckbeleg b(20);
-    const double ms = median_ms(21, [&] {
+    const double ms = median_ms(runden(21), [&] {
         v.seite_leeren();
         v.Druckvorschau(b.daten());
     });

@@ -10,7 +10,10 @@
 #include "sheet/ui/flexgrid.h"
 
 namespace {
-constexpr int Zeilen = 100000;
+/// 100,000 rows; 1,000 in a probe run.
+int zeilen() {
+    return probelauf() ? 1000 : 100000;
+}
 
 double median(std::vector<double> werte) {
     std::sort(werte.begin(), werte.end());
@@ -35,6 +38,7 @@ double vmRssMb() {
 
 // A line as the sheet writes it: position, description, quantity, price, rate, tax, total, currency.
 void fuellen(FlexGrid& g) {
+    const int Zeilen = zeilen();
     g.setRows(Zeilen + 1);
     for (int z = 1; z <= Zeilen; ++z) {
         g.setTextMatrix(z, 0, QString::number(z));
@@ -52,7 +56,8 @@ QString lauf() {
     const double vorher = vmRssMb();
     std::vector<double> fuellenMs, zeilenMs, bewegenUs, zeichnenMs, fuellenCpu, bewegenCpu, zeichnenCpu;
     double speicherMb = 0;
-    for (int runde = 0; runde < 5; ++runde) {
+    const int Zeilen = zeilen();
+    for (int runde = 0; runde < runden(5); ++runde) {
         FlexGrid g;
         g.resize(900, 500);
         g.show();

@@ -62,7 +62,7 @@ Messung messen(int zeilen) {
 
     std::vector<double> tippen, tippenCpu, bewegen, bewegenCpu;
     QElapsedTimer t;
-    for (int i = 0; i < 41; ++i) {
+    for (int i = 0; i < runden(41); ++i) {
         t.start();
         double c = cpuMs();
         taste(f.Text1, Qt::Key_1 + i % 9, QString(QChar(u'1' + i % 9)));
@@ -80,7 +80,7 @@ Messung messen(int zeilen) {
 
 QString lauf() {
     QStringList teile;
-    for (int zeilen : {10, 1000, 10000}) {
+    for (int zeilen : groessen({10, 1000, 10000})) {
         const Messung m = messen(zeilen);
         teile << QStringLiteral("%1 lines: typing %2 ms (cpu %3 ms), moving %4 ms (cpu %5 ms)")
                      .arg(zeilen)

@@ -32,16 +32,16 @@ double medianMs(std::vector<double> zeiten) {
 QString lauf() {
     QTemporaryDir dir;
     QStringList teile;
-    for (int n : {10, 1000, 10000, 100000}) {
+    for (int n : groessen({10, 1000, 10000, 100000})) {
         const QString quelle = dir.filePath(QStringLiteral("R%1.rcn").arg(n));
         const QString ziel = dir.filePath(QStringLiteral("R%1.mdb").arg(n));
         QFile f(quelle);
         if (!f.open(QIODevice::WriteOnly) || f.write(dokument(n)) < 0)
             return QStringLiteral("Dokument nicht geschrieben");
         f.close();
-        const int runden = n >= 100000 ? 7 : 21;
+        const int anzahl = runden(n >= 100000 ? 7 : 21);
         std::vector<double> zeiten;
-        for (int r = 0; r < runden; ++r) {
+        for (int r = 0; r < anzahl; ++r) {
             QElapsedTimer t;
             t.start();
             const MdbErgebnis e = exportieren_mdb_datei(quelle, ziel, Gebietsschema::deutschland());

@@ -1,6 +1,7 @@
 // Benchmarks of the hot paths, run by hand ("make bench"); results go to docs/benchmarks.md.
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QStringList>
 #include <QTextStream>
 
 #include "bench/benchmarks.h"
@@ -8,8 +9,11 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv); // widget benchmarks need it
     QTextStream aus(stdout);
-    // An optional argument picks the benchmarks whose name contains it.
-    const QString auswahl = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    // "--probe" runs everything once at the smallest size; an argument picks the benchmarks whose
+    // name contains it.
+    QStringList argumente = app.arguments().mid(1);
+    probelauf() = argumente.removeAll(QStringLiteral("--probe")) > 0;
+    const QString auswahl = argumente.value(0);
     for (const Benchmark& b : alleBenchmarks()) {
         if (!b.name.contains(auswahl, Qt::CaseInsensitive)) continue;
         aus << b.name << ": " << b.lauf() << "\n";

@@ -61,8 +61,8 @@ QString laufen() {
         v.gebiet = g;
         v.zeile = 1;
         v.spalte = 2;
-        for (const int n : {10, 1000, 10000, 100000}) {
-            const int wiederholungen = n >= 100000 ? 11 : n >= 10000 ? 31 : 101;
+        for (const int n : groessen({10, 1000, 10000, 100000})) {
+            const int wiederholungen = runden(n >= 100000 ? 11 : n >= 10000 ? 31 : 101);
             // First calculation of a sheet, as after loading: nothing remembered yet.
             Messung erste;
             for (int k = 0; k < std::min(wiederholungen, 11); ++k) {

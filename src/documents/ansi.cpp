@@ -11,11 +11,9 @@ constexpr std::array<char16_t, 32> obereTabelle = {
     0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
 char zuAnsi(char16_t c) {
-    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
-        return static_cast<char>(c);
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) return static_cast<char>(c);
     for (std::size_t i = 0; i < obereTabelle.size(); ++i)
-        if (obereTabelle[i] == c)
-            return static_cast<char>(0x80 + i);
+        if (obereTabelle[i] == c) return static_cast<char>(0x80 + i);
     return '?';
 }
 } // namespace
@@ -30,6 +28,12 @@ QByteArray nachAnsi(const QString& text) {
         aus.append(zuAnsi(c.unicode()));
     }
     return aus;
+}
+
+QString einzeilig(QString text) {
+    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
 }
 
 QString ausAnsi(const QByteArray& bytes) {
@@ -59,11 +63,9 @@ QStringList zeilenAusAnsi(const QByteArray& bytes) {
         qsizetype lf = bytes.indexOf('\n', anfang);
         const qsizetype ende = lf < 0 ? bytes.size() : lf;
         qsizetype laenge = ende - anfang;
-        if (lf >= 0 && laenge > 0 && bytes.at(ende - 1) == '\r')
-            --laenge;
+        if (lf >= 0 && laenge > 0 && bytes.at(ende - 1) == '\r') --laenge;
         zeilen.append(ausAnsi(bytes.mid(anfang, laenge)));
-        if (lf < 0)
-            break;
+        if (lf < 0) break;
         anfang = lf + 1;
     }
     return zeilen;

@@ -8,6 +8,9 @@
 // also take LF alone. Characters Windows-1252 cannot hold are written as "?".
 
 QByteArray nachAnsi(const QString& text);
+/// A text for one line of a file or a single-line box: every line break (CR LF, CR or LF) becomes
+/// one blank.
+QString einzeilig(QString text);
 QString ausAnsi(const QByteArray& bytes);
 
 /// Each line followed by CR LF.

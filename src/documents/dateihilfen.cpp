@@ -65,6 +65,9 @@ QString fehler_code(int fehler) {
     case fehler::Schreibschutz:
         text = QStringLiteral(" Datei mit Schreibschutz ");
         break;
+    case fehler::Dateiname:
+        text = QStringLiteral(" Dateiname oder -nummer falsch");
+        break;
     case fehler::DatentraegerVoll:
         text = QStringLiteral(" Der Datenträger ist voll ");
         break;
@@ -107,6 +110,8 @@ int fehlerNummerAusErrno(int err) {
     case ENOENT:
     case ENOTDIR:
         return fehler::PfadNichtGefunden;
+    case ENAMETOOLONG:
+        return fehler::Dateiname;
     default:
         return fehler::Sonstiger;
     }
@@ -115,8 +120,8 @@ int fehlerNummerAusErrno(int err) {
 int fehlerNummerAus(const QFileDevice& datei) {
     if (datei.error() == QFileDevice::NoError) return fehler::Sonstiger;
     // Qt keeps the system error only as its text, which it builds with qt_error_string().
-    static const int bekannte[] = {EACCES,    EPERM, EROFS,  EISDIR, ENOSPC, EDQUOT,
-                                   ENOMEDIUM, ENXIO, ENODEV, EIO,    ENOENT, ENOTDIR};
+    static const int bekannte[] = {EACCES, EPERM,  EROFS, EISDIR, ENOSPC,  EDQUOT,      ENOMEDIUM,
+                                   ENXIO,  ENODEV, EIO,   ENOENT, ENOTDIR, ENAMETOOLONG};
     const QString meldung = datei.errorString();
     for (const int err : bekannte) {
         const QString text = qt_error_string(err);

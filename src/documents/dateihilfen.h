@@ -8,6 +8,7 @@
 
 namespace fehler {
 constexpr int Laufzeitbereich = 9; ///< field number out of range
+constexpr int Dateiname = 52;      ///< a name the file system does not take (too long)
 constexpr int DatentraegerVoll = 61;
 constexpr int NichtBereit = 71;
 constexpr int Schreibschutz = 75;

@@ -3,44 +3,301 @@
 #include "documents/dateihilfen.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRandomGenerator>
 #include <algorithm>
+#include <cctype>
+
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+Schreibstoerung& stoerung() {
+    static Schreibstoerung s;
+    return s;
+}
+
+int gestoert(const QString& ziel, Schreibschritt schritt) {
+    return stoerung() ? stoerung()(ziel, schritt) : 0;
+}
+
+int nummerAus(int err) {
+    const int n = fehlerNummerAusErrno(err);
+    return n != fehler::Sonstiger ? n : fehler::Speichern;
+}
+
+QByteArray systemname(const QString& pfad) {
+    return QFile::encodeName(pfad);
+}
+
+/// Writes all of `daten` at `position`, or fails with errno set.
+bool ganzSchreiben(int fd, qint64 position, QByteArrayView daten) {
+    const char* p = daten.data();
+    qint64 rest = daten.size();
+    while (rest > 0) {
+        const ssize_t n = ::pwrite(fd, p, static_cast<size_t>(std::min<qint64>(rest, 1 << 30)), position);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        if (n == 0) {
+            // No progress without an error is a full medium as well.
+            errno = ENOSPC;
+            return false;
+        }
+        p += n;
+        position += n;
+        rest -= n;
+    }
+    return true;
+}
+
+constexpr char Zwischenzeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+constexpr int Zwischenlaenge = 6;
+
+/// Six letters and digits with at least one capital or digit: the random part of a scratch name. A
+/// word in small letters ("Adressen.dat.defekt", "17.rcn.backup") is the user's or the program's
+/// own file and is never taken for one.
+bool zwischenname(QByteArrayView rest) {
+    if (rest.size() != Zwischenlaenge) return false;
+    const auto zeichen = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
+    const auto kein_kleinbuchstabe = [](char c) { return !std::islower(static_cast<unsigned char>(c)); };
+    return std::all_of(rest.begin(), rest.end(), zeichen) &&
+           std::any_of(rest.begin(), rest.end(), kein_kleinbuchstabe);
+}
+
+/// Removes the scratch files of `ziel` ("<name>.XXXXXX") that no running save holds: a save keeps
+/// its scratch file locked until the rename, so a file nobody holds was left by a killed program.
+void resteEntfernen(const QString& ziel) {
+    const QFileInfo info(ziel);
+    const QByteArray anfang = systemname(info.fileName()) + '.';
+    const QByteArray ordner = systemname(info.absolutePath());
+    DIR* d = ::opendir(ordner.constData());
+    if (!d) return;
+    QList<QByteArray> reste;
+    while (const dirent* e = ::readdir(d)) {
+        const QByteArrayView name(e->d_name);
+        if (name.size() != anfang.size() + Zwischenlaenge || !name.startsWith(anfang)) continue;
+        if (zwischenname(name.sliced(anfang.size()))) reste.append(ordner + '/' + name.toByteArray());
+    }
+    ::closedir(d);
+    for (const QByteArray& pfad : reste) {
+        const int fd = ::open(pfad.constData(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(pfad.constData());
+        ::close(fd);
+    }
+}
+
+} // namespace
 
 Gelesen datei_lesen(const QString& pfad, qint64 grenze) {
     Gelesen g;
-    QFile f(pfad);
-    if (pfad.isEmpty() || !f.open(QIODevice::ReadOnly)) return g;
+    if (pfad.isEmpty()) {
+        g.fehler = fehler::PfadNichtGefunden;
+        return g;
+    }
+    const QByteArray name = systemname(pfad);
+    // A FIFO or a device would block the open or the read: only regular files are opened, and the
+    // check is repeated on the open handle in case the name was replaced in between.
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        g.fehler = nummerAus(errno);
+        return g;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        g.keineDatei = true;
+        g.fehler = fehler::Laden;
+        return g;
+    }
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        g.fehler = nummerAus(errno);
+        return g;
+    }
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        g.keineDatei = true;
+        g.fehler = fehler::Laden;
+        return g;
+    }
     g.geoeffnet = true;
     // In pieces: reading the bound at once would reserve all of it even for a small file.
-    const qint64 groesse = f.size();
-    if (groesse > 0) g.bytes.reserve(std::min(groesse, grenze));
+    if (st.st_size > 0) g.bytes.reserve(std::min<qint64>(st.st_size, grenze));
+    bool ende = false;
     while (g.bytes.size() < grenze) {
-        const QByteArray stueck = f.read(std::min<qint64>(1 << 20, grenze - g.bytes.size()));
-        if (stueck.isEmpty()) break;
-        g.bytes += stueck;
+        char puffer[1 << 16];
+        const ssize_t n =
+            ::read(fd, puffer, static_cast<size_t>(std::min<qint64>(sizeof puffer, grenze - g.bytes.size())));
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            // What was read stays; the rest counts as unreadable.
+            break;
+        }
+        if (n == 0) {
+            ende = true;
+            break;
+        }
+        g.bytes.append(puffer, n);
     }
+    if (!ende && g.bytes.size() >= grenze) {
+        char probe = 0;
+        ssize_t n = 0;
+        do {
+            n = ::read(fd, &probe, 1);
+        } while (n < 0 && errno == EINTR);
+        ende = n == 0;
+    }
+    ::close(fd);
+    g.vollstaendig = ende;
     // Only when more remains is the last partial line dropped.
-    if (g.bytes.size() >= grenze && !f.atEnd()) {
+    if (!ende && g.bytes.size() >= grenze) {
         const qsizetype lf = g.bytes.lastIndexOf('\n');
         g.bytes.truncate(lf < 0 ? 0 : lf + 1);
     }
     return g;
 }
 
-int datei_speichern(const QString& pfad, const QByteArray& inhalt) {
-    QSaveFile f(pfad);
-    if (!f.open(QIODevice::WriteOnly)) {
-        const int n = fehlerNummerAus(f);
-        return n != 0 ? n : fehler::Speichern;
+QImage bild_lesen(const QString& pfad) {
+    const Gelesen g = datei_lesen(pfad);
+    return g.geoeffnet && g.vollstaendig ? QImage::fromData(g.bytes) : QImage();
+}
+
+SichereDatei::SichereDatei(const QString& ziel) : m_ziel(ziel) {
+    // A link is followed: the file it points to is replaced, the link stays.
+    const QFileInfo info(ziel);
+    if (info.isSymLink()) m_ziel = info.symLinkTarget();
+}
+
+SichereDatei::~SichereDatei() {
+    verwerfen();
+}
+
+int SichereDatei::scheitern(int err) {
+    return scheiternNummer(nummerAus(err));
+}
+
+int SichereDatei::scheiternNummer(int nummer) {
+    verwerfen();
+    m_fehler = nummer;
+    return nummer;
+}
+
+int SichereDatei::oeffnen() {
+    verwerfen();
+    m_fehler = 0;
+    m_ende = 0;
+    if (m_ziel.isEmpty()) return scheiternNummer(fehler::PfadNichtGefunden);
+    const QByteArray ziel = systemname(m_ziel);
+    struct stat alt {};
+    const bool vorhanden = ::stat(ziel.constData(), &alt) == 0;
+    if (vorhanden) {
+        if (S_ISDIR(alt.st_mode)) return scheitern(EISDIR);
+        // A file the user may not change is not replaced behind his back by the rename.
+        if (::access(ziel.constData(), W_OK) != 0) return scheitern(errno);
     }
-    if (f.write(inhalt) != inhalt.size()) {
-        const int n = fehlerNummerAus(f);
-        f.cancelWriting();
-        return n != 0 ? n : fehler::Speichern;
+    if (const int err = gestoert(m_ziel, Schreibschritt::Anlegen)) return scheitern(err);
+
+    for (int versuch = 0; versuch < 100 && m_fd < 0; ++versuch) {
+        QByteArray zufall;
+        while (!zwischenname(zufall)) {
+            zufall.clear();
+            for (int i = 0; i < Zwischenlaenge; ++i)
+                zufall +=
+                    Zwischenzeichen[QRandomGenerator::global()->bounded(int(sizeof Zwischenzeichen - 1))];
+        }
+        const QString name = m_ziel + QLatin1Char('.') + QLatin1String(zufall);
+        // 0666 less the umask, as any new file; an existing file's rights are taken over below.
+        const int fd = ::open(systemname(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            m_fd = fd;
+            m_zwischen = name;
+        } else if (errno != EEXIST) {
+            return scheitern(errno);
+        }
     }
-    if (!f.commit()) {
-        const int n = fehlerNummerAus(f);
-        return n != 0 ? n : fehler::Speichern;
+    if (m_fd < 0) return scheitern(EEXIST);
+    // Held until the rename: the cleanup of another save leaves a scratch file alone while it is held.
+    (void)::flock(m_fd, LOCK_EX | LOCK_NB);
+    if (vorhanden) (void)::fchmod(m_fd, alt.st_mode & 07777);
+    return 0;
+}
+
+int SichereDatei::schreiben(QByteArrayView daten) {
+    return schreibenAn(m_ende, daten);
+}
+
+int SichereDatei::schreibenAn(qint64 position, QByteArrayView daten) {
+    if (m_fd < 0) return m_fehler != 0 ? m_fehler : scheiternNummer(fehler::Speichern);
+    if (position < 0 || position > m_ende) return scheitern(EINVAL);
+    if (const int err = gestoert(m_ziel, Schreibschritt::Schreiben)) return scheitern(err);
+    if (!ganzSchreiben(m_fd, position, daten)) return scheitern(errno);
+    m_ende = std::max(m_ende, position + daten.size());
+    return 0;
+}
+
+int SichereDatei::abschliessen() {
+    if (m_fd < 0) return m_fehler != 0 ? m_fehler : scheiternNummer(fehler::Speichern);
+    // Written data may still fail to reach the disk (a full or failing medium): only a file that
+    // the system confirms as stored replaces the old one.
+    int err = gestoert(m_ziel, Schreibschritt::Sync);
+    if (err == 0 && ::fsync(m_fd) != 0) err = errno;
+    if (err != 0) return scheitern(err);
+
+    err = gestoert(m_ziel, Schreibschritt::Umbenennen);
+    if (err == 0 && ::rename(systemname(m_zwischen).constData(), systemname(m_ziel).constData()) != 0)
+        err = errno;
+    if (err != 0) return scheitern(err);
+    m_zwischen.clear();
+    ::close(m_fd);
+    m_fd = -1;
+    resteEntfernen(m_ziel);
+
+    // The new name lives in the folder: without this a power cut may bring back the old file. The
+    // file is in place by now, so a folder that cannot be synced is no failure of the save.
+    if (gestoert(m_ziel, Schreibschritt::OrdnerSync) == 0) {
+        const QByteArray ordner = systemname(QFileInfo(m_ziel).absolutePath());
+        const int fd = ::open(ordner.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (fd >= 0) {
+            (void)::fsync(fd);
+            ::close(fd);
+        }
     }
     return 0;
+}
+
+void SichereDatei::verwerfen() {
+    if (m_fd >= 0) {
+        ::close(m_fd);
+        m_fd = -1;
+    }
+    if (!m_zwischen.isEmpty()) {
+        ::unlink(systemname(m_zwischen).constData());
+        m_zwischen.clear();
+    }
+}
+
+int datei_speichern(const QString& pfad, QByteArrayView inhalt) {
+    SichereDatei d(pfad);
+    if (const int n = d.oeffnen()) return n;
+    if (const int n = d.schreiben(inhalt)) return n;
+    return d.abschliessen();
+}
+
+int ordner_anlegen(const QString& pfad) {
+    if (pfad.isEmpty()) return fehler::PfadNichtGefunden;
+    if (::mkdir(systemname(pfad).constData(), 0777) == 0) return 0;
+    return nummerAus(errno);
+}
+
+void schreibstoerung_setzen(Schreibstoerung s) {
+    stoerung() = std::move(s);
 }

@@ -5,7 +5,6 @@
 #include "documents/dateizugriff.h"
 #include "documents/felder.h"
 
-#include <QFile>
 #include <algorithm>
 #include <vector>
 
@@ -42,6 +41,10 @@ QByteArray alsAnsi(const QString& text) {
     return text.toLatin1();
 }
 } // namespace
+
+QString ohneFeldtrenner(QString text) {
+    return text.replace(QLatin1Char(';'), QLatin1Char(','));
+}
 
 QString infozeile(const Dokumentkopf& k) {
     return Trenner + k.nummer + Trenner + k.betrag + Trenner + k.kunde[0] + Trenner + k.kunde[1] + Trenner +
@@ -177,15 +180,38 @@ Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
     return e;
 }
 
+bool dokumentzeichen(QByteArrayView bytes) {
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if ((b < 0x20 && b != '\t' && b != '\n' && b != '\r') || b == 0x7F) return false;
+    }
+    return true;
+}
+
+QString dokument_pruefen(const Gelesen& datei) {
+    if (datei.keineDatei) return QStringLiteral("Sie ist keine gewöhnliche Datei.");
+    if (!datei.geoeffnet) return {};
+    if (!datei.vollstaendig) return QStringLiteral("Sie ist zu groß für eine Rechnung.");
+    if (!dokumentzeichen(datei.bytes))
+        return QStringLiteral("Sie enthält Zeichen, die in keiner Rechnung vorkommen; sie ist keine Rechnung "
+                              "dieses Programms oder beschädigt.");
+    const qsizetype zeilen =
+        datei.bytes.count('\n') + (!datei.bytes.isEmpty() && !datei.bytes.endsWith('\n') ? 1 : 0);
+    if (zeilen > MaxDokumentzeilen)
+        return QStringLiteral("Sie hat mehr als 100.000 Zeilen; das ist keine Rechnung dieses Programms.");
+    return {};
+}
+
 std::array<std::optional<QString>, 8> info_vorschau(const QString& datei) {
     std::array<std::optional<QString>, 8> felder;
-    QFile f(datei);
-    if (datei.isEmpty() || !f.open(QIODevice::ReadOnly)) return felder;
     // An info line is short; a first line longer than this is cut rather than read whole.
-    const QByteArray anfang = f.read(64 * 1024);
+    const QByteArray anfang = datei_lesen(datei, 64 * 1024).bytes;
     if (anfang.isEmpty()) return felder;
     const qsizetype lf = anfang.indexOf('\n');
-    const QStringList zeilen = zeilenAusAnsi(lf < 0 ? anfang : anfang.left(lf + 1));
+    const QByteArray erste = lf < 0 ? anfang : anfang.left(lf + 1);
+    // A foreign file shows nothing rather than its bytes.
+    if (!dokumentzeichen(erste)) return felder;
+    const QStringList zeilen = zeilenAusAnsi(erste);
     if (zeilen.isEmpty()) return felder;
     const Felder teile(zeilen.first());
     for (int k = 1; k <= 7; ++k) {

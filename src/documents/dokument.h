@@ -3,6 +3,7 @@
 #include "sheet/zellen.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <array>
 #include <functional>
@@ -12,6 +13,8 @@
 // every field preceded by ";", Windows-1252, every line ended by CR LF. Field texts are written as
 // they stand; a ";" inside a text splits it into two fields when read back.
 
+struct Gelesen;
+
 /// What the info line holds, by main-window field.
 struct Dokumentkopf {
     QString nummer;               ///< Text6
@@ -19,6 +22,10 @@ struct Dokumentkopf {
     std::array<QString, 6> kunde; ///< Text4(0..5); index 5 is the optional line
     QString datum;                ///< Text7
 };
+
+/// A text for a field of a document line: the file cannot hold ";" inside a field (it would split
+/// it), so it becomes ",".
+QString ohneFeldtrenner(QString text);
 
 /// ";" number ";" amount ";" company ";" owner ";" street ";" place ";" customer number ";" date ";"
 /// optional line: nine separators.
@@ -74,6 +81,17 @@ Ladeergebnis dokument_laden(const QString& datei, Zellen& z, const std::function
 /// The same over bytes already read (`geoeffnet` false: as for a file that cannot be opened).
 Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
                             const std::function<void(int)>& zeilenSetzen);
+
+/// Most lines a document file may have: more is no document of this program (a sheet of that size
+/// would no longer fit in memory).
+constexpr int MaxDokumentzeilen = 100000;
+/// True for bytes a document holds: anything but NUL and the control characters other than CR, LF
+/// and Tab.
+bool dokumentzeichen(QByteArrayView bytes);
+/// Why a file read with `datei_lesen` is refused as a document, in German ("" when it may be read):
+/// no regular file, too large, bytes no document holds, or more than `MaxDokumentzeilen` lines. A
+/// file that could not be opened is not refused here; reading it keeps its described outcome.
+QString dokument_pruefen(const Gelesen& datei);
 
 /// Preview of the open dialog: fields 1..8 of the first line, each set only when the line has it
 /// (the date only for exactly eight or nine separators). Unreadable or empty files give nothing.

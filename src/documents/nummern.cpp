@@ -1,6 +1,7 @@
 #include "documents/nummern.h"
 
 #include "amounts/betrag.h"
+#include "documents/ansi.h"
 #include "documents/dateihilfen.h"
 #include "settings/ini.h"
 
@@ -62,9 +63,9 @@ QString nummer_fuer_hauptfenster(const QString& ergebnis) {
     return QString::number(nummer_lesen(ergebnis));
 }
 
-bool zaehler_weiterschalten(const QString& inipfad) {
+int zaehler_weiterschalten(const QString& inipfad) {
     const long long n = nummer_lesen(ini_lesen(Abschnitt, Zaehler, inipfad));
-    return ini_schreiben(Abschnitt, Zaehler, QString::number(n + 1), inipfad);
+    return ini_speichern(Abschnitt, Zaehler, QString::number(n + 1), inipfad);
 }
 
 QString nummer_pruefen(const QString& nummer) {
@@ -73,6 +74,19 @@ QString nummer_pruefen(const QString& nummer) {
                              c == QLatin1Char('-') || c == QLatin1Char('_');
         if (!erlaubt)
             return QStringLiteral("Die Rechnungsnummer darf nur Ziffern, Buchstaben, - und _ enthalten.");
+    }
+    // The number is also the info line's first field: a letter the file cannot hold would come
+    // back as "?", and the reopened document could not be saved under its own name again.
+    for (qsizetype i = 0; i < nummer.size(); ++i) {
+        const qsizetype laenge = nummer.at(i).isHighSurrogate() && i + 1 < nummer.size() ? 2 : 1;
+        const QString zeichen = nummer.mid(i, laenge);
+        if (nachAnsi(zeichen) == "?")
+            return QStringLiteral(
+                       "Die Rechnungsnummer enthält das Zeichen „%1“, das die Rechnungsdatei nicht "
+                       "speichern kann. Erlaubt sind Ziffern, die Buchstaben des westeuropäischen "
+                       "Zeichensatzes (auch Umlaute), - und _.")
+                .arg(zeichen);
+        i += laenge - 1;
     }
     return QString();
 }

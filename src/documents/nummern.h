@@ -24,9 +24,9 @@ QString naechste_nummer(const QString& kandidat, const QString& inipfad, const Q
 /// The main window's number box for a search result: its plain digits, "0" for an empty result.
 QString nummer_fuer_hauptfenster(const QString& ergebnis);
 
-/// Advances "Rech-Nr" from its leading digits by one and stores it as plain digits. False when the
-/// settings file could not be written.
-bool zaehler_weiterschalten(const QString& inipfad);
+/// Advances "Rech-Nr" from its leading digits by one and stores it as plain digits. 0, or the
+/// classic error number when the settings file could not be written.
+int zaehler_weiterschalten(const QString& inipfad);
 
 /// "" when `nummer` may become a file name (digits, letters, "-" and "_"; the empty number is left
 /// to the save's own refusal), else the German message for the user.

@@ -5,9 +5,7 @@
 #include "documents/dateizugriff.h"
 #include "documents/felder.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <cerrno>
 
 CsvInhalt csv_inhalt(const QByteArray& dokument, const QString& steuerbegriff, const QString& waehrung) {
     CsvInhalt e;
@@ -72,12 +70,11 @@ CsvErgebnis exportieren_csv(const QString& dokument, const QString& zielordner, 
         return e;
     };
 
-    if (!FolderExists2(ordner) && !QDir().mkpath(ordner)) return fehlschlag(fehlerNummerAusErrno(errno));
+    if (!FolderExists2(ordner))
+        if (const int n = ordner_anlegen(ordner)) return fehlschlag(n);
 
-    QFile f(dokument);
-    if (!f.open(QIODevice::ReadOnly)) return fehlschlag(fehlerNummerAus(f));
-    f.close();
     const Gelesen g = datei_lesen(dokument);
+    if (!g.geoeffnet) return fehlschlag(g.fehler);
     const CsvInhalt inhalt = csv_inhalt(g.bytes, steuerbegriff, waehrung);
     if (inhalt.fehler != 0) return fehlschlag(inhalt.fehler);
     const int n = datei_speichern(e.ausgabe, inhalt.bytes);

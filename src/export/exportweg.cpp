@@ -5,16 +5,10 @@
 #include "export/csv.h"
 #include "export/mdbexport.h"
 
-#include <QFile>
-
 Exportergebnis csvExportSchreiben(const QString& dokument, const QString& ziel, const QString& steuerbegriff,
                                   const QString& waehrung) {
-    {
-        QFile probe(dokument);
-        if (!probe.open(QIODevice::ReadOnly)) return Exportergebnis::fehlschlag(fehlerNummerAus(probe));
-    }
     const Gelesen gelesen = datei_lesen(dokument);
-    if (!gelesen.geoeffnet) return Exportergebnis::fehlschlag(fehler::Laden);
+    if (!gelesen.geoeffnet) return Exportergebnis::fehlschlag(gelesen.fehler);
     const CsvInhalt inhalt = csv_inhalt(gelesen.bytes, steuerbegriff, waehrung);
     if (inhalt.fehler != 0) return Exportergebnis::fehlschlag(inhalt.fehler);
     const int n = datei_speichern(ziel, inhalt.bytes);
@@ -23,7 +17,7 @@ Exportergebnis csvExportSchreiben(const QString& dokument, const QString& ziel, 
 
 Exportergebnis mdbExportSchreiben(const QString& dokument, const QString& ziel, const Gebietsschema& gebiet) {
     const MdbErgebnis e = exportieren_mdb_datei(dokument, ziel, gebiet);
-    if (!e.gespeichert) return Exportergebnis::fehlschlag(fehler::Sonstiger, e.text);
+    if (!e.gespeichert) return Exportergebnis::fehlschlag(e.fehler, e.text);
     if (e.warnung) return {true, 0, e.text, true};
     return {};
 }

@@ -1,8 +1,8 @@
 #include "export/mdbexport.h"
 
 #include "documents/ansi.h"
+#include "documents/dateizugriff.h"
 
-#include <QFile>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -239,34 +239,32 @@ MdbErgebnis exportieren_mdb_datei(const QString& rechnungsDatei, const QString& 
                                   const Gebietsschema& g) {
     MdbErgebnis e;
     e.titel = QStringLiteral("Speichern");
-    auto fehlschlag = [&](const QString& text) {
+    auto fehlschlag = [&](const QString& text, int nummer = 0) {
         e.gespeichert = false;
         e.warnung = true;
         e.zeilen = 0;
+        e.fehler = nummer;
         e.text = text;
         return e;
     };
 
-    QFile quelle(rechnungsDatei);
-    if (!quelle.open(QIODevice::ReadOnly))
+    const Gelesen quelle = datei_lesen(rechnungsDatei, MaxDokumentGroesse);
+    if (!quelle.geoeffnet)
         return fehlschlag(
             QStringLiteral("Die Rechnung %1 konnte nicht gelesen werden. Es wurde nichts exportiert.")
-                .arg(rechnungsDatei));
-    if (quelle.size() > MaxDokumentGroesse)
+                .arg(rechnungsDatei),
+            quelle.fehler);
+    if (!quelle.vollstaendig)
         return fehlschlag(
             QStringLiteral("Die Rechnung %1 ist zu groß für den Export. Es wurde nichts exportiert.")
                 .arg(rechnungsDatei));
-    const QByteArray dokument = quelle.read(MaxDokumentGroesse + 1);
-    if (quelle.error() != QFileDevice::NoError || dokument.size() > MaxDokumentGroesse)
-        return fehlschlag(
-            QStringLiteral("Die Rechnung %1 konnte nicht gelesen werden. Es wurde nichts exportiert.")
-                .arg(rechnungsDatei));
-    quelle.close();
+    const QByteArray& dokument = quelle.bytes;
 
     jet::JetSchreiber schreiber;
     if (!schreiber.anlegen(zielDatei, Datenbank_anlegen()))
         return fehlschlag(QStringLiteral("Die Datenbank %1 konnte nicht angelegt werden. %2")
-                              .arg(zielDatei, schreiber.errorString()));
+                              .arg(zielDatei, schreiber.errorString()),
+                          schreiber.fehlernummer());
     bool defekt = false;
     positionenLesen(
         dokument, g,
@@ -281,7 +279,8 @@ MdbErgebnis exportieren_mdb_datei(const QString& rechnungsDatei, const QString& 
         [&](const AusgelassenePosition& a) { e.ausgelassen.append(a); });
     if (defekt || !schreiber.abschliessen())
         return fehlschlag(QStringLiteral("Die Datenbank %1 konnte nicht gespeichert werden. %2")
-                              .arg(zielDatei, schreiber.errorString()));
+                              .arg(zielDatei, schreiber.errorString()),
+                          schreiber.fehlernummer());
 
     e.gespeichert = true;
     e.zeilen = static_cast<int>(schreiber.zeilen());

@@ -49,6 +49,7 @@ struct MdbErgebnis {
     QString titel;
     QString text;
     bool warnung = false; ///< some positions were left out, or the export failed
+    int fehler = 0;       ///< classic error number of a failed file operation (`fehler_code`)
 };
 
 /// Table "Artikel": Pos, Bezeichnung (30), Anzahl, Preis, UST (8), Steuer, gesamt, W (5).

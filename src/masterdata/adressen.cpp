@@ -5,6 +5,8 @@
 #include "documents/dateizugriff.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtEndian>
 #include <limits>
 
@@ -126,14 +128,40 @@ QStringList adressen_aus_bytes(const QByteArray& bytes) {
     return zeilen;
 }
 
-int SaveArray(const QString& pfad, const QStringList& zeilen) {
-    return datei_speichern(pfad, adressen_bytes(zeilen));
+Adressliste adressen_lesen(const QString& pfad) {
+    Adressliste l;
+    const Gelesen g = datei_lesen(pfad);
+    if (!g.geoeffnet) {
+        // A missing file is an empty address book; anything else in its place is not.
+        l.defekt = g.keineDatei || QFileInfo::exists(pfad);
+        return l;
+    }
+    l.zeilen = adressen_aus_bytes(g.bytes);
+    // Every file the program writes holds at least the placeholder line.
+    l.defekt = !g.vollstaendig || l.zeilen.isEmpty();
+    if (l.defekt) l.zeilen.clear();
+    return l;
 }
 
 QStringList ReadArray(const QString& pfad) {
-    const Gelesen g = datei_lesen(pfad);
-    if (!g.geoeffnet) return {};
-    return adressen_aus_bytes(g.bytes);
+    return adressen_lesen(pfad).zeilen;
+}
+
+int adressen_aufbewahren(const QString& pfad, QString* neu) {
+    for (int i = 1; i < 1000; ++i) {
+        const QString name = pfad + QStringLiteral(".defekt") + (i > 1 ? QString::number(i) : QString());
+        if (QFileInfo::exists(name) || QFileInfo(name).isSymLink()) continue;
+        if (!QFile::rename(pfad, name)) return fehler::Speichern;
+        if (neu) *neu = name;
+        return 0;
+    }
+    return fehler::Speichern;
+}
+
+int SaveArray(const QString& pfad, const QStringList& zeilen, QString* aufbewahrt) {
+    if (adressen_lesen(pfad).defekt)
+        if (const int n = adressen_aufbewahren(pfad, aufbewahrt)) return n;
+    return datei_speichern(pfad, adressen_bytes(zeilen));
 }
 
 QByteArray adressen_csv(const QStringList& zeilen) {
@@ -156,6 +184,18 @@ int adressen_csv_speichern(const QString& desktopOrdner, const QStringList& zeil
 
 QString adressen_speicherfehler(int fehler) {
     return QStringLiteral("Die Adressliste konnte nicht gespeichert werden ! ") + fehler_code(fehler);
+}
+
+QString adressen_defekt_meldung(const QString& pfad) {
+    return QStringLiteral("Die Adressliste %1 ist beschädigt und konnte nicht gelesen werden. Beim nächsten "
+                          "Speichern einer Adresse wird sie als %2 aufbewahrt, damit keine Adresse verloren "
+                          "geht.")
+        .arg(QFileInfo(pfad).fileName(), QFileInfo(pfad).fileName() + QStringLiteral(".defekt"));
+}
+
+QString adressen_aufbewahrt_hinweis(const QString& neu) {
+    return QStringLiteral("Die beschädigte Adressliste wurde als %1 aufbewahrt.")
+        .arg(QFileInfo(neu).fileName());
 }
 
 QString adressen_csv_fehler(int fehler) {

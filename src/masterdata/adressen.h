@@ -37,10 +37,22 @@ QByteArray adressen_bytes(const QStringList& zeilen);
 /// The lines of such bytes; an empty list for anything that does not fit the layout exactly.
 QStringList adressen_aus_bytes(const QByteArray& bytes);
 
-/// Writes the file atomically; 0 or the classic error number (the old file then stays).
-int SaveArray(const QString& pfad, const QStringList& zeilen);
+/// What the address book file holds.
+struct Adressliste {
+    QStringList zeilen;
+    bool defekt = false; ///< the file exists but could not be read or does not fit the layout
+};
+Adressliste adressen_lesen(const QString& pfad);
+
+/// Writes the file atomically; 0 or the classic error number (the old file then stays). A damaged
+/// file at `pfad` is first kept beside it (`adressen_aufbewahren`), so that no address it may still
+/// hold is lost; `aufbewahrt` receives the name it got.
+int SaveArray(const QString& pfad, const QStringList& zeilen, QString* aufbewahrt = nullptr);
 /// The stored lines; empty when the file is missing, unreadable or does not fit.
 QStringList ReadArray(const QString& pfad);
+/// Renames a damaged address book to "<name>.defekt" (".defekt2", ... when that is taken): 0 and
+/// the new path in `neu`, or the classic error number.
+int adressen_aufbewahren(const QString& pfad, QString* neu);
 
 /// "Adressen.csv": company, owner, street and town of every line without trailing blanks, joined
 /// by ",", CR LF after each line (fields of 31 characters for 155/186-character lines, else 26).
@@ -53,6 +65,14 @@ int adressen_csv_speichern(const QString& desktopOrdner, const QStringList& zeil
 inline const QString AdressenGespeichert = QStringLiteral("Adresseliste aktualisiert");
 inline const QString AdressenGespeichertTitel = QStringLiteral("Adresse speichern");
 QString adressen_speicherfehler(int fehler);
+/// Told when the address book opens on a damaged file.
+QString adressen_defekt_meldung(const QString& pfad);
+/// Added to the success message when a damaged file was kept.
+QString adressen_aufbewahrt_hinweis(const QString& neu);
 inline const QString CsvGespeichert = QStringLiteral("Datei als Adressen.csv auf dem Desktop gespeichert");
+/// Told when the address book opens on a damaged file.
+QString adressen_defekt_meldung(const QString& pfad);
+/// Added to the success message when a damaged file was kept.
+QString adressen_aufbewahrt_hinweis(const QString& neu);
 inline const QString CsvGespeichertTitel = QStringLiteral("Speichern");
 QString adressen_csv_fehler(int fehler);

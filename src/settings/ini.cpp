@@ -1,9 +1,12 @@
 #include "settings/ini.h"
 
 #include "documents/ansi.h"
+#include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
+#include "documents/sperre.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QVector>
 
 namespace {
@@ -107,13 +110,17 @@ struct Profil {
     }
 };
 
-bool laden(const QString& datei, Profil* p) {
-    QFile f(datei);
-    if (!f.open(QIODevice::ReadOnly)) return false;
-    p->bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) return false;
+void zerlegen(const QByteArray& bytes, Profil* p) {
+    p->bytes = bytes;
     p->text = ausAnsi(p->bytes);
     p->zeilen = zeilenAufteilen(p->bytes);
+}
+
+/// False when the file exists but could not be read whole.
+bool laden(const QString& datei, Profil* p) {
+    const Gelesen g = datei_lesen(datei);
+    if (!g.geoeffnet || !g.vollstaendig) return false;
+    zerlegen(g.bytes, p);
     return true;
 }
 
@@ -134,10 +141,13 @@ QString ini_lesen(const QString& section, const QString& key, const QString& fil
     return wert.left(MaxWertLaenge).toString();
 }
 
-bool ini_schreiben(const QString& section, const QString& key, const QString& value, const QString& file) {
-    if (key.isEmpty()) return false;
+QByteArray ini_eintragen(const QByteArray& bytes, const QString& section, const QString& key,
+                         const QString& wert) {
+    // A line break would end the value there and leave the rest as lines of their own, which can
+    // hide every later key ("[...]") or set another one ("Rech-Nr=1").
+    const QString value = einzeilig(wert);
     Profil p;
-    if (!laden(file, &p) && QFile::exists(file)) return false; // never replace a file we could not read
+    zerlegen(bytes, &p);
     const QByteArray eintrag = nachAnsi(key) + '=' + nachAnsi(value);
     QByteArray neu = p.bytes;
     const qsizetype kopf = p.abschnitt(section);
@@ -159,14 +169,24 @@ bool ini_schreiben(const QString& section, const QString& key, const QString& va
             neu.insert(z.naechste, z.mitZeilenende ? eintrag + "\r\n" : "\r\n" + eintrag + "\r\n");
         }
     }
-    if (neu == p.bytes && !p.bytes.isEmpty()) return true;
-    QSaveFile ziel(file);
-    if (!ziel.open(QIODevice::WriteOnly)) return false;
-    if (ziel.write(neu) != neu.size()) {
-        ziel.cancelWriting();
-        return false;
-    }
-    return ziel.commit();
+    return neu;
+}
+
+int ini_speichern(const QString& section, const QString& key, const QString& value, const QString& file) {
+    if (key.isEmpty()) return fehler::Speichern;
+    // Read, change and write as one step: another program's counter update in between would be lost.
+    const Ordnersperre sperre(QFileInfo(file).absolutePath());
+    if (sperre.belegt()) return fehler::Speichern;
+    Profil p;
+    // Never replace a file that could not be read.
+    if (!laden(file, &p) && QFile::exists(file)) return fehler::Laden;
+    const QByteArray neu = ini_eintragen(p.bytes, section, key, value);
+    if (neu == p.bytes && !p.bytes.isEmpty()) return 0;
+    return datei_speichern(file, neu);
+}
+
+bool ini_schreiben(const QString& section, const QString& key, const QString& value, const QString& file) {
+    return ini_speichern(section, key, value, file) == 0;
 }
 
 QString iniPfadFuer(const QString& programmverzeichnis, const QString& programmname) {

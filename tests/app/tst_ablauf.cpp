@@ -10,6 +10,7 @@
 #include "export/ui/gob.h"
 #include "masterdata/ui/adressen.h"
 #include "masterdata/ui/form5.h"
+#include "printing/cupspdf.h"
 #include "printing/seite.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "printing/ui/vorschau.h"
@@ -49,6 +50,7 @@ class TstAblauf : public QObject {
 
     QTemporaryDir dir;
     QTemporaryDir desktop;
+    QString nr; ///< the invoice's number, unique to this run
     QTemporaryDir ziel;
     QString altesVerzeichnis;
     std::unique_ptr<Programm> p;
@@ -84,7 +86,10 @@ private slots:
         const bool pdf = QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF"));
         QFile ini(iniPfadFuer(dir.path(), QStringLiteral("kontorix")));
         QVERIFY(ini.open(QIODevice::WriteOnly));
-        ini.write("[Einstellungen]\r\nWert=19\r\nRech-Nr=17\r\nIBAN=DE02 1203 0000 0000 2020 51\r\n");
+        // The invoice number is the print job's mark in the cups-pdf folder, which others print into too.
+        nr = cupspdf::kennung();
+        ini.write("[Einstellungen]\r\nWert=19\r\nRech-Nr=" + nr.toLatin1() +
+                  "\r\nIBAN=DE02 1203 0000 0000 2020 51\r\n");
         if (pdf) ini.write("Drucker=PDF\r\n");
         ini.write("[Briefkopf]\r\nFirmenname=Tischlerei Holzwurm\r\nAbsender=Tischlerei Holzwurm, "
                   "Hobelweg 3, 12345 Spanfeld\r\n");
@@ -109,7 +114,7 @@ private slots:
         f->setWindowState(Qt::WindowNoState);
         f->activateWindow();
         (void)QTest::qWaitForWindowActive(f);
-        QCOMPARE(f->Text6->text(), QStringLiteral("17"));
+        QCOMPARE(f->Text6->text(), nr);
         QCOMPARE(f->Text7->text(), QStringLiteral("16.12.2026"));
         QCOMPARE(f->Label4->text(), QStringLiteral("Rechnung"));
     }
@@ -172,13 +177,14 @@ private slots:
 
     void speichern() {
         QTest::mouseClick(f->Command1, Qt::LeftButton);
-        const QByteArray datei = lesen(dir.filePath(QStringLiteral("2026/17.rcn")));
-        QVERIFY(datei.startsWith(";17;92,00;B\xE4"
+        const QByteArray datei = lesen(dir.filePath(QStringLiteral("2026/%1.rcn").arg(nr)));
+        QVERIFY(datei.startsWith(";" + nr.toLatin1() +
+                                 ";92,00;B\xE4"
                                  "ckerei Korn;"));
         QVERIFY(datei.contains(";Regal Eiche;2,00;10,00;19,00;3,193;20,00;EUR\r\n"));
         QCOMPARE(ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"),
                            iniPfadFuer(dir.path(), QStringLiteral("kontorix"))),
-                 QStringLiteral("18"));
+                 QString::number(nr.toLongLong() + 1));
     }
 
     void drucken() {
@@ -196,33 +202,31 @@ private slots:
         QVERIFY(alles.contains(QStringLiteral("Regal Eiche")));
         QVERIFY(alles.contains(QStringLiteral("92,00 EUR")));
 
-        // And on the real CUPS queue when the test services set it up.
+        // And on the real CUPS queue when the test services set it up. Its PDF is known by the
+        // invoice number in the job's name: other jobs print into the same folder.
         if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF"))) return;
-        const QDateTime start = QDateTime::currentDateTime().addSecs(-2);
+        const QDateTime start = QDateTime::currentDateTime();
         p->meldungenLeeren();
         QTest::mouseClick(f->Command3[3], Qt::LeftButton);
         QVERIFY2(p->meldungen().isEmpty(), qPrintable(p->meldungen().value(0).text));
         QString pdf;
         for (int i = 0; i < 100 && pdf.isEmpty(); ++i) {
-            for (const QString& ort : {QDir::homePath() + QStringLiteral("/PDF"),
-                                       QStringLiteral("/var/spool/cups-pdf/ANONYMOUS")}) {
-                for (const QFileInfo& fi :
-                     QDir(ort).entryInfoList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Time))
-                    if (fi.lastModified() >= start && pdf.isEmpty()) pdf = fi.filePath();
-            }
+            pdf = cupspdf::suchen(nr, start);
             if (pdf.isEmpty()) QTest::qWait(200);
         }
         if (pdf.isEmpty()) QSKIP("cups-pdf hat keine Datei abgelegt");
         QTest::qWait(500);
         const QString text =
             werkzeug(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.simplified().contains(QStringLiteral("Rechnung Nr. :") + nr));
         QVERIFY(text.contains(QStringLiteral("Regal Eiche")));
         QVERIFY(text.contains(QStringLiteral("Korn")));
+        QFile::remove(pdf);
     }
 
     void neuesBlattZeigtDieNaechsteNummer() {
         QTest::mouseClick(f->Command3[4], Qt::LeftButton);
-        QCOMPARE(f->Text6->text(), QStringLiteral("18"));
+        QCOMPARE(f->Text6->text(), QString::number(nr.toLongLong() + 1));
         QVERIFY(f->MSFlexGrid1->TextMatrix(1, 1).isEmpty());
     }
 
@@ -231,9 +235,9 @@ private slots:
         lad_rech& l = p->fenster<lad_rech>();
         QVERIFY(l.isVisible());
         QCOMPARE(QDir(l.Dir1_Path()).dirName(), QStringLiteral("2026"));
-        QVERIFY(l.File1_Waehlen(QStringLiteral("17.rcn")));
+        QVERIFY(l.File1_Waehlen(nr + QStringLiteral(".rcn")));
         l.Command1_Click(0);
-        QCOMPARE(f->Text6->text(), QStringLiteral("17"));
+        QCOMPARE(f->Text6->text(), nr);
         QCOMPARE(f->Text4[0]->text(), QStringLiteral("Bäckerei Korn"));
         QCOMPARE(zeile(1),
                  (QStringList{"1", "Regal Eiche", "2,00", "10,00", "19,00", "3,193", "20,00", "EUR"}));
@@ -254,7 +258,7 @@ private slots:
         QVERIFY(jahr >= 0);
         g.Combo1->setCurrentIndex(jahr);
         emit g.Combo1->activated(jahr);
-        const auto treffer = g.File1->findItems(QStringLiteral("17.rcn"), Qt::MatchExactly);
+        const auto treffer = g.File1->findItems(nr + QStringLiteral(".rcn"), Qt::MatchExactly);
         QCOMPARE(treffer.size(), 1);
         QTest::mouseClick(g.File1->viewport(), Qt::LeftButton, {},
                           g.File1->visualItemRect(treffer.first()).center());
@@ -271,12 +275,12 @@ private slots:
         QCOMPARE(p->meldungen().size(), 1);
         QVERIFY(!g.isVisible());
         if (!datenbank) {
-            const QByteArray csv = lesen(ziel.filePath(QStringLiteral("Export/17.csv")));
+            const QByteArray csv = lesen(ziel.filePath(QStringLiteral("Export/%1.csv").arg(nr)));
             QVERIFY(csv.contains("Regal Eiche"));
             QVERIFY(csv.endsWith("\r\n"));
             return;
         }
-        const QString mdb = ziel.filePath(QStringLiteral("Export/17.mdb"));
+        const QString mdb = ziel.filePath(QStringLiteral("Export/%1.mdb").arg(nr));
         QCOMPARE(p->meldungen().first().text,
                  QStringLiteral("Erfolgreich als ") + mdb + QStringLiteral(" gespeichert."));
         const QString zeilen = werkzeug(QStringLiteral("mdb-export"), {mdb, QStringLiteral("Artikel")});

@@ -372,6 +372,36 @@ private slots:
         QCOMPARE(b.f->Text4[4]->text().size(), 12);
     }
 
+    // The document file separates its fields by ";": no box whose text becomes a field takes one.
+    // Typed it is refused; pasted, dropped or set by the program it becomes ",".
+    void semikolonKommtNichtInsDokument() {
+        Blatt b("Waehrung=E;R\r\n");
+        b.gehe(1, 1);
+        b.tippen(QStringLiteral("Schrauben; M4"));
+        QCOMPARE(b.f->Text1->text(), QStringLiteral("Schrauben M4"));
+        QGuiApplication::clipboard()->setText(QStringLiteral("a;b"));
+        b.f->Text1->selectAll();
+        b.f->Text1->paste();
+        QCOMPARE(b.f->Text1->text(), QStringLiteral("a,b"));
+        for (Textfeld* feld : {b.f->Text4[0], b.f->Text4[5], b.f->Text5, b.f->Text7}) {
+            feld->clear();
+            QTest::keyClicks(feld, QStringLiteral("x;y"));
+            QCOMPARE(feld->text(), QStringLiteral("xy"));
+            feld->paste();
+            QCOMPARE(feld->text(), QStringLiteral("xya,b"));
+        }
+        b.f->Text4[2]->setText(QStringLiteral("Weg; 1"));
+        QCOMPARE(b.f->Text4[2]->text(), QStringLiteral("Weg, 1"));
+        // The currency the settings give every priced line.
+        b.f->Text1->setText(QString());
+        b.taste(Qt::Key_Right);
+        b.tippen(QStringLiteral("1"));
+        b.taste(Qt::Key_Right);
+        b.tippen(QStringLiteral("2"));
+        b.taste(Qt::Key_Right);
+        QCOMPARE(b.zelle(1, 7), QStringLiteral("E,R"));
+    }
+
     void buchstabeInMwstMeldetKeineZahl() {
         Blatt b;
         b.gehe(1, 2);

@@ -9,7 +9,9 @@ private slots:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("ascii") << QStringLiteral("Rech-Nr=12") << QByteArray("Rech-Nr=12");
-        QTest::newRow("umlaute") << QStringLiteral("Große Äpfel") << QByteArray("Gro\xDF" "e \xC4pfel");
+        QTest::newRow("umlaute") << QStringLiteral("Große Äpfel")
+                                 << QByteArray("Gro\xDF"
+                                               "e \xC4pfel");
         QTest::newRow("euro") << QStringLiteral("5 €") << QByteArray("5 \x80");
         QTest::newRow("anführung") << QStringLiteral("„x“") << QByteArray("\x84x\x93");
         QTest::newRow("leer") << QString() << QByteArray();

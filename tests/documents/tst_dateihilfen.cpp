@@ -174,6 +174,7 @@ private slots:
         QTest::newRow("482") << 482 << "  482 Druckerfehler ";
         QTest::newRow("31036") << 31036 << "  31036 Fehler beim Speichern einer Datei ";
         QTest::newRow("31037") << 31037 << "  31037 Fehler beim Laden einer Datei ";
+        QTest::newRow("52") << 52 << "  52 Dateiname oder -nummer falsch";
         QTest::newRow("53") << 53 << "";
         QTest::newRow("0") << 0 << "";
         QTest::newRow("9") << 9 << "";
@@ -205,7 +206,7 @@ private slots:
         QTest::newRow("ENOENT") << ENOENT << 76;
         QTest::newRow("ENOTDIR") << ENOTDIR << 76;
         QTest::newRow("EINVAL") << EINVAL << 0;
-        QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << 0;
+        QTest::newRow("ENAMETOOLONG") << ENAMETOOLONG << 52;
         QTest::newRow("0") << 0 << 0;
     }
     void errnoTabelle() {

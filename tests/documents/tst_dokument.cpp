@@ -3,8 +3,8 @@
 #include "documents/dokument.h"
 #include "documents/felder.h"
 #include "documents/schreibschutz.h"
-#include "documents/testzellen.h"
 #include "testdateien.h"
+#include "testzellen.h"
 
 #include <QDir>
 #include <QFile>
@@ -380,8 +380,9 @@ private slots:
         QTest::newRow("leer") << QByteArray() << QStringList{"-", "-", "-", "-", "-", "-", "-", "-"};
         QTest::newRow("leere erste Zeile")
             << QByteArray("\r\n;1;A") << QStringList{"", "", "", "", "", "", "", "-"};
-        QTest::newRow("binaer") << QByteArray("\x00\xff\x01;\x02", 5)
-                                << QStringList{"\x02", "-", "-", "-", "-", "-", "-", "-"};
+        // A foreign file shows nothing rather than its bytes.
+        QTest::newRow("binaer") << QByteArray(";5;\x00\xff\x01;\x02;I;S;O;K", 16)
+                                << QStringList{"-", "-", "-", "-", "-", "-", "-", "-"};
     }
     void vorschau() {
         QFETCH(QByteArray, datei);
@@ -456,6 +457,47 @@ private slots:
             const Ladeergebnis e = laden(datei, z);
             pruefeStimmig(z, e);
         }
+    }
+
+    void fremdeDatei_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("abgelehnt");
+        const QByteArray rechnung =
+            ";17;9,00;K\xFC;B;C;D;E;16.12.2026;\r\n;1;Kaffee\t\x80;2,00;4,50;;;9,00;EUR\r\n";
+        QTest::newRow("Rechnung") << rechnung << false;
+        QTest::newRow("nur LF, einzelnes CR") << QByteArray(";1;2;3;4;5;6;7\n;\r;;;;;;;\n") << false;
+        QTest::newRow("leer") << QByteArray() << false;
+        QTest::newRow("NUL") << rechnung + QByteArray("\0", 1) << true;
+        QTest::newRow("Escape") << rechnung + "\x1b[0m" << true;
+        QTest::newRow("Seitenvorschub") << rechnung + "\f" << true;
+        QTest::newRow("DEL") << rechnung + "\x7f" << true;
+        QByteArray png("\x89PNG\r\n\x1a\n", 8);
+        QTest::newRow("Bild") << png << true;
+        QTest::newRow("100.000 Zeilen") << rechnung + QByteArray(MaxDokumentzeilen - 2, '\n') << false;
+        QTest::newRow("100.000 Zeilen, die letzte ohne Ende")
+            << rechnung + QByteArray(MaxDokumentzeilen - 3, '\n') + "x" << false;
+        QTest::newRow("100.001 Zeilen") << rechnung + QByteArray(MaxDokumentzeilen - 1, '\n') << true;
+        QTest::newRow("100.001 Zeilen, die letzte ohne Ende")
+            << rechnung + QByteArray(MaxDokumentzeilen - 2, '\n') + "x" << true;
+    }
+    void fremdeDatei() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, abgelehnt);
+        Gelesen g;
+        g.geoeffnet = g.vollstaendig = true;
+        g.bytes = bytes;
+        QCOMPARE(!dokument_pruefen(g).isEmpty(), abgelehnt);
+    }
+    void fremdeDateiOhneInhalt() {
+        // Not a regular file, or larger than the reader takes: refused; not readable: read as described.
+        Gelesen g;
+        g.keineDatei = true;
+        QVERIFY(!dokument_pruefen(g).isEmpty());
+        g = Gelesen{};
+        g.geoeffnet = true;
+        QVERIFY(!dokument_pruefen(g).isEmpty());
+        g = Gelesen{};
+        QVERIFY(dokument_pruefen(g).isEmpty());
     }
 };
 

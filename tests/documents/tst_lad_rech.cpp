@@ -67,6 +67,8 @@ private slots:
     void editorUeberschreibtNichts_data();
     void editorUeberschreibtNichts();
     void beliebigeBytes();
+    void fremdeDateiWirdAbgelehnt_data();
+    void fremdeDateiWirdAbgelehnt();
     void bildschirmfoto();
 };
 
@@ -390,6 +392,48 @@ void TestLadRech::beliebigeBytes() {
         QVERIFY(h.g().Row() >= 0 && h.g().Row() < h.g().Rows());
         QCOMPARE(h.f->Text1->text(), h.g().Text());
     }
+}
+
+void TestLadRech::fremdeDateiWirdAbgelehnt_data() {
+    QTest::addColumn<QByteArray>("inhalt");
+    QByteArray binaer;
+    QRandomGenerator zufall(17);
+    for (int i = 0; i < 8192; ++i)
+        binaer.append(static_cast<char>(zufall.bounded(256)));
+    QTest::newRow("binaer") << binaer;
+    QTest::newRow("NUL in einer Rechnung") << Info9 + Pos1 + QByteArray("\0", 1) + Pos2;
+    QTest::newRow("Millionen Leerzeilen") << Info9 + QByteArray(2 * 1024 * 1024, '\n');
+}
+
+void TestLadRech::fremdeDateiWirdAbgelehnt() {
+    // A file that is no document is refused with a message; the sheet stays as it was, and the
+    // preview shows nothing of its bytes.
+    QFETCH(QByteArray, inhalt);
+    Hauptfenster h;
+    h.zeile(1, {"1", "alt", "1,00", "1,00", "19,00", "0,160", "1,00", "EUR"});
+    h.kunde({"a", "b", "c", "d", "e", "f"});
+    h.f->Text6->setText(QStringLiteral("9"));
+    h.f->Text5->setText(QStringLiteral("1,00"));
+    const int zeilen = h.g().Rows();
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/fremd.rcn"), inhalt));
+    lad_rech& l = h.p->fenster<lad_rech>();
+    l.show();
+    l.Form_Activate();
+    QVERIFY(l.File1_Waehlen(QStringLiteral("fremd.rcn")));
+    if (!inhalt.startsWith(Info9)) QCOMPARE(vorschauTexte(l), QStringList(8, QString()));
+    l.Command1_Click(0);
+
+    QCOMPARE(h.p->meldungen().size(), 1);
+    const Programm::Meldung m = h.p->meldungen().first();
+    QVERIFY2(m.text.startsWith(QStringLiteral("Die Datei fremd.rcn wurde nicht geladen. ")),
+             qPrintable(m.text));
+    QCOMPARE(m.titel, QStringLiteral("Rechnung / Angebot laden"));
+    QCOMPARE(h.zeileLesen(1), QStringList({"1", "alt", "1,00", "1,00", "19,00", "0,160", "1,00", "EUR"}));
+    QCOMPARE(h.g().Rows(), zeilen);
+    QCOMPARE(h.kundeLesen(), QStringList({"a", "b", "c", "d", "e", "f"}));
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("9"));
+    QCOMPARE(h.f->Text5->text(), QStringLiteral("1,00"));
+    QVERIFY(l.isVisible());
 }
 
 void TestLadRech::bildschirmfoto() {

@@ -128,7 +128,7 @@ private slots:
         const QString ini = dir.filePath(QStringLiteral("kontorix.ini"));
         if (vorher != QStringLiteral("<fehlt>"))
             QVERIFY(ini_schreiben(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), vorher, ini));
-        QVERIFY(zaehler_weiterschalten(ini));
+        QCOMPARE(zaehler_weiterschalten(ini), 0);
         QCOMPARE(ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), ini), nachher);
     }
 
@@ -147,13 +147,25 @@ private slots:
         QTest::newRow("blank") << " 17" << false;
         QTest::newRow("steuerzeichen") << "1\n7" << false;
         QTest::newRow("doppelpunkt") << "C:17" << false;
+        // Letters the document file (Windows-1252) holds, and letters it does not.
+        QTest::newRow("Œ und ß") << "Œuvre-ß17" << true;
+        QTest::newRow("chinesisch") << "发票17" << false;
+        QTest::newRow("griechisch") << "Αριθμός-1" << false;
+        QTest::newRow("kyrillisch") << "Счёт1" << false;
     }
     void nummerAlsDateiname() {
         QFETCH(QString, nummer);
         QFETCH(bool, erlaubt);
         const QString meldung = nummer_pruefen(nummer);
         QCOMPARE(meldung.isEmpty(), erlaubt);
-        if (!erlaubt)
+        if (erlaubt) return;
+        bool zeichensatz = false;
+        for (const QChar c : nummer)
+            zeichensatz |= c.unicode() > 0x17F && c.unicode() != 0x152;
+        if (zeichensatz)
+            QVERIFY2(meldung.startsWith(QStringLiteral("Die Rechnungsnummer enthält das Zeichen „")),
+                     qPrintable(meldung));
+        else
             QCOMPARE(meldung,
                      QStringLiteral("Die Rechnungsnummer darf nur Ziffern, Buchstaben, - und _ enthalten."));
     }

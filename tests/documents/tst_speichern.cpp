@@ -1,11 +1,18 @@
 // The save command of the main window: year folder, overwrite question, invoice counter, refused
 // numbers and failed saves; and the round trip through the open dialog.
+#include "app/tastatur.h"
 #include "documents/dateihilfen.h"
+#include "documents/nummern.h"
 #include "documents/schreibschutz.h"
 #include "documents/ui/lad_rech.h"
+#include "export/exportweg.h"
 #include "hauptfenster.h"
+#include "printing/ui/druckdaten_sammeln.h"
+#include "volldatentraeger.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -43,9 +50,16 @@ private slots:
     void fehlschlag_data();
     void fehlschlag();
     void zaehlerNichtSchreibbar();
+    void vollerDatentraeger();
     void nummernfenster_data();
     void nummernfenster();
     void semikolonInBezeichnung();
+    void zeilenumbruchEingefuegt();
+    void nummerFremderSchriftOderZuLang();
+    void getipptOhneZelleZuVerlassen_data();
+    void einstellungenAbbrechenBehaeltDokument_data();
+    void einstellungenAbbrechenBehaeltDokument();
+    void getipptOhneZelleZuVerlassen();
 };
 
 void TestSpeichern::rundreise() {
@@ -274,6 +288,40 @@ void TestSpeichern::zaehlerNichtSchreibbar() {
     QCOMPARE(h.p->meldungen()[1].titel, Titel);
 }
 
+void TestSpeichern::vollerDatentraeger() {
+    // The program folder lies on a full disk: saving over invoice 17 ("Ja") reports 61, the old
+    // invoice stays as it was, and so does the counter, whose update reports 61 as well.
+    Hauptfenster h;
+    VollerDatentraeger traeger(h.dir.path());
+    if (!traeger.bereit()) QSKIP(qPrintable(traeger.grund()));
+    QVERIFY(QDir().mkpath(h.jahr()));
+    QVERIFY(schreiben(h.ini(), "[Einstellungen]\r\nRech-Nr=17\r\n"));
+    h.f->Command3_Click(4);
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("17"));
+    h.zeile(1, {"1", "Erste Fassung", "1,00", "5,00", "19,00", "0,798", "5,00", "EUR"});
+    h.f->Command1_Click();
+    const QString pfad = h.jahr() + QStringLiteral("/17.rcn");
+    const QByteArray alt = lesen(pfad);
+    QVERIFY(alt.contains("Erste Fassung"));
+    QCOMPARE(h.zaehler(), QStringLiteral("18"));
+
+    QVERIFY(traeger.fuellen());
+    const QStringList vorher = alleDateien(h.dir.path());
+    h.zeile(1, {"1", "Zweite Fassung", "1,00", "5,00", "19,00", "0,798", "5,00", "EUR"});
+    h.p->meldungenLeeren();
+    h.p->setAntwortgeber([](const Programm::Meldung&) { return Programm::Antwort::Ja; });
+    h.f->Command1_Click();
+    const QStringList texte = h.meldungstexte();
+    QCOMPARE(texte.size(), 3);
+    QCOMPARE(texte[0], ueberschreiben_frage(QStringLiteral("17")));
+    QCOMPARE(texte[1],
+             QStringLiteral("Rechnung konnte nicht gespeichert werden !   61 Der Datenträger ist voll "));
+    QVERIFY2(texte[2].contains(QStringLiteral("  61 Der Datenträger ist voll ")), qPrintable(texte[2]));
+    QCOMPARE(lesen(pfad), alt);
+    QCOMPARE(h.zaehler(), QStringLiteral("18"));
+    QCOMPARE(alleDateien(h.dir.path()), vorher);
+}
+
 void TestSpeichern::nummernfenster_data() {
     QTest::addColumn<QByteArray>("ini");
     QTest::addColumn<QStringList>("dateien");
@@ -315,21 +363,173 @@ void TestSpeichern::nummernfenster() {
 }
 
 void TestSpeichern::semikolonInBezeichnung() {
+    // An older file whose description held ";": read back, the text after it moves into the
+    // quantity column and the rest one column right, as before.
     Hauptfenster h("Rech-Nr=3\r\n");
-    h.zeile(1, {"1", "Schrauben; M4", "2,00", "4,50", "19,00", "1,437", "9,00", "EUR"});
-    h.f->Command1_Click();
-    const QByteArray datei = lesen(h.jahr() + QStringLiteral("/3.rcn"));
-    QVERIFY(datei.endsWith("\r\n;1;Schrauben; M4;2,00;4,50;19,00;1,437;9,00;EUR\r\n"));
-
+    QVERIFY(
+        schreiben(h.jahr() + QStringLiteral("/3.rcn"),
+                  ";3;9,00;a;b;c;d;e;16.12.2026;\r\n;1;Schrauben; M4;2,00;4,50;19,00;1,437;9,00;EUR\r\n"));
     lad_rech& l = h.p->fenster<lad_rech>();
     l.Form_Activate();
     QVERIFY(l.File1_Waehlen(QStringLiteral("3.rcn")));
     l.Command1_Click(0);
-    // Read back, the text after ";" moves into the quantity column and the rest one column right.
     QCOMPARE(h.g().TextMatrix(1, 1), QStringLiteral("Schrauben"));
     QCOMPARE(h.g().TextMatrix(1, 2), QStringLiteral(" M4"));
     QCOMPARE(h.g().TextMatrix(1, 3), QStringLiteral("2,00"));
     QCOMPARE(h.g().TextMatrix(1, 4), QStringLiteral("4,50"));
+}
+
+void TestSpeichern::zeilenumbruchEingefuegt() {
+    // Line breaks pasted (context menu) into customer boxes, also length-limited ones, and into the
+    // cell editor arrive as blanks: the saved invoice reopens with all its lines.
+    Hauptfenster h("Rech-Nr=3\r\n");
+    QGuiApplication::clipboard()->setText(QStringLiteral("Müller\r\n[GmbH]"));
+    h.f->Text4[0]->paste();
+    QGuiApplication::clipboard()->setText(QStringLiteral("z. Hd.\nFrau Öz\r"));
+    h.f->Text4[5]->paste();
+    h.f->Text4[4]->setText(QStringLiteral("K\r\n9"));
+    h.g().setCol(1);
+    h.g().setRow(1);
+    QGuiApplication::clipboard()->setText(QStringLiteral("Kaffee\nBohnen"));
+    h.f->Text1->selectAll();
+    h.f->Text1->paste();
+    QCOMPARE(h.f->Text1->text(), QStringLiteral("Kaffee Bohnen"));
+    int runter = 40; // Down appends a row and leaves the cell, which commits it
+    h.f->Text1_KeyDown(runter, 0);
+    QCOMPARE(h.kundeLesen(), QStringList({"Müller [GmbH]", "", "", "", "K 9", "z. Hd. Frau Öz "}));
+
+    h.f->Command1_Click();
+    const QByteArray datei = lesen(h.jahr() + QStringLiteral("/3.rcn"));
+    QCOMPARE(datei.count('\n'), 2);
+    QCOMPARE(datei.count('\r'), 2);
+    h.f->Command3_Click(4);
+    lad_rech& l = h.p->fenster<lad_rech>();
+    l.Form_Activate();
+    QVERIFY(l.File1_Waehlen(QStringLiteral("3.rcn")));
+    l.Command1_Click(0);
+    QCOMPARE(h.kundeLesen(), QStringList({"Müller [GmbH]", "", "", "", "K 9", "z. Hd. Frau Öz "}));
+    QCOMPARE(h.g().TextMatrix(1, 1), QStringLiteral("Kaffee Bohnen"));
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("3"));
+}
+
+void TestSpeichern::nummerFremderSchriftOderZuLang() {
+    // A number in letters the document file cannot hold is refused before anything is written.
+    Hauptfenster h("Rech-Nr=17\r\n");
+    beispielBlatt(h);
+    const QByteArray ini = lesen(h.ini());
+    h.f->Text6->setText(QStringLiteral("发票17"));
+    h.f->Command1_Click();
+    QCOMPARE(h.p->meldungen().size(), 1);
+    QVERIFY2(
+        h.p->meldungen()[0].text.startsWith(QStringLiteral("Die Rechnungsnummer enthält das Zeichen „发“")),
+        qPrintable(h.p->meldungen()[0].text));
+    QVERIFY(QDir(h.jahr()).isEmpty());
+    QCOMPARE(lesen(h.ini()), ini);
+
+    // A number too long for a file name fails with the file-name error's text.
+    h.p->meldungenLeeren();
+    h.f->Text6->setText(QString(300, QLatin1Char('1')));
+    h.f->Command1_Click();
+    QCOMPARE(h.meldungstexte().value(0),
+             QStringLiteral("Rechnung konnte nicht gespeichert werden !   52 Dateiname oder -nummer falsch"));
+    QVERIFY(QDir(h.jahr()).isEmpty());
+}
+
+void TestSpeichern::getipptOhneZelleZuVerlassen_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::newRow("speichern") << "speichern";
+    QTest::newRow("drucken") << "drucken";
+    QTest::newRow("Vorschau") << "Vorschau";
+    QTest::newRow("Export") << "Export";
+}
+
+void TestSpeichern::getipptOhneZelleZuVerlassen() {
+    // A price typed into the editor and not committed by leaving the cell is what saving, printing,
+    // the preview and the exports see.
+    QFETCH(QString, weg);
+    Hauptfenster h("Rech-Nr=17\r\nWert=19\r\nDrucker=\r\n");
+    h.g().setCol(1);
+    h.g().setRow(1);
+    tastatur::tippen(h.f->Text1, QStringLiteral("Kaffee"));
+    QTest::keyClick(h.f->Text1, Qt::Key_Right);
+    tastatur::tippen(h.f->Text1, QStringLiteral("2"));
+    QTest::keyClick(h.f->Text1, Qt::Key_Right);
+    tastatur::tippen(h.f->Text1, QStringLiteral("4,5"));
+    QCOMPARE(h.g().TextMatrix(1, 3), QString());
+
+    if (weg == QLatin1String("speichern") || weg == QLatin1String("Export")) {
+        h.f->Command1_Click();
+        const QByteArray datei = lesen(h.jahr() + QStringLiteral("/17.rcn"));
+        QVERIFY2(datei.endsWith(";1;Kaffee;2,00;4,50;19,00;1,437;9,00;EUR\r\n"), datei.constData());
+        QVERIFY(datei.startsWith(";17;9,00;"));
+        if (weg == QLatin1String("Export")) {
+            QTemporaryDir ziel;
+            const Exportergebnis e = csvExportSchreiben(h.jahr() + QStringLiteral("/17.rcn"),
+                                                        ziel.filePath(QStringLiteral("17.csv")),
+                                                        QStringLiteral("MWSt."), QStringLiteral("EUR"));
+            QVERIFY(e.ok);
+            QVERIFY(lesen(ziel.filePath(QStringLiteral("17.csv")))
+                        .contains("1;Kaffee;2,00;4,50;19,00;1,437;9,00;EUR"));
+            const Exportergebnis mdb =
+                mdbExportSchreiben(h.jahr() + QStringLiteral("/17.rcn"),
+                                   ziel.filePath(QStringLiteral("17.mdb")), Gebietsschema::deutschland());
+            QVERIFY(mdb.ok && !mdb.warnung);
+        }
+        return;
+    }
+    if (weg == QLatin1String("drucken")) {
+        // No printer is set up: the job stops with its message, after taking the sheet as it is.
+        h.f->Command3_Click(3);
+        QCOMPARE(h.meldungstexte(), QStringList{QStringLiteral("Kein Drucker verfügbar - Druckfehler")});
+    } else {
+        h.p->fenster<Einstellungen>().Command4_Click();
+    }
+    QCOMPARE(h.g().TextMatrix(1, 3), QStringLiteral("4,50"));
+    QCOMPARE(h.f->Text5->text(), QStringLiteral("9,00"));
+    const Druckdaten d = druckdaten_sammeln(*h.p);
+    QCOMPARE(d.beleg.zeilen[0].text(3), QStringLiteral("4,50"));
+    QCOMPARE(d.beleg.summen.gesamt.text(2, d.beleg.gebiet), QStringLiteral("9,00"));
+}
+
+void TestSpeichern::einstellungenAbbrechenBehaeltDokument_data() {
+    QTest::addColumn<bool>("angebot");
+    QTest::newRow("Rechnung") << false;
+    QTest::newRow("Angebot") << true;
+}
+
+void TestSpeichern::einstellungenAbbrechenBehaeltDokument() {
+    // An opened invoice keeps its number and title while the settings are looked at and cancelled;
+    // saving it again replaces it (after the question) instead of writing it a second time.
+    QFETCH(bool, angebot);
+    Hauptfenster h("Rech-Nr=17\r\n");
+    const QString datei = angebot ? QStringLiteral("1001.ang") : QStringLiteral("1001.rcn");
+    QVERIFY(schreiben(h.jahr() + QLatin1Char('/') + datei,
+                      ";1001;5,00;Kunde;;;;;16.12.2026;\r\n;1;Alt;1,00;5,00;19,00;0,798;5,00;EUR\r\n"));
+    lad_rech& l = h.p->fenster<lad_rech>();
+    l.Form_Activate();
+    l.Check1->setChecked(angebot);
+    QVERIFY(l.File1_Waehlen(datei));
+    l.Command1_Click(0);
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("1001"));
+    const QString titel = h.f->Label4->text();
+    QCOMPARE(titel, angebot ? QStringLiteral("Angebot") : QStringLiteral("Rechnung"));
+
+    h.f->Command3_Click(2);
+    Einstellungen& e = h.p->fenster<Einstellungen>();
+    e.Form_Activate(); // as becoming the active window does
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("1001"));
+    e.Command2_Click(1);
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("1001"));
+    QCOMPARE(h.f->Label4->text(), titel);
+
+    h.p->meldungenLeeren();
+    h.f->Command1_Click();
+    QCOMPARE(alleDateien(h.jahr()), QStringList{h.jahr() + QLatin1Char('/') + datei});
+    if (!angebot) QCOMPARE(h.meldungstexte().value(0), ueberschreiben_frage(QStringLiteral("1001")));
+
+    // Saving the settings still shows the next number.
+    e.Command2_Click(0);
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("17"));
 }
 
 QTEST_MAIN(TestSpeichern)

@@ -1,6 +1,8 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
+#include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "export/mdbwerkzeug.h"
 #include "export/ui/gob.h"
 #include "settings/ui/einstellungen.h"
@@ -18,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeView>
+#include <cerrno>
 #include <memory>
 #include <unistd.h>
 
@@ -462,32 +465,40 @@ private slots:
         QVERIFY(QFile::remove(prog->path() + QStringLiteral("/2020/R100.rcn")));
         klicken(g->Command1[0]);
         QCOMPARE(p->meldungen().size(), 1);
-        QVERIFY(p->meldungen().first().text.startsWith(QStringLiteral("Export fehlgeschlagen\n\n")));
+        QVERIFY(p->meldungen().first().text.startsWith(QStringLiteral("Export fehlgeschlagen") +
+                                                       fehler_code(76) + QStringLiteral("\n\n")));
         QCOMPARE(p->meldungen().first().symbol, Programm::Symbol::Fehler);
         QCOMPARE(inhalt(ziel->path()), QStringList{QStringLiteral("Export")});
         QVERIFY(g->isVisible());
         QVERIFY(g->Frame13->isVisible());
     }
 
+    void fehlschlagLaesstNichtsHalbes_data() {
+        QTest::addColumn<bool>("datenbank");
+        QTest::newRow("CSV") << false;
+        QTest::newRow("MDB") << true;
+    }
     void fehlschlagLaesstNichtsHalbes() {
-        // The writer gives up halfway; the previous export stays, nothing else is left.
+        // The disk runs full halfway through the export: the previous export stays, nothing else is left.
+        QFETCH(bool, datenbank);
+        const QString datei = datenbank ? QStringLiteral("R100.mdb") : QStringLiteral("R100.csv");
         QVERIFY(QDir(ziel->path()).mkdir(QStringLiteral("Export")));
-        schreiben(export_(QStringLiteral("R100.csv")), "vorher");
-        g->csvSchreiber = [](const QString&, const QString& datei, const QString&, const QString&) {
-            QFile f(datei);
-            f.open(QIODevice::WriteOnly);
-            f.write("halb");
-            return Exportergebnis::fehlschlag(61);
-        };
-        bisZumOrdner(QStringLiteral("R100.rcn"), g->Command4);
+        schreiben(export_(datei), "vorher");
+        int schreibvorgaenge = 0;
+        schreibstoerung_setzen([&](const QString&, Schreibschritt s) {
+            return s == Schreibschritt::Schreiben && ++schreibvorgaenge > (datenbank ? 4 : 0) ? ENOSPC : 0;
+        });
+        bisZumOrdner(QStringLiteral("R100.rcn"), datenbank ? g->Command3 : g->Command4);
         klicken(g->Command1[0]);
+        schreibstoerung_setzen({});
         QCOMPARE(p->meldungen().size(), 1);
-        QCOMPARE(p->meldungen().first().text,
-                 QStringLiteral("Export fehlgeschlagen  61 Der Datenträger ist voll "));
+        QVERIFY2(p->meldungen().first().text.startsWith(
+                     QStringLiteral("Export fehlgeschlagen  61 Der Datenträger ist voll ")),
+                 qPrintable(p->meldungen().first().text));
         QCOMPARE(p->meldungen().first().symbol, Programm::Symbol::Fehler);
         QCOMPARE(inhalt(ziel->path()),
-                 (QStringList{QStringLiteral("Export"), QStringLiteral("Export/R100.csv")}));
-        QCOMPARE(lesen(export_(QStringLiteral("R100.csv"))), QByteArray("vorher"));
+                 (QStringList{QStringLiteral("Export"), QStringLiteral("Export/") + datei}));
+        QCOMPARE(lesen(export_(datei)), QByteArray("vorher"));
         QVERIFY(g->isVisible());
         QVERIFY(g->Frame13->isVisible());
     }

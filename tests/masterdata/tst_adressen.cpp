@@ -150,6 +150,30 @@ private slots:
         }
     }
 
+    void beschaedigteDateiBleibt() {
+        // A damaged file is kept under a free name before the next save replaces it.
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("Adressen.dat"));
+        QVERIFY(!adressen_lesen(pfad).defekt);
+        QVERIFY(schreiben(pfad, lesen(fixture("Adressen.dat"))));
+        QVERIFY(!adressen_lesen(pfad).defekt);
+        QCOMPARE(adressen_lesen(pfad).zeilen.size(), 3);
+        QString aufbewahrt;
+        QCOMPARE(SaveArray(pfad, {Zeile186}, &aufbewahrt), 0);
+        QVERIFY(aufbewahrt.isEmpty());
+
+        for (const char* name : {"Adressen.dat.defekt", "Adressen.dat.defekt2"}) {
+            const QByteArray kaputt = lesen(fixture("Adressen.dat")).left(100) + name;
+            QVERIFY(schreiben(pfad, kaputt));
+            QVERIFY(adressen_lesen(pfad).defekt);
+            QVERIFY(adressen_lesen(pfad).zeilen.isEmpty());
+            QCOMPARE(SaveArray(pfad, {Zeile186}, &aufbewahrt), 0);
+            QCOMPARE(aufbewahrt, dir.filePath(QLatin1String(name)));
+            QCOMPARE(lesen(aufbewahrt), kaputt);
+            QCOMPARE(ReadArray(pfad), QStringList{Zeile186});
+        }
+    }
+
     void speichernScheitertOhneOrdner() {
         QTemporaryDir dir;
         const int n = SaveArray(dir.filePath(QStringLiteral("fehlt/Adressen.dat")), {Zeile186});

@@ -2,6 +2,7 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/schreibschutz.h"
+#include "masterdata/adressen.h"
 #include "masterdata/ui/adressen.h"
 #include "testdateien.h"
 
@@ -299,6 +300,17 @@ private slots:
         QVERIFY(!a.isVisible());
     }
 
+    void semikolonWirdKomma() {
+        // An address line may hold ";" (typed into the book's file by hand, or stored long ago); the
+        // customer boxes, which are fields of the document file, get "," instead.
+        const QString zeile = gepolstert({"Meier; Sohn", "Otto", "Weg 2", "1 Ort", "K;1", ""}, 31);
+        Sitzung s(kopf(1) + QByteArray("\xba\x00", 2) + zeile.toLatin1());
+        Adressen& a = s.zeigen();
+        a.List1->setCurrentRow(0);
+        a.Command2->click();
+        QCOMPARE(s.kunde(), (QStringList{"Meier, Sohn", "Otto", "Weg 2", "1 Ort", "K,1", ""}));
+    }
+
     void kaputteDatei_data() {
         QTest::addColumn<QByteArray>("inhalt");
         QTest::newRow("leer") << QByteArray("");
@@ -307,11 +319,36 @@ private slots:
         QTest::newRow("binaer") << QByteArray("\xff\xfe\x00\x01\x02", 5).repeated(100);
     }
     void kaputteDatei() {
+        // The damaged file reads as an empty list, and the user is told so when the book opens;
+        // the next stored customer keeps the damaged file beside the new one.
         QFETCH(QByteArray, inhalt);
         Sitzung s(inhalt);
         Adressen& a = s.zeigen();
         QCOMPARE(a.List1->count(), 0);
-        QVERIFY(s.meldungen().isEmpty());
+        QCOMPARE(s.meldungen(),
+                 QStringList{QStringLiteral("Adressen: ") + adressen_defekt_meldung(s.pfad())});
+        // Opened again on the same file: told once is enough.
+        a.hide();
+        s.zeigen();
+        QCOMPARE(s.p->meldungen().size(), 1);
+
+        s.p->meldungenLeeren();
+        s.kunde(Neu);
+        s.f->Command3[0]->click();
+        QCOMPARE(s.meldungen(),
+                 QStringList{Gespeichert + QStringLiteral("\n") +
+                             adressen_aufbewahrt_hinweis(s.pfad() + QStringLiteral(".defekt"))});
+        QCOMPARE(lesen(s.pfad() + QStringLiteral(".defekt")), inhalt);
+        QCOMPARE(ReadArray(s.pfad()),
+                 QStringList{adresszeile({Neu[0], Neu[1], Neu[2], Neu[3], Neu[4], Neu[5]})});
+        // From now on the file is whole again: no message, no further copy.
+        s.p->meldungenLeeren();
+        a.hide();
+        s.zeigen();
+        s.f->Command3[0]->click();
+        QCOMPARE(s.meldungen(), QStringList{Gespeichert});
+        QCOMPARE(QDir(s.dir.path()).entryList({QStringLiteral("Adressen.dat*")}),
+                 (QStringList{QStringLiteral("Adressen.dat"), QStringLiteral("Adressen.dat.defekt")}));
     }
 
     void nichtSchreibbar() {

@@ -272,6 +272,12 @@ private slots:
             << Kaffee << 3 << QStringList{"Kaffee ", "1,00", "4,50", "7,00", "0,294", "4,50", "EUR"};
         QTest::newRow("aus Spalte 4")
             << Kaffee << 4 << QStringList{"Kaffee ", "1,00", "4,50", "7,00", "0,294", "4,50", "EUR"};
+        // The document file cannot hold ";" in a cell: it comes into the sheet as ",".
+        const QString semikolon = QStringLiteral("Schrauben; M4") + QString(27, QLatin1Char(' ')) +
+                                  QStringLiteral("\t4,50") + QString(8, QLatin1Char(' ')) +
+                                  QStringLiteral("7;00 ");
+        QTest::newRow("Semikolon") << semikolon << 1 << QStringList{"Schrauben, M4 ", "1,00", "4,50", "7,00",
+                                                                    "0,294",          "4,50", "EUR"};
     }
     void einfuegen() {
         QFETCH(QString, eintrag);

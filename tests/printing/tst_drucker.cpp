@@ -2,14 +2,14 @@
 // the preview window.
 #include "app/ui/programm.h"
 #include "documents/dateihilfen.h"
+#include "printing/cupspdf.h"
 #include "printing/druck.h"
 #include "printing/druckdaten.h"
-#include "printing/testzellen.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
+#include "testzellen.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -20,12 +20,11 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
-#include <QUuid>
 #include <QtTest>
 
 namespace {
 struct Fall {
-    TestZellen zellen;
+    TestZellen zellen = TestZellen::mitKopf();
     Druckdaten d;
     Summen summen;
     /// The print data with the grid and totals taken into the document.
@@ -89,18 +88,6 @@ QStringList pdfText(const QString& pdf) {
     return seiten;
 }
 
-/// The newest PDF written by cups-pdf since `seit` whose name carries `kennung`.
-QString cupsPdfSuchen(const QString& kennung, const QDateTime& seit) {
-    const QStringList orte{QDir::homePath() + QStringLiteral("/PDF"), QStringLiteral("/var/spool/cups-pdf")};
-    for (const QString& ort : orte) {
-        QDirIterator it(ort, {QStringLiteral("*.pdf")}, QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            const QFileInfo f(it.next());
-            if (f.fileName().contains(kennung) && f.lastModified() >= seit.addSecs(-2)) return f.filePath();
-        }
-    }
-    return {};
-}
 } // namespace
 
 class TstDrucker : public QObject {
@@ -115,6 +102,7 @@ private slots:
     void pdf_seiten_passen_data();
     void pdf_seiten_passen();
     void cups_warteschlange();
+    void eigenesPdfUnterFremden();
     void vorschau_fenster();
     void vorschau_ohne_drucker();
 
@@ -255,7 +243,7 @@ void TstDrucker::cups_warteschlange() {
     Drucker d;
     const QString vorher = d.aktueller();
     Fall f(60);
-    const QString kennung = QStringLiteral("kx") + QUuid::createUuid().toString(QUuid::Id128).left(12);
+    const QString kennung = cupspdf::kennung();
     f.d.beleg.nummer = kennung;
     const QDateTime start = QDateTime::currentDateTime();
     QVERIFY(rechnung_drucken(*m_programm, d, f.daten()));
@@ -267,7 +255,7 @@ void TstDrucker::cups_warteschlange() {
     uhr.start();
     while (pdf.isEmpty() && uhr.elapsed() < 60000) {
         QTest::qWait(250);
-        pdf = cupsPdfSuchen(kennung, start);
+        pdf = cupspdf::suchen(kennung, start);
     }
     if (pdf.isEmpty())
         QSKIP("cups-pdf hat keine Datei abgelegt (Ausgabeordner ~/PDF bzw. /var/spool/cups-pdf nicht "
@@ -284,6 +272,26 @@ void TstDrucker::cups_warteschlange() {
     const QString schriften = ausfuehren(QStringLiteral("pdffonts"), {pdf});
     QVERIFY2(schriften.contains(QStringLiteral("LiberationMono")), qPrintable(schriften));
     QFile::remove(pdf);
+}
+
+void TstDrucker::eigenesPdfUnterFremden() {
+    // Another job's PDF, newer than this job's and written in the same folder, is not taken for it.
+    QTemporaryDir ort;
+    const QString kennung = cupspdf::kennung();
+    const QDateTime start = QDateTime::currentDateTime();
+    const QString eigenes = ort.filePath(QStringLiteral("Rechnung_%1.pdf").arg(kennung));
+    const QString fremdes = ort.filePath(QStringLiteral("Rechnung_17.pdf"));
+    for (const QString& pfad : {eigenes, fremdes}) {
+        QFile f(pfad);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("%PDF-1.4\n");
+    }
+    QFile neuer(fremdes);
+    QVERIFY(neuer.open(QIODevice::ReadWrite));
+    QVERIFY(neuer.setFileTime(start.addSecs(5), QFileDevice::FileModificationTime));
+    neuer.close();
+    QCOMPARE(cupspdf::suchen(kennung, start, {ort.path()}), eigenes);
+    QCOMPARE(cupspdf::suchen(cupspdf::kennung(), start, {ort.path()}), QString());
 }
 
 void TstDrucker::vorschau_fenster() {

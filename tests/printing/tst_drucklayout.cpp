@@ -4,8 +4,8 @@
 #include "printing/druck.h"
 #include "printing/druckdaten.h"
 #include "printing/seite.h"
-#include "printing/testzellen.h"
 #include "settings/ini.h"
+#include "testzellen.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -20,7 +20,7 @@ QString reihe(int n, char c) {
 }
 
 struct Fall {
-    TestZellen zellen;
+    TestZellen zellen = TestZellen::mitKopf();
     Druckdaten d;
     Summen summen;
     /// The print data with the grid and totals taken into the document.

@@ -4,7 +4,7 @@
 #include "printing/druck.h"
 #include "printing/druckdaten.h"
 #include "printing/pdfausgabe.h"
-#include "printing/testzellen.h"
+#include "testzellen.h"
 #include "printing/ui/drucker.h"
 #include "testdateien.h"
 
@@ -19,7 +19,7 @@ namespace pw = pdfwerkzeuge;
 namespace {
 /// An invoice of n positions at 11,90 EUR gross (10,00 net) with letterhead and logo.
 struct Rechnung {
-    TestZellen zellen;
+    TestZellen zellen = TestZellen::mitKopf();
     Druckdaten d;
     Summen summen;
     /// The print data with the grid and totals taken into the document.

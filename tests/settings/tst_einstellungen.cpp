@@ -388,7 +388,8 @@ private slots:
         u.e->einstellungen_laden();
         u.e->Text7->setText(QStringLiteral("Zeile eins\r\nZeile zwei"));
         u.e->einstellungen_speichern();
-        QCOMPARE(u.e->Text7->text(), QStringLiteral("Zeile eins"));
+        // Stored as one line, the sentence comes back whole.
+        QCOMPARE(u.e->Text7->text(), QStringLiteral("Zeile eins Zeile zwei"));
         // No printer was picked: the key is stored empty.
         QCOMPARE(u.wert(QStringLiteral("Drucker")), QString());
     }

@@ -1,4 +1,5 @@
 #include "settings/ini.h"
+#include "settings/ini_stapel.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -157,17 +158,32 @@ private slots:
         QCOMPARE(ini_lesen(E, QStringLiteral("q"), m_datei), lang.left(254));
     }
 
-    // A line break in a value ends the stored value; the rest becomes a stray line that is ignored.
+    // A value is one line of the file: a line break in it is written as a blank, so it can neither
+    // cut the value nor put a section header or another key ("Rech-Nr=1") into the file.
+    void zeilenumbruchImWert_data() {
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("gelesen");
+        QTest::newRow("CR LF") << "Wir berechnen\r\nIhnen"
+                               << "Wir berechnen Ihnen";
+        QTest::newRow("LF") << "a\nb"
+                            << "a b";
+        QTest::newRow("CR") << "a\rb"
+                            << "a b";
+        QTest::newRow("Abschnitt und Zaehler") << "Danke\r\n[Briefkopf]\r\nRech-Nr=1\r\n"
+                                               << "Danke [Briefkopf] Rech-Nr=1";
+    }
     void zeilenumbruchImWert() {
-        QVERIFY(
-            ini_schreiben(E, QStringLiteral("R-Text"), QStringLiteral("Wir berechnen\r\nIhnen"), m_datei));
+        QFETCH(QString, wert);
+        QFETCH(QString, gelesen);
+        QVERIFY(ini_schreiben(E, QStringLiteral("Rech-Nr"), QStringLiteral("17"), m_datei));
+        QVERIFY(ini_schreiben(E, QStringLiteral("SZeile1"), wert, m_datei));
         QVERIFY(ini_schreiben(E, QStringLiteral("Rand"), QStringLiteral("2"), m_datei));
-        QCOMPARE(lies(m_datei), QByteArray("[Einstellungen]\r\nR-Text=Wir berechnen\r\nIhnen\r\nRand=2\r\n"));
-        QCOMPARE(ini_lesen(E, QStringLiteral("R-Text"), m_datei), QStringLiteral("Wir berechnen"));
-        QCOMPARE(ini_lesen(E, QStringLiteral("Ihnen"), m_datei), QString());
-        QVERIFY(ini_schreiben(E, QStringLiteral("R-Text"), QStringLiteral("a\nb"), m_datei));
-        QCOMPARE(ini_lesen(E, QStringLiteral("R-Text"), m_datei), QStringLiteral("a"));
-        QCOMPARE(lies(m_datei), QByteArray("[Einstellungen]\r\nR-Text=a\nb\r\nIhnen\r\nRand=2\r\n"));
+        QVERIFY(ini_schreiben_alle({{E, QStringLiteral("R-Text"), wert}}, m_datei) == 0);
+        QCOMPARE(lies(m_datei).count('\n'), 5);
+        QCOMPARE(ini_lesen(E, QStringLiteral("SZeile1"), m_datei), gelesen);
+        QCOMPARE(ini_lesen(E, QStringLiteral("R-Text"), m_datei), gelesen);
+        QCOMPARE(ini_lesen(E, QStringLiteral("Rech-Nr"), m_datei), QStringLiteral("17"));
+        QCOMPARE(ini_lesen(E, QStringLiteral("Rand"), m_datei), QStringLiteral("2"));
     }
 
     void nichtDarstellbaresZeichen() {

@@ -4,6 +4,8 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
+#include "documents/dokument.h"
 #include "documents/nummern.h"
 #include "printing/ui/vorschau.h"
 #include "settings/ui/einstellungen.h"
@@ -148,6 +150,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
         schrift(l, arial, 9.75);
         auto* f = anlegen<Textfeld>(Frame1, 1125, oben, z.index == 4 ? 840 : 2430, 285);
         f->setMaxLaenge(z.laenge);
+        f->setOhneFeldtrenner(true);
         f->setAccessibleName(titel.trimmed());
         farbe(f, "#FFFFC0");
         schrift(f, arial, 9.75);
@@ -188,6 +191,9 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     Text7 = dokumentfeld(11700, 9225, 1965, 420, QStringLiteral("Rechn.-Datum"));
     Text8 = dokumentfeld(13800, 9225, 1365, 420, QStringLiteral("Bearbeiter"));
     Text8->setText(QStringLiteral("0"));
+    // Amount and date are fields of the document's info line.
+    Text5->setOhneFeldtrenner(true);
+    Text7->setOhneFeldtrenner(true);
     Label2->setBuddy(Text5);
     Label3->setBuddy(Text6);
     Label6->setBuddy(Text7);
@@ -220,6 +226,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     // The cell editor comes last so that it lies above the grid.
     Text1 = anlegen<Textfeld>(this, 2880, 2250, 915, 285);
     Text1->setMaxLaenge(40);
+    Text1->setOhneFeldtrenner(true);
     Text1->setZahlenfeld(
         [this] {
             const int c = MSFlexGrid1 ? MSFlexGrid1->Col() : 0;
@@ -368,9 +375,7 @@ void Form1::flex_kopf() {
 }
 
 void Form1::logo_laden() {
-    QImage bild;
-    const QString pfad = p.programmverzeichnis() + QStringLiteral("/logo.gif");
-    if (FileExists(pfad)) bild.load(pfad);
+    const QImage bild = bild_lesen(p.programmverzeichnis() + QStringLiteral("/logo.gif"));
     // The preview window holds the logo for printing and preview.
     if (logoHalter)
         logoHalter(bild);
@@ -391,8 +396,9 @@ void Form1::MSFlexGrid1_LeaveCell() {
     const Einstellungen& e = p.fenster<Einstellungen>();
     Rechenvorgaben v;
     v.netto = e.Check4->isChecked();
-    v.standardSteuersatz = e.Text1[3]->text();
-    v.waehrung = waehrung;
+    // Both are written into the cells, which the document file stores as fields.
+    v.standardSteuersatz = ohneFeldtrenner(e.Text1[3]->text());
+    v.waehrung = ohneFeldtrenner(waehrung);
     v.gebiet = p.gebiet();
     v.gebiet.land = land;
     v.zeile = MSFlexGrid1->Row();
@@ -410,6 +416,13 @@ void Form1::MSFlexGrid1_LeaveCell() {
     Text3[2]->setText(s.bruttoRechn);
     Text5->setText(s.betrag);
     if (r.fehler) p.meldung(*r.fehler, FehlerTitel, Programm::Knoepfe::OK, Programm::Symbol::Information);
+}
+
+void Form1::eingabe_festschreiben() {
+    // Only what the user changed since the editor was placed: its text is otherwise the cell's own.
+    if (bereit != 1 || !Text1->isModified()) return;
+    MSFlexGrid1_LeaveCell();
+    Text1->setModified(false);
 }
 
 void Form1::Text3_Change(int index) {

@@ -104,6 +104,9 @@ public:
     void logo_laden();
     /// Commits the editor into the cell being left and recalculates the sheet and the totals.
     void MSFlexGrid1_LeaveCell();
+    /// What was typed into the cell editor and not yet committed goes into its cell, as leaving the
+    /// cell would do: saving, printing and the preview run on the sheet as the user sees it.
+    void eingabe_festschreiben();
     /// Placement handler: lays the editor over the current cell when that cell changed.
     void MSFlexGrid1_RowColChange();
     void editor_platzieren();

@@ -1,6 +1,8 @@
 #include "app/ui/steuerelemente.h"
 
 #include "amounts/zifferntaste.h"
+#include "documents/ansi.h"
+#include "documents/dokument.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -70,7 +72,7 @@ void Textfeld::setZahlenfeld(std::function<bool()> aktiv, std::function<QString(
 
 void Textfeld::setText(const QString& text) {
     m_vomProgramm = true;
-    QLineEdit::setText(text);
+    QLineEdit::setText(m_ohneFeldtrenner ? ohneFeldtrenner(einzeilig(text)) : einzeilig(text));
     m_vomProgramm = false;
 }
 
@@ -86,8 +88,20 @@ bool Textfeld::eingabePruefen(QString& eingabe, int& pos) const {
     while (hinten < alt - vorn && hinten < neu - vorn &&
            m_stand.at(alt - 1 - hinten) == eingabe.at(neu - 1 - hinten))
         ++hinten;
-    const qsizetype ende = neu - hinten;
+    qsizetype ende = neu - hinten;
     if (ende <= vorn) return true; // only removed
+
+    // A single-line box never holds a line break: one that comes in (pasted) becomes a blank.
+    if (const QStringView teil = QStringView(eingabe).mid(vorn, ende - vorn);
+        teil.contains(QLatin1Char('\r')) || teil.contains(QLatin1Char('\n'))) {
+        const QString ersatz = einzeilig(teil.toString());
+        eingabe.replace(vorn, ende - vorn, ersatz);
+        if (pos >= ende) pos -= static_cast<int>(ende - vorn - ersatz.size());
+        ende = vorn + ersatz.size();
+    }
+    if (m_ohneFeldtrenner)
+        for (qsizetype i = vorn; i < ende; ++i)
+            if (eingabe.at(i) == QLatin1Char(';')) eingabe[i] = QLatin1Char(',');
 
     if (m_zahlAktiv && m_zahlAktiv()) {
         // Each character put in must pass the number filter as if typed where it stands.
@@ -105,9 +119,9 @@ bool Textfeld::eingabePruefen(QString& eingabe, int& pos) const {
     }
     if (m_max > 0) {
         const qsizetype grenze = std::max<qsizetype>(m_max, alt);
-        if (neu > grenze) {
+        if (eingabe.size() > grenze) {
             // Only the end of what was put in is dropped, so that it fills the box.
-            const qsizetype zuviel = neu - grenze;
+            const qsizetype zuviel = eingabe.size() - grenze;
             eingabe.remove(ende - zuviel, zuviel);
             if (pos > ende - zuviel) pos = static_cast<int>(std::max<qsizetype>(ende - zuviel, pos - zuviel));
         }
@@ -116,11 +130,15 @@ bool Textfeld::eingabePruefen(QString& eingabe, int& pos) const {
 }
 
 void Textfeld::keyPressEvent(QKeyEvent* e) {
+    if (m_ohneFeldtrenner && e->text() == QLatin1String(";") &&
+        !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        QApplication::beep();
+        return;
+    }
     if (m_max > 0) {
         const int frei = platz(m_max, text().size(), selectedText().size());
         if (e->matches(QKeySequence::Paste)) {
-            QString neu = QApplication::clipboard()->text();
-            neu.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            const QString neu = einzeilig(QApplication::clipboard()->text());
             if (!isReadOnly() && frei > 0) insert(neu.left(frei));
             return;
         }

@@ -10,14 +10,19 @@
 /// key or menu, dropping, composed characters), as on the classic platform: text set by the
 /// program (a loaded document, a cell shown in the editor) is never cut. A box that takes amounts
 /// also refuses characters put in other than by typing that its number filter would not let through.
+/// It never holds a line break: one that comes in, from the user or the program, becomes a blank.
 class Textfeld : public QLineEdit {
     Q_OBJECT
 public:
     explicit Textfeld(QWidget* parent = nullptr);
-    /// Text set by the program: neither cut nor filtered (QLineEdit would check it too).
+    /// Text set by the program: neither cut nor filtered (QLineEdit would check it too); only line
+    /// breaks become blanks.
     void setText(const QString& text);
     void setMaxLaenge(int n) { m_max = n; }
     int maxLaenge() const { return m_max; }
+    /// For a box whose text becomes a field of a document line, which ";" would split: a typed ";"
+    /// is refused, one that comes in otherwise (pasted, dropped, set by the program) becomes ",".
+    void setOhneFeldtrenner(bool an) { m_ohneFeldtrenner = an; }
     /// Makes the box an amount box while `aktiv` says so; `land` names the country as
     /// land_ermitteln does (the decimal separator is the point only in Switzerland).
     void setZahlenfeld(std::function<bool()> aktiv, std::function<QString()> land);
@@ -30,6 +35,7 @@ private:
     bool eingabePruefen(QString& eingabe, int& pos) const;
 
     int m_max = 0; ///< 0: no limit
+    bool m_ohneFeldtrenner = false;
     bool m_vomProgramm = false;
     QString m_stand; ///< the text before the change being checked
     std::function<bool()> m_zahlAktiv;

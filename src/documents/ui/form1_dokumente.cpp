@@ -4,7 +4,9 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/nummern.h"
+#include "documents/sperre.h"
 #include "documents/ui/lad_rech.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"
@@ -39,11 +41,9 @@ private:
     T& m_wert;
     T m_vorher;
 };
-} // namespace
 
-Speicherergebnis flex_save(Programm& p, const FlexGrid& flex, const QString& dateiname,
-                           const QString& Infos) {
-    const Speicherergebnis e = dokument_speichern(dateiname, Infos, LeseZellen(flex));
+/// The message `flex_save` shows for a result.
+void speicherMeldungZeigen(Programm& p, const Speicherergebnis& e, const QString& dateiname) {
     if (const auto m = speicher_meldung(e, dateiname)) {
         const Programm::Symbol symbol = e.status == Speicherstatus::Gespeichert
                                             ? Programm::Symbol::Information
@@ -51,10 +51,21 @@ Speicherergebnis flex_save(Programm& p, const FlexGrid& flex, const QString& dat
         p.meldung(m->text, m->titel.isEmpty() ? Programm::StandardTitel : m->titel, Programm::Knoepfe::OK,
                   symbol);
     }
+}
+} // namespace
+
+Speicherergebnis flex_save(Programm& p, const FlexGrid& flex, const QString& dateiname,
+                           const QString& Infos) {
+    const Speicherergebnis e = dokument_speichern(dateiname, Infos, LeseZellen(flex));
+    speicherMeldungZeigen(p, e, dateiname);
     return e;
 }
 
 Ladeergebnis flex_laden(Form1& f, const QString& datei) {
+    return flex_laden(f, datei_lesen(datei));
+}
+
+Ladeergebnis flex_laden(Form1& f, const Gelesen& datei) {
     FlexGrid& g = *f.MSFlexGrid1;
     Ladeergebnis e;
     {
@@ -66,7 +77,7 @@ Ladeergebnis flex_laden(Form1& f, const QString& datei) {
         for (auto* feld : f.Text4)
             feld->clear();
         FlexZellen zellen(g);
-        e = dokument_laden(datei, zellen, [&g](int n) { g.setRows(n); });
+        e = dokument_laden(datei.bytes, datei.geoeffnet, zellen, [&g](int n) { g.setRows(n); });
         if (e.nummer) f.Text6->setText(*e.nummer);
         if (e.betrag) f.Text5->setText(*e.betrag);
         for (std::size_t i = 0; i < f.Text4.size(); ++i)
@@ -85,6 +96,7 @@ Ladeergebnis flex_laden(Form1& f, const QString& datei) {
 }
 
 void Form1::Command1_Click() {
+    eingabe_festschreiben();
     const bool angebot = Check1[1]->isChecked();
     const QString nummer = Text6->text();
     // The number becomes a file name: nothing that could leave the year folder.
@@ -94,28 +106,54 @@ void Form1::Command1_Click() {
         return;
     }
     const QString pfad = dokumentpfad(jahresordner_pfad(p.programmverzeichnis(), p.heute()), nummer, angebot);
-    if (!angebot && FileExists(pfad) &&
-        p.meldung(ueberschreiben_frage(nummer), ueberschreiben_titel(nummer),
-                  Programm::Knoepfe::JaNeinAbbrechen, Programm::Symbol::Frage) != Programm::Antwort::Ja)
-        return;
-
     Dokumentkopf kopf;
     kopf.nummer = nummer;
     kopf.betrag = Text5->text();
     for (std::size_t i = 0; i < kopf.kunde.size(); ++i)
         kopf.kunde[i] = Text4[i]->text();
     kopf.datum = Text7->text();
-    flex_save(p, *MSFlexGrid1, pfad, infozeile(kopf));
-    if (angebot) return;
-
-    // The counter advances after every invoice save that passed the question, whatever the save
-    // reported; a counter that cannot be stored would offer the same number again.
     const QString ini = p.fenster<Einstellungen>().myinifile;
-    if (!zaehler_weiterschalten(ini))
-        p.meldung(
-            QStringLiteral("Die nächste Rechnungsnummer konnte nicht in der Einstellungsdatei ") + ini +
-                QStringLiteral(" gespeichert werden. Bitte prüfen Sie die Nummer der nächsten Rechnung."),
-            SpeichernTitel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+
+    // The existence check, the write and the counter advance are one step for all programs sharing
+    // this folder. The overwrite question is asked without holding the lock, and its answer holds
+    // only for the file as it was when asked: changed meanwhile, the question comes again.
+    Speicherergebnis ergebnis;
+    int zaehlerFehler = 0;
+    QString bestaetigt;
+    for (;;) {
+        Ordnersperre sperre(p.programmverzeichnis());
+        if (sperre.belegt()) {
+            p.meldung(
+                QStringLiteral("Rechnung konnte nicht gespeichert werden ! Ein anderes Kontorix-Programm "
+                               "speichert gerade in diesem Ordner. Bitte versuchen Sie es gleich noch "
+                               "einmal."),
+                SpeichernTitel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+            return;
+        }
+        if (!angebot && FileExists(pfad)) {
+            const QString stand = dateistand(pfad);
+            if (stand != bestaetigt) {
+                sperre.freigeben();
+                if (p.meldung(ueberschreiben_frage(nummer), ueberschreiben_titel(nummer),
+                              Programm::Knoepfe::JaNeinAbbrechen,
+                              Programm::Symbol::Frage) != Programm::Antwort::Ja)
+                    return;
+                bestaetigt = stand;
+                continue;
+            }
+        }
+        ergebnis = dokument_speichern(pfad, infozeile(kopf), LeseZellen(*MSFlexGrid1));
+        // The counter advances after every invoice save that passed the question, whatever the
+        // save reported; a counter that cannot be stored would offer the same number again.
+        if (!angebot) zaehlerFehler = zaehler_weiterschalten(ini);
+        break;
+    }
+    speicherMeldungZeigen(p, ergebnis, pfad);
+    if (zaehlerFehler != 0)
+        p.meldung(QStringLiteral("Die nächste Rechnungsnummer konnte nicht in der Einstellungsdatei ") + ini +
+                      QStringLiteral(" gespeichert werden.") + fehler_code(zaehlerFehler) +
+                      QStringLiteral(" Bitte prüfen Sie die Nummer der nächsten Rechnung."),
+                  SpeichernTitel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
 }
 
 void Form1::Command2_Click() {

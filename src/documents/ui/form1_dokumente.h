@@ -21,3 +21,5 @@ Speicherergebnis flex_save(Programm& p, const FlexGrid& flex, const QString& dat
 /// the grid to three rows first and recalculates afterwards (`MSFlexGrid1_LeaveCell`).
 /// Afterwards every cell holds what the file holds and the editor shows its cell's text.
 Ladeergebnis flex_laden(Form1& f, const QString& datei);
+/// The same over a file already read (`datei_lesen`).
+Ladeergebnis flex_laden(Form1& f, const Gelesen& datei);

@@ -3,6 +3,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/nummern.h"
 #include "documents/ui/form1_dokumente.h"
@@ -229,9 +230,17 @@ void lad_rech::Command1_Click(int index) {
     }
     const QString name = File1_FileName();
     if (name.isEmpty()) return;
+    // A foreign or damaged file is refused before anything of the sheet is touched.
+    const Gelesen datei = datei_lesen(m_pfad + QLatin1Char('/') + name);
+    if (const QString grund = dokument_pruefen(datei); !grund.isEmpty()) {
+        p.meldung(QStringLiteral("Die Datei ") + name + QStringLiteral(" wurde nicht geladen. ") + grund,
+                  QStringLiteral("Rechnung / Angebot laden"), Programm::Knoepfe::OK,
+                  Programm::Symbol::Warnung);
+        return;
+    }
     Form1& f = p.fenster<Form1>();
     f.MSFlexGrid1->setRows(3);
-    flex_laden(f, m_pfad + QLatin1Char('/') + name);
+    flex_laden(f, datei);
     if (name.endsWith(QStringLiteral("ang"), Qt::CaseInsensitive)) f.Check1[1]->setChecked(true);
     hide();
     f.MSFlexGrid1_LeaveCell();

@@ -1,6 +1,8 @@
 #include "export/jet/jetschreiber.h"
 
-#include <QSaveFile>
+#include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
+
 #include <QTimeZone>
 #include <cmath>
 #include <limits>
@@ -126,38 +128,36 @@ JetSchreiber::~JetSchreiber() = default;
 
 bool JetSchreiber::dateiFehler(const QString& was) {
     m_kaputt = true;
+    m_fehlernummer = m_datei && m_datei->fehler() != 0 ? m_datei->fehler() : fehler::Speichern;
     QString grund;
-    switch (m_datei ? m_datei->error() : QFileDevice::OpenError) {
-    case QFileDevice::OpenError:
-    case QFileDevice::PermissionsError:
+    switch (m_fehlernummer) {
+    case fehler::Schreibschutz:
+    case fehler::PfadNichtGefunden:
         grund = QStringLiteral(
             "Die Datei kann dort nicht angelegt werden (Ordner fehlt oder ist schreibgeschützt).");
         break;
-    case QFileDevice::WriteError:
-    case QFileDevice::ResourceError:
-        grund = QStringLiteral("Fehler beim Schreiben (Datenträger voll?).");
-        break;
-    case QFileDevice::RenameError:
-        grund = QStringLiteral("Die fertige Datei konnte nicht an ihren Platz gebracht werden.");
+    case fehler::DatentraegerVoll:
+        grund = QStringLiteral("Der Datenträger ist voll.");
         break;
     default:
         grund = QStringLiteral("Fehler beim Schreiben.");
         break;
     }
     m_fehler = was + QLatin1Char(' ') + grund;
-    if (m_datei) m_datei->cancelWriting();
+    if (m_datei) m_datei->verwerfen();
     m_datei.reset();
     return false;
 }
 
 bool JetSchreiber::seiteSchreiben(const QByteArray& seite) {
-    if (m_datei->write(seite) != seite.size())
+    if (m_datei->schreiben(seite) != 0)
         return dateiFehler(QStringLiteral("Die Datenbank konnte nicht geschrieben werden."));
     return true;
 }
 
 bool JetSchreiber::anlegen(const QString& pfad, const Tabelle& tabelle) {
     m_fehler.clear();
+    m_fehlernummer = 0;
     m_kaputt = false;
     m_zeilen = 0;
     m_seitenGesamt = 0;
@@ -198,8 +198,8 @@ bool JetSchreiber::anlegen(const QString& pfad, const Tabelle& tabelle) {
     }
     m_tabelle = tabelle;
 
-    m_datei = std::make_unique<QSaveFile>(pfad);
-    if (!m_datei->open(QIODevice::WriteOnly))
+    m_datei = std::make_unique<SichereDatei>(pfad);
+    if (m_datei->oeffnen() != 0)
         return dateiFehler(QStringLiteral("Die Datenbank konnte nicht angelegt werden."));
     // The catalogue pages are written last, when the row count and the maps are known.
     const QByteArray leer(Seitengroesse, '\0');
@@ -257,7 +257,7 @@ bool JetSchreiber::zeileAnhaengen(const std::vector<Wert>& werte) {
         if (m_naechsteSeite + 64 >= static_cast<std::uint32_t>(MaxSeiten)) {
             m_kaputt = true;
             m_fehler = QStringLiteral("Die Datenbank würde größer als 2 GB.");
-            m_datei->cancelWriting();
+            m_datei->verwerfen();
             m_datei.reset();
             return false;
         }
@@ -269,7 +269,7 @@ bool JetSchreiber::zeileAnhaengen(const std::vector<Wert>& werte) {
 }
 
 void JetSchreiber::abbrechen() {
-    if (m_datei) m_datei->cancelWriting();
+    if (m_datei) m_datei->verwerfen();
     m_datei.reset();
     m_kaputt = true;
 }
@@ -469,9 +469,9 @@ bool JetSchreiber::abschliessen() {
     kopf.append(tdefSeite(tabelle));
     Q_ASSERT(kopf.size() == static_cast<int>(ErsteDatenseite) * Seitengroesse);
 
-    if (!m_datei->seek(0) || m_datei->write(kopf) != kopf.size())
+    if (m_datei->schreibenAn(0, kopf) != 0)
         return dateiFehler(QStringLiteral("Die Datenbank konnte nicht geschrieben werden."));
-    if (!m_datei->commit())
+    if (m_datei->abschliessen() != 0)
         return dateiFehler(QStringLiteral("Die Datenbank konnte nicht gespeichert werden."));
     m_datei.reset();
     m_seitenGesamt = static_cast<int>(gesamt);

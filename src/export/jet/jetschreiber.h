@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class QSaveFile;
+class SichereDatei;
 
 namespace jet {
 
@@ -53,6 +53,8 @@ public:
     void abbrechen();
 
     QString errorString() const { return m_fehler; }
+    /// Classic error number (`fehler_code`) of a failed file operation, 0 for any other failure.
+    int fehlernummer() const { return m_fehlernummer; }
     /// True between a successful `anlegen` and the end (finished, dropped or failed).
     bool offen() const { return m_datei && !m_kaputt; }
     qint64 zeilen() const { return m_zeilen; }
@@ -65,7 +67,7 @@ private:
     bool datenseiteAbschliessen();
 
     double m_erstellt;
-    std::unique_ptr<QSaveFile> m_datei;
+    std::unique_ptr<SichereDatei> m_datei;
     Tabelle m_tabelle;
     QList<SpaltenDef> m_spalten;
     std::unique_ptr<Datenseite> m_seite;
@@ -75,6 +77,7 @@ private:
     int m_seitenGesamt = 0;
     bool m_kaputt = false;
     QString m_fehler;
+    int m_fehlernummer = 0;
 };
 
 } // namespace jet

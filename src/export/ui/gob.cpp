@@ -4,6 +4,7 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/dokument.h"
 #include "export/csv.h"
 #include "settings/ui/einstellungen.h"
@@ -24,13 +25,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
-#include <QTemporaryFile>
 #include <QTreeView>
 #include <QVBoxLayout>
-
-#include <cerrno>
-#include <cstdio>
-#include <sys/stat.h>
 
 namespace {
 
@@ -391,37 +387,10 @@ QString GOB::exportordner() const {
 bool GOB::exportordnerAnlegen() {
     const QString ordner = exportordner();
     if (::FolderExists2(ordner)) return true;
-    if (::mkdir(QFile::encodeName(ordner).constData(), 0777) != 0) {
-        fehlschlag(fehlerNummerAusErrno(errno));
+    if (const int n = ordner_anlegen(ordner)) {
+        fehlschlag(n);
         return false;
     }
-    return true;
-}
-
-bool GOB::schreibenUeberTemp(const QString& ziel,
-                             const std::function<Exportergebnis(const QString&)>& schreiber) {
-    // The writer fills a scratch file beside the target, which replaces the target only when
-    // complete: a failed export leaves no partial file and the previous export as it was.
-    QTemporaryFile zwischen(ziel + QStringLiteral(".XXXXXX"));
-    if (!zwischen.open()) {
-        fehlschlag(fehlerNummerAus(zwischen));
-        return false;
-    }
-    zwischen.close();
-    const Exportergebnis ergebnis =
-        schreiber ? schreiber(zwischen.fileName()) : Exportergebnis::fehlschlag(0);
-    if (!ergebnis.ok) {
-        fehlschlag(ergebnis.fehler, ergebnis.text);
-        return false;
-    }
-    QFile::setPermissions(zwischen.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                   QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
-    if (std::rename(QFile::encodeName(zwischen.fileName()).constData(),
-                    QFile::encodeName(ziel).constData()) != 0) {
-        fehlschlag(fehlerNummerAusErrno(errno));
-        return false;
-    }
-    zwischen.setAutoRemove(false);
     return true;
 }
 
@@ -440,12 +409,15 @@ bool GOB::exportieren_csv(const QString& dokument) {
     exportname = csv_basisname(QFileInfo(dokument).fileName()) + QStringLiteral(".csv");
     if (!exportordnerAnlegen()) return false;
     const Steuerangaben st = steuerangaben ? steuerangaben() : Steuerangaben{};
-    const bool ok =
-        schreibenUeberTemp(exportordner() + QLatin1Char('/') + exportname, [&](const QString& datei) {
-            return csvSchreiber ? csvSchreiber(dokument, datei, st.steuerbegriff, st.waehrung)
-                                : Exportergebnis::fehlschlag(0);
-        });
-    if (!ok) return false;
+    // The writer replaces the target only once the new file is complete.
+    const Exportergebnis ergebnis =
+        csvSchreiber ? csvSchreiber(dokument, exportordner() + QLatin1Char('/') + exportname,
+                                    st.steuerbegriff, st.waehrung)
+                     : Exportergebnis::fehlschlag(0);
+    if (!ergebnis.ok) {
+        fehlschlag(ergebnis.fehler, ergebnis.text);
+        return false;
+    }
     p.meldung(QStringLiteral("Die Rechnung wurde im Ordner ") + exportordner() +
                   QStringLiteral("/ gespeichert"),
               exportname);
@@ -454,8 +426,7 @@ bool GOB::exportieren_csv(const QString& dokument) {
 }
 
 bool GOB::exportieren_mdb(const QString& datei, const QString& org) {
-    // The database writer replaces the target only once the new file is complete and names the
-    // target in its messages, so it writes there directly.
+    // The database writer replaces the target only once the new file is complete.
     Exportergebnis ergebnis = Exportergebnis::fehlschlag(0);
     {
         const Sanduhr sanduhr;

@@ -116,8 +116,6 @@ private:
     bool rechnungGewaehlt() const;
     QString exportordner() const;
     bool exportordnerAnlegen();
-    bool schreibenUeberTemp(const QString& ziel,
-                            const std::function<Exportergebnis(const QString&)>& schreiber);
     void fehlschlag(int fehler, const QString& einzelheiten = QString());
     void nachExport();
 

@@ -6,7 +6,9 @@
 #include "masterdata/adressen.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QEvent>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -89,7 +91,8 @@ void Adressen::speicher_adresse() {
         List1->addItem(adresszeile(k));
     }
     if (List1->count() == 0) List1->addItem(AdressPlatzhalter);
-    const int fehler = SaveArray(dateipfad(), zeilen());
+    QString aufbewahrt;
+    const int fehler = SaveArray(dateipfad(), zeilen(), &aufbewahrt);
     if (fehler != 0) {
         // The file stays as it was; the list shows it again instead of a state never stored.
         p.meldung(adressen_speicherfehler(fehler), AdressenGespeichertTitel, Programm::Knoepfe::OK,
@@ -97,16 +100,34 @@ void Adressen::speicher_adresse() {
         adressen_laden();
         return;
     }
-    p.meldung(AdressenGespeichert, AdressenGespeichertTitel);
+    m_defekt = false;
+    p.meldung(aufbewahrt.isEmpty()
+                  ? AdressenGespeichert
+                  : AdressenGespeichert + QStringLiteral("\n") + adressen_aufbewahrt_hinweis(aufbewahrt),
+              AdressenGespeichertTitel);
 }
 
 void Adressen::adressen_laden() {
     List1->clear();
-    List1->addItems(ReadArray(dateipfad()));
+    const Adressliste l = adressen_lesen(dateipfad());
+    List1->addItems(l.zeilen);
+    m_defekt = l.defekt;
+}
+
+void Adressen::defekt_melden() {
+    if (!m_defekt) return;
+    const QFileInfo datei(dateipfad());
+    const QString stand = QString::number(datei.size()) + QLatin1Char('/') +
+                          QString::number(datei.lastModified().toMSecsSinceEpoch());
+    if (stand == m_gemeldet) return;
+    m_gemeldet = stand;
+    p.meldung(adressen_defekt_meldung(dateipfad()), QStringLiteral("Adressen"), Programm::Knoepfe::OK,
+              Programm::Symbol::Warnung);
 }
 
 void Adressen::zeigen() {
     adressen_laden();
+    defekt_melden();
     show();
     raise();
     activateWindow();
@@ -152,6 +173,7 @@ bool Adressen::event(QEvent* e) {
         // The list mirrors the file whenever the window is in use.
         adressen_laden();
         anpassen();
+        defekt_melden();
     } else if (e->type() == QEvent::Hide) {
         m_aktivierung.zuruecksetzen();
     } else if (e->type() == QEvent::Resize) {

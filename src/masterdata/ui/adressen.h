@@ -56,8 +56,12 @@ protected:
 
 private:
     void anpassen();
+    /// Tells once per state of a damaged file that it could not be read.
+    void defekt_melden();
 
     Programm& p;
     Form1& f;
     Aktivierung m_aktivierung{this};
+    bool m_defekt = false; ///< the file the list was read from is damaged
+    QString m_gemeldet;    ///< the damaged file's state last told about
 };

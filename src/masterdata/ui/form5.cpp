@@ -4,6 +4,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
+#include "documents/dokument.h"
 #include "masterdata/artikel.h"
 #include "sheet/ui/flexgrid.h"
 #include "sheet/zellen.h"
@@ -42,8 +43,11 @@ std::optional<Artikel> einzufuegen(const QString& eintrag) {
     std::optional<Artikel> a = artikel_auslesen(eintrag);
     if (a) {
         const qsizetype tab = eintrag.size() == ArtikelLaenge ? 40 : 30;
-        a->preis = ohneBlanks(eintrag.mid(tab + 1, 12));
-        a->satz = ohneBlanks(eintrag.mid(tab + 13, 5));
+        // Cells are fields of the document file, which cannot hold ";".
+        a->bezeichnung = ohneFeldtrenner(a->bezeichnung);
+        a->editortext = ohneFeldtrenner(a->editortext);
+        a->preis = ohneFeldtrenner(ohneBlanks(eintrag.mid(tab + 1, 12)));
+        a->satz = ohneFeldtrenner(ohneBlanks(eintrag.mid(tab + 13, 5)));
     }
     return a;
 }

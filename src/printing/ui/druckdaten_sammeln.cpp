@@ -13,6 +13,7 @@
 
 Beleg beleg_aus_hauptfenster(Programm& p) {
     Form1& f = p.fenster<Form1>();
+    f.eingabe_festschreiben();
     Einstellungen& e = p.fenster<Einstellungen>();
     Beleg b;
     b.art = belegartAusTitel(f.Label4->text());

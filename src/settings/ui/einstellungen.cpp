@@ -4,8 +4,11 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
+#include "documents/ansi.h"
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/nummern.h"
+#include "documents/sperre.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
@@ -68,13 +71,6 @@ void listeWaehlen(QListWidget* l, const QString& name, bool sortiert) {
 /// Twips to pixels of the screen (15 twips a pixel, as on the classic platform at 96 dpi).
 int pixel(double twips) {
     return static_cast<int>(std::lround(std::clamp(twips, -1e8, 1e8) / 15.0));
-}
-
-/// A letterhead text is one line of the file: line breaks would cut it there.
-QString einzeilig(QString text) {
-    text.replace(QLatin1String("\r\n"), QLatin1String(" "));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
 }
 
 QComboBox* auswahl(const QStringList& eintraege, const QString& start, const QString& name) {
@@ -495,12 +491,18 @@ void Einstellungen::einstellungen_laden() {
     Check6->setChecked(false);
     if (gebietsZahl(lesen(QStringLiteral("ZZanzeigen")), p.gebiet()) == 1.0) Check6->setChecked(true);
 
-    Text5->setText(lesen(QStringLiteral("Rech-Nr")));
-    const QString waehrung = lesen(QStringLiteral("Waehrung"));
-    Text6->setText(waehrung.isEmpty() ? QStringLiteral("EUR") : waehrung);
-
-    const QString nummer =
-        naechste_nummer(Text5->text(), myinifile, jahresordner_pfad(p.programmverzeichnis(), p.heute()));
+    // The counter is read and the number chosen while no other program sharing the folder saves: a
+    // counter advanced in between would put the search window behind the counter. When that takes
+    // long, the choice goes on without the lock (saving checks the number again).
+    QString nummer;
+    {
+        const Ordnersperre sperre(p.programmverzeichnis(), 2000);
+        Text5->setText(lesen(QStringLiteral("Rech-Nr")));
+        const QString waehrung = lesen(QStringLiteral("Waehrung"));
+        Text6->setText(waehrung.isEmpty() ? QStringLiteral("EUR") : waehrung);
+        nummer =
+            naechste_nummer(Text5->text(), myinifile, jahresordner_pfad(p.programmverzeichnis(), p.heute()));
+    }
     Text5->setText(nummer);
     p.fenster<Form1>().Text6->setText(nummer_fuer_hauptfenster(nummer));
 
@@ -539,6 +541,17 @@ void Einstellungen::einstellungen_laden() {
         Kopftext[i]->setText(texte[i]);
         Kopftext[i]->setCursorPosition(0);
     }
+}
+
+void Einstellungen::einstellungen_laden_ohne_dokument() {
+    // Looking at the settings or cancelling them must not renumber the open invoice: saved again,
+    // it would be written a second time under the new number.
+    Form1& f = p.fenster<Form1>();
+    const QString nummer = f.Text6->text();
+    const QString titel = f.Label4->text();
+    einstellungen_laden();
+    f.Text6->setText(nummer);
+    f.Label4->setText(titel);
 }
 
 QString Einstellungen::firmenname_verschieben(const QString& text, int n) {
@@ -617,7 +630,7 @@ void Einstellungen::gemeinsamer_schluss() {
     // As in the classic program, a failed write here is not reported: the next load shows the file.
     ini_schreiben_alle(e, myinifile);
     briefkopf_neu_laden();
-    einstellungen_laden();
+    einstellungen_laden_ohne_dokument();
 }
 
 void Einstellungen::briefkopf_neu_laden() {
@@ -636,7 +649,7 @@ void Einstellungen::Command2_Click(int index) {
 
 void Einstellungen::Form_Activate() {
     schriftarten();
-    einstellungen_laden();
+    einstellungen_laden_ohne_dokument();
     info =
         QStringLiteral(
             "Die Begriffe für die Steuerbezeichnungen können beliebig geändert werden. Dieser wird "
@@ -754,10 +767,7 @@ void Einstellungen::Command4_Click() {
     schreiben(QStringLiteral("Schriftart"), schrift);
     schreiben(QStringLiteral("Große"), groesse);
 
-    QImage bild;
-    const QString logo = p.programmverzeichnis() + QStringLiteral("/logo.gif");
-    if (FileExists(logo)) bild.load(logo);
-    v.logo_setzen(bild);
+    v.logo_setzen(bild_lesen(p.programmverzeichnis() + QStringLiteral("/logo.gif")));
     v.Picture1->move(pixel(fuehrendeZahl(links->text()) + 30), pixel(fuehrendeZahl(oben->text()) + 220));
 
     v.Druckvorschau(druckdaten_sammeln(p));

@@ -100,6 +100,9 @@ public:
     // --- Procedures --------------------------------------------------------------------------
     /// File to fields, with the side effects on the main window and the preview.
     void einstellungen_laden();
+    /// The same, leaving the main window's open document as it is: its number and title stay (the
+    /// load when the window becomes active and after cancelling).
+    void einstellungen_laden_ohne_dokument();
     /// Fields to file (keys in table order, the letterhead texts, the four shifts) in one
     /// replacement of the file, then the rest of the common tail. When the file cannot be written
     /// the user is told, the file keeps its old content and the fields keep their edits; answers
