@@ -18,6 +18,10 @@ public:
         m_zellen.at(index(zeile, spalte)) = text;
     }
 
+    /// Rows added at the end are empty; a smaller count drops rows from the end.
+    void setZeilen(int zeilen) {
+        m_zellen.resize(static_cast<std::size_t>(zeilen < 0 ? 0 : zeilen) * spalte::Anzahl_Spalten);
+    }
     /// One row's eight cells, fewer are filled with empty texts.
     void setZeile(int zeile, const QStringList& texte) {
         for (int s = 0; s < spalte::Anzahl_Spalten; ++s)

@@ -1,6 +1,10 @@
 #include "documents/beleg.h"
+#include "documents/belegdatei.h"
+#include "testdateien.h"
+
 #include "sheet/rechnen.h"
 #include "sheet/zellenliste.h"
+#include <QTemporaryDir>
 
 #include <QTest>
 
@@ -13,6 +17,8 @@ private slots:
     void steuersaetze_data();
     void steuersaetze();
     void ausZellen();
+    void ausDatei_data();
+    void ausDatei();
 };
 
 namespace {
@@ -112,6 +118,69 @@ void TestBeleg::ausZellen() {
     QCOMPARE(summen.betrag.punktText(2), QStringLiteral("25.00"));
     QVERIFY(!summen.bruttoRechn.gueltig());
     QCOMPARE(belegsummen(Summen{}, Gebietsschema::deutschland()).gesamt, Geld());
+}
+
+void TestBeleg::ausDatei_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("inhalt");
+    QTest::addColumn<bool>("netto");
+    QTest::addColumn<QString>("erwartet"); // kind|number|customer|amount payable|tax|rates, or "!" + error
+
+    // Cells as an older version saved them (the St of 9,99 one thousandth off): the file is
+    // recalculated as the open dialog does, so the figures are today's.
+    const QByteArray zwei = ";4711;29,99;B\xe4"
+                            "ckerei Korn;Frau Korn;Markt 1;12345 Musterstadt;K-1;16.12.2026;\r\n"
+                            ";1;Br\xf6"
+                            "tchen;2,00;10,00;19,00;3,193;20,00;EUR\r\n"
+                            ";;Anfahrt am 15.12.;;;;;;\r\n"
+                            ";2;Kaffee;1,00;9,99;7,00;0,600;9,99;EUR\r\n";
+    QTest::newRow("zwei Sätze brutto")
+        << "4711.rcn" << zwei << false
+        << "Rechnung|4711|Bäckerei Korn|29.99|3.84|7.00:9.99/9.34/0.65 19.00:20.00/16.81/3.19";
+    QTest::newRow("zwei Sätze netto")
+        << "4711.rcn" << zwei << true
+        << "Nettorechnung|4711|Bäckerei Korn|34.49|4.50|7.00:10.69/9.99/0.70 19.00:23.80/20.00/3.80";
+    QTest::newRow("Angebot")
+        << "A-7.ANG" << zwei << false
+        << "Angebot|4711|Bäckerei Korn|29.99|3.84|7.00:9.99/9.34/0.65 19.00:20.00/16.81/3.19";
+    QTest::newRow("fremde Datei") << "x.rcn" << QByteArray("\x00\x01PK\x03\x04", 6) << false << "!";
+    QTest::newRow("Satz keine Zahl") << "y.rcn"
+                                     << QByteArray(
+                                            ";1;1;a;b;c;d;e;16.12.2026;\r\n;1;X;1,00;2,00;neunzehn;;;\r\n")
+                                     << false << "!";
+}
+
+void TestBeleg::ausDatei() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, inhalt);
+    QFETCH(bool, netto);
+    QFETCH(QString, erwartet);
+    QTemporaryDir dir;
+    const QString pfad = dir.filePath(name);
+    QVERIFY(testdateien::schreiben(pfad, inhalt));
+    const Dateibeleg d = belegAusDatei(pfad, {netto, Gebietsschema::deutschland()});
+    if (erwartet == QStringLiteral("!")) {
+        QVERIFY(!d.beleg);
+        QVERIFY(!d.text.isEmpty());
+        return;
+    }
+    QVERIFY2(d.beleg, qPrintable(d.text));
+    const Beleg& b = *d.beleg;
+    QStringList saetze;
+    for (const Steuersatzsumme& s : b.saetze)
+        saetze << QStringLiteral("%1:%2/%3/%4")
+                      .arg(s.satz.punktText(2), s.brutto.punktText(2), s.netto.punktText(2),
+                           s.steuer.punktText(2));
+    const QString ist = QStringList{belegtitel(b.art),
+                                    b.nummer,
+                                    b.kunde[0],
+                                    b.summen.betrag.punktText(2),
+                                    b.summen.steuer.punktText(2),
+                                    saetze.join(QLatin1Char(' '))}
+                            .join(QLatin1Char('|'));
+    QCOMPARE(ist, erwartet);
+    QCOMPARE(b.datum, QStringLiteral("16.12.2026"));
+    QCOMPARE(b.zeilen[1].text(spalte::Bezeichnung), QStringLiteral("Anfahrt am 15.12."));
 }
 
 QTEST_GUILESS_MAIN(TestBeleg)

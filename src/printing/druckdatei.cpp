@@ -1,0 +1,17 @@
+#include "printing/druckdatei.h"
+
+#include "documents/dateizugriff.h"
+
+Druckdaten druckdatenAusDateien(const QString& myinifile, const QString& programmverzeichnis, Beleg beleg) {
+    Druckdaten d;
+    const Gebietsschema g = beleg.gebiet;
+    d.beleg = std::move(beleg);
+    d.einstellungen = druckeinstellungen_laden(myinifile, g);
+    Briefkopftexte texte = briefkopf_laden(myinifile);
+    // As after the settings load: the held company name trimmed and shifted by line 1's setting.
+    texte.firmenname = firmenname_nach_laden(texte.firmenname, d.einstellungen.firmentext[0], g);
+    d.briefkopf = briefkopf_setzen(texte, d.einstellungen);
+    d.absender = texte.absender;
+    d.logo = bild_lesen(programmverzeichnis + QStringLiteral("/logo.gif"));
+    return d;
+}
