@@ -3,13 +3,15 @@
 #include "amounts/betrag.h"
 #include "documents/ansi.h"
 #include "documents/dateihilfen.h"
+#include "settings/einstellungstabelle.h"
 #include "settings/ini.h"
 
 #include <QDir>
 
 namespace {
-const QString Abschnitt = QStringLiteral("Einstellungen");
-const QString Zaehler = QStringLiteral("Rech-Nr");
+const Einstellung& zaehlerSchluessel() {
+    return einstellung(Schluessel::RechNr);
+}
 // Keeps i + 1 and the decimal text exact, far beyond any real invoice number.
 constexpr long long NummerMax = 999'999'999'999'999LL;
 // The search normally looks at two numbers; a candidate far above the counter must not freeze the
@@ -56,7 +58,8 @@ QString naechste_nummer_aus(const QString& kandidat, const QString& zaehler, con
 }
 
 QString naechste_nummer(const QString& kandidat, const QString& inipfad, const QString& ordner) {
-    return naechste_nummer_aus(kandidat, ini_lesen(Abschnitt, Zaehler, inipfad), ordner);
+    return naechste_nummer_aus(
+        kandidat, ini_lesen(zaehlerSchluessel().abschnitt, zaehlerSchluessel().schluessel, inipfad), ordner);
 }
 
 QString nummer_fuer_hauptfenster(const QString& ergebnis) {
@@ -64,8 +67,9 @@ QString nummer_fuer_hauptfenster(const QString& ergebnis) {
 }
 
 int zaehler_weiterschalten(const QString& inipfad) {
-    const long long n = nummer_lesen(ini_lesen(Abschnitt, Zaehler, inipfad));
-    return ini_speichern(Abschnitt, Zaehler, QString::number(n + 1), inipfad);
+    const Einstellung& z = zaehlerSchluessel();
+    const long long n = nummer_lesen(ini_lesen(z.abschnitt, z.schluessel, inipfad));
+    return ini_speichern(z.abschnitt, z.schluessel, QString::number(n + 1), inipfad);
 }
 
 QString nummer_pruefen(const QString& nummer) {

@@ -1,7 +1,8 @@
 #include "printing/briefkopf.h"
 
 #include "amounts/betrag.h"
-#include "settings/ini.h"
+#include "settings/einstellungstabelle.h"
+#include "settings/profil.h"
 
 #include <cmath>
 
@@ -19,21 +20,25 @@ struct Linie {
 constexpr Linie linien[4] = {{500, 11820}, {1300, 10020}, {1800, 10290}, {2200, 10215}};
 } // namespace
 
+Briefkopftexte briefkopf_aus(const Profil& p) {
+    using S = Schluessel;
+    return {gespeichert(p, S::Firmenname), gespeichert(p, S::Zeile2), gespeichert(p, S::Anschrift),
+            gespeichert(p, S::Kontakt), gespeichert(p, S::Absender)};
+}
+
 Briefkopftexte briefkopf_laden(const QString& myinifile) {
-    using namespace briefkopfschluessel;
-    return {ini_lesen(Abschnitt, Firmenname, myinifile), ini_lesen(Abschnitt, Zeile2, myinifile),
-            ini_lesen(Abschnitt, Anschrift, myinifile), ini_lesen(Abschnitt, Kontakt, myinifile),
-            ini_lesen(Abschnitt, Absender, myinifile)};
+    return briefkopf_aus(Profil::laden(myinifile));
 }
 
 bool briefkopf_speichern(const Briefkopftexte& t, const QString& myinifile) {
-    using namespace briefkopfschluessel;
-    bool ok = ini_schreiben(Abschnitt, Firmenname, t.firmenname, myinifile);
-    ok = ini_schreiben(Abschnitt, Zeile2, t.zeile2, myinifile) && ok;
-    ok = ini_schreiben(Abschnitt, Anschrift, t.anschrift, myinifile) && ok;
-    ok = ini_schreiben(Abschnitt, Kontakt, t.kontakt, myinifile) && ok;
-    ok = ini_schreiben(Abschnitt, Absender, t.absender, myinifile) && ok;
-    return ok;
+    using S = Schluessel;
+    Profil p;
+    speichern(p, S::Firmenname, t.firmenname);
+    speichern(p, S::Zeile2, t.zeile2);
+    speichern(p, S::Anschrift, t.anschrift);
+    speichern(p, S::Kontakt, t.kontakt);
+    speichern(p, S::Absender, t.absender);
+    return p.speichern(myinifile) == 0;
 }
 
 QString firmenname_nach_laden(const QString& firmenname, const QString& combo4_0, const Gebietsschema& g) {
@@ -63,9 +68,10 @@ Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const std::array<QStr
                            const QString& schriftart, const QString& groesse) {
     Briefkopf b;
     const QString name = schriftart.trimmed();
-    b.firmenschrift.name = name.isEmpty() ? QStringLiteral("Arial") : name;
+    b.firmenschrift.name = name.isEmpty() ? einstellung(Schluessel::Schriftart).vorgabe : name;
     const double punkte = fuehrendeZahl(groesse);
-    b.firmenschrift.groesse = punkte > 0 && punkte <= 500 ? punkte : 20.0;
+    b.firmenschrift.groesse =
+        punkte > 0 && punkte <= 500 ? punkte : fuehrendeZahl(einstellung(Schluessel::Groesse).vorgabe);
 
     const QString hinten(9, QLatin1Char(' '));
     b.zeile[0] = blanks(fuehrendeZahl(verschiebung[0]) + 12) + gehalten.firmenname + hinten;

@@ -7,6 +7,8 @@
 #include <QString>
 #include <array>
 
+class Profil;
+
 // The company's letterhead: five held texts, their composition into four padded lines, and the
 // drawing of those lines (centred on fixed centre points) and the logo on the first page.
 
@@ -30,9 +32,11 @@ inline const QString Kontakt = QStringLiteral("Kontakt");
 inline const QString Absender = QStringLiteral("Absender");
 } // namespace briefkopfschluessel
 
-/// Reads the five texts from section "Briefkopf" of the settings file (missing keys give "").
+/// The five texts of section "Briefkopf" of a settings profile (missing keys give "").
+Briefkopftexte briefkopf_aus(const Profil& profil);
+/// The same, read from the settings file.
 Briefkopftexte briefkopf_laden(const QString& myinifile);
-/// Writes the five texts; false when the file could not be written.
+/// Writes the five texts in one replacement of the file; false when it could not be written.
 bool briefkopf_speichern(const Briefkopftexte& texte, const QString& myinifile);
 
 /// The settings load's adjustment of the held company name: blanks trimmed, then n blanks in front

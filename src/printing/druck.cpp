@@ -2,13 +2,12 @@
 
 #include "amounts/betrag.h"
 #include "printing/girocode.h"
-#include "settings/ini.h"
+#include "settings/profil.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
-const QString Einstellungen = QStringLiteral("Einstellungen");
 const QString CRLF = QStringLiteral("\r\n");
 const QString Rumpf = QStringLiteral("Courier New");
 
@@ -203,52 +202,52 @@ double rand_m0(const Druckeinstellungen& e) {
     return fuehrendeZahl(e.rand.isEmpty() ? e.combo3 : e.rand);
 }
 
-Druckeinstellungen druckeinstellungen_laden(const QString& myinifile, const Gebietsschema& g) {
-    auto lies = [&](const QString& key) { return ini_lesen(Einstellungen, key, myinifile); };
-    auto eins = [&](const QString& key) { return fuehrendeZahl(lies(key)) == 1.0; };
-    auto wennGesetzt = [&](QString& feld, const QString& key) {
-        const QString v = lies(key);
-        if (!v.isEmpty()) feld = v;
-    };
+Druckeinstellungen druckeinstellungen_aus(const Profil& p, const Gebietsschema& g) {
+    using S = Schluessel;
+    auto datei = [&](S s) { return gespeichert(p, s); };
+    auto feld = [&](S s) { return ladewert(p, s, g); };
+    auto kasten = [&](S s) { return ladekasten(p, s, g); };
     Druckeinstellungen e;
-    e.drucker = lies("Drucker");
-    e.rand = lies("Rand");
-    e.adressV = lies("Adress-v");
-    e.schriftart = lies("Schriftart");
-    e.groesse = lies("Große");
-    e.zahlungsziel = lies("Zahlungsziel");
+    e.drucker = datei(S::Drucker);
+    e.rand = datei(S::Rand);
+    e.adressV = datei(S::AdressV);
+    e.schriftart = datei(S::Schriftart);
+    e.groesse = datei(S::Groesse);
+    e.zahlungsziel = datei(S::Zahlungsziel);
 
-    wennGesetzt(e.combo3, "Rand");
-    const QString rText = lies("R-Text");
-    if (!rText.isEmpty()) e.rText = rText;
-    e.grafik = lies("Grafik") == QStringLiteral("1");
-    wennGesetzt(e.links, "links");
-    wennGesetzt(e.oben, "oben");
-    for (int i = 0; i < 4; ++i)
-        wennGesetzt(e.firmentext[static_cast<size_t>(i)], QStringLiteral("Firmentext%1").arg(i));
-    e.netto = eins("Netto");
-    e.regelung = eins("Regelung");
+    e.combo3 = feld(S::Rand);
+    e.rText = feld(S::RText);
+    e.grafik = kasten(S::Grafik);
+    e.links = feld(S::Links);
+    e.oben = feld(S::Oben);
+    for (std::size_t i = 0; i < e.firmentext.size(); ++i)
+        e.firmentext[i] = feld(static_cast<S>(static_cast<int>(S::Firmentext0) + static_cast<int>(i)));
+    e.netto = kasten(S::Netto);
+    e.regelung = kasten(S::Regelung);
     // The dialog's rule: the special sentence and net mode exclude each other.
     if (e.regelung) e.netto = false;
-    e.sondertext = lies("Sondertext");
-    wennGesetzt(e.steuerbegriff, "Steuerbegriff");
-    e.iban = lies("IBAN");
-    e.bic = lies("BIC");
-    e.inhaber = lies("INHABER");
-    wennGesetzt(e.ustidName, "USTID_Name");
-    wennGesetzt(e.ustid, "USTID");
-    e.ustidSichtbar = eins("USTID_sichtbar");
-    wennGesetzt(e.steuerNrName, "Steuer_Nr_name");
-    wennGesetzt(e.steuerNr, "Steuer_Nr");
-    e.steuerNrSichtbar = eins("Steuer_Nr_sichtbar");
-    e.zzAnzeigen = gebietsZahl(lies("ZZanzeigen"), g) == std::optional<double>(1.0);
-    e.szeile1 = lies("SZeile1");
-    const Firmendaten f = firmendaten_laden(myinifile);
-    e.leistungsdatum = f.leistungsdatum;
-    e.leistungsdatumDrucken = f.leistungsdatumDrucken;
-    e.girocode = f.girocode;
-    e.firmenname = f.firma;
+    e.sondertext = feld(S::Sondertext);
+    e.steuerbegriff = feld(S::Steuerbegriff);
+    e.iban = feld(S::IBAN);
+    e.bic = feld(S::BIC);
+    e.inhaber = feld(S::Inhaber);
+    e.ustidName = feld(S::UstidName);
+    e.ustid = feld(S::Ustid);
+    e.ustidSichtbar = kasten(S::UstidSichtbar);
+    e.steuerNrName = feld(S::SteuerNrName);
+    e.steuerNr = feld(S::SteuerNr);
+    e.steuerNrSichtbar = kasten(S::SteuerNrSichtbar);
+    e.zzAnzeigen = kasten(S::ZZanzeigen);
+    e.szeile1 = feld(S::SZeile1);
+    e.leistungsdatum = feld(S::Leistungsdatum);
+    e.leistungsdatumDrucken = kasten(S::LeistungsdatumDrucken);
+    e.girocode = kasten(S::GiroCode);
+    e.firmenname = feld(S::Firma);
     return e;
+}
+
+Druckeinstellungen druckeinstellungen_laden(const QString& myinifile, const Gebietsschema& g) {
+    return druckeinstellungen_aus(Profil::laden(myinifile), g);
 }
 
 Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const Druckeinstellungen& e) {

@@ -5,6 +5,7 @@
 #include "documents/beleg.h"
 #include "printing/briefkopf.h"
 #include "printing/seite.h"
+#include "settings/einstellungstabelle.h"
 #include "settings/firmendaten.h"
 
 #include <QString>
@@ -14,8 +15,9 @@
 // Nothing here knows a window: the caller gathers the fields into `Druckdaten`, draws on a recording
 // and hands the recording to a printer or the preview picture only when the layout ran through.
 
-/// The settings printing reads. "File" values come from the settings file (`ini_lesen` on
-/// `myinifile`, section "Einstellungen"); all others are the live fields of the settings dialog.
+/// The settings printing reads. "File" values come from the settings file (section
+/// "Einstellungen"); all others are the live fields of the settings dialog. The defaults are those
+/// of a settings dialog that was never loaded.
 struct Druckeinstellungen {
     // File keys.
     QString drucker;      ///< "Drucker": device name of the printer
@@ -26,39 +28,45 @@ struct Druckeinstellungen {
     QString zahlungsziel; ///< "Zahlungsziel": payment-term text
 
     // Dialog fields.
-    QString combo3 = QStringLiteral("2");                                      ///< `Combo3` "Rand"
-    QString rText = QStringLiteral("Wir berechnen Ihnen folgende Positionen"); ///< `Text7` "R-Text"
-    bool grafik = false;                                                       ///< `Check5` "Grafik"
-    QString links = QStringLiteral("0");                                       ///< `links`
-    QString oben = QStringLiteral("0");                                        ///< `oben`
-    std::array<QString, 4> firmentext{QStringLiteral("0"), QStringLiteral("0"), QStringLiteral("0"),
-                                      QStringLiteral("0")}; ///< `Combo4(0..3)` "Firmentext0..3"
-    bool netto = false;                                     ///< `Check4` "Netto"
-    bool regelung = false;                                  ///< `Check2` "Regelung"
-    QString sondertext;                                     ///< `Text3` "Sondertext"
-    QString steuerbegriff = QStringLiteral("MWSt.");        ///< `Text2` "Steuerbegriff"
-    QString iban, bic, inhaber;                             ///< `Text1(0..2)`
-    QString ibanName = QStringLiteral("IBAN:");             ///< caption of `Label1(0)`
-    QString bicName = QStringLiteral("BIC:");               ///< caption of `Label1(1)`
-    QString inhaberName = QStringLiteral("Inhaber:");       ///< caption of `Label1(2)`
-    bool ustidSichtbar = false;                             ///< `Check3(0)` "USTID_sichtbar"
-    QString ustid;                                          ///< `Text8(0)` "USTID"
-    QString ustidName = QStringLiteral("UST-ID:");          ///< caption of `Label6(0)` "USTID_Name"
-    bool steuerNrSichtbar = false;                          ///< `Check3(1)` "Steuer_Nr_sichtbar"
-    QString steuerNr;                                       ///< `Text8(1)` "Steuer_Nr"
-    QString steuerNrName = QStringLiteral("Steuer-Nr:");    ///< caption of `Label6(1)` "Steuer_Nr_name"
-    bool zzAnzeigen = false;                                ///< `Check6` "ZZanzeigen"
-    QString szeile1;                                        ///< `Text4(1)` "SZeile1"
+    QString combo3 = einstellung(Schluessel::Rand).vorgabe; ///< `Combo3` "Rand"
+    QString rText = einstellung(Schluessel::RText).vorgabe; ///< `Text7` "R-Text"
+    bool grafik = false;                                    ///< `Check5` "Grafik"
+    QString links = einstellung(Schluessel::Links).vorgabe; ///< `links`
+    QString oben = einstellung(Schluessel::Oben).vorgabe;   ///< `oben`
+    std::array<QString, 4> firmentext{
+        einstellung(Schluessel::Firmentext0).vorgabe, einstellung(Schluessel::Firmentext1).vorgabe,
+        einstellung(Schluessel::Firmentext2).vorgabe,
+        einstellung(Schluessel::Firmentext3).vorgabe}; ///< `Combo4(0..3)` "Firmentext0..3"
+    bool netto = false;                                ///< `Check4` "Netto"
+    bool regelung = false;                             ///< `Check2` "Regelung"
+    QString sondertext;                                ///< `Text3` "Sondertext"
+    QString steuerbegriff = einstellung(Schluessel::Steuerbegriff).vorgabe; ///< `Text2` "Steuerbegriff"
+    QString iban, bic, inhaber;                                             ///< `Text1(0..2)`
+    QString ibanName = QStringLiteral("IBAN:");                             ///< caption of `Label1(0)`
+    QString bicName = QStringLiteral("BIC:");                               ///< caption of `Label1(1)`
+    QString inhaberName = QStringLiteral("Inhaber:");                       ///< caption of `Label1(2)`
+    bool ustidSichtbar = false;                                             ///< `Check3(0)` "USTID_sichtbar"
+    QString ustid;                                                          ///< `Text8(0)` "USTID"
+    QString ustidName = einstellung(Schluessel::UstidName).vorgabe; ///< caption of `Label6(0)` "USTID_Name"
+    bool steuerNrSichtbar = false;                                  ///< `Check3(1)` "Steuer_Nr_sichtbar"
+    QString steuerNr;                                               ///< `Text8(1)` "Steuer_Nr"
+    QString steuerNrName =
+        einstellung(Schluessel::SteuerNrName).vorgabe; ///< caption of `Label6(1)` "Steuer_Nr_name"
+    bool zzAnzeigen = false;                           ///< `Check6` "ZZanzeigen"
+    QString szeile1;                                   ///< `Text4(1)` "SZeile1"
 
     // Additions of section "Zusatz" (dialog fields).
-    QString leistungsdatum = zusatzschluessel::LeistungsdatumStandard; ///< date-of-supply line
-    bool leistungsdatumDrucken = false;                                ///< print it under the invoice date
-    bool girocode = false; ///< print the GiroCode when one applies
-    QString firmenname;    ///< payee of the GiroCode when no account holder is set
+    QString leistungsdatum = einstellung(Schluessel::Leistungsdatum).vorgabe; ///< date-of-supply line
+    bool leistungsdatumDrucken = false; ///< print it under the invoice date
+    bool girocode = false;              ///< print the GiroCode when one applies
+    QString firmenname;                 ///< "Firma" of section "ERechnung": payee of the GiroCode
+                                        ///< when no account holder is set
 };
 
-/// Reads the six file keys from `myinifile`, and fills the dialog fields with what the settings
-/// load would put into them from the same file (for callers that have no settings dialog at hand).
+/// The six file keys of a settings profile, and the dialog fields as the settings load would fill
+/// them from the same profile (for callers that have no settings dialog at hand).
+Druckeinstellungen druckeinstellungen_aus(const Profil& profil, const Gebietsschema& g);
+/// The same, read from `myinifile`.
 Druckeinstellungen druckeinstellungen_laden(const QString& myinifile, const Gebietsschema& g);
 
 /// The composition with the shift fields and the stored font of `e` ("Alles drucken").

@@ -1,13 +1,15 @@
 #include "printing/druckdatei.h"
 
 #include "documents/dateizugriff.h"
+#include "settings/profil.h"
 
 Druckdaten druckdatenAusDateien(const QString& myinifile, const QString& programmverzeichnis, Beleg beleg) {
     Druckdaten d;
     const Gebietsschema g = beleg.gebiet;
     d.beleg = std::move(beleg);
-    d.einstellungen = druckeinstellungen_laden(myinifile, g);
-    Briefkopftexte texte = briefkopf_laden(myinifile);
+    const Profil profil = Profil::laden(myinifile);
+    d.einstellungen = druckeinstellungen_aus(profil, g);
+    Briefkopftexte texte = briefkopf_aus(profil);
     // As after the settings load: the held company name trimmed and shifted by line 1's setting.
     texte.firmenname = firmenname_nach_laden(texte.firmenname, d.einstellungen.firmentext[0], g);
     d.briefkopf = briefkopf_setzen(texte, d.einstellungen);

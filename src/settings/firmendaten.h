@@ -1,34 +1,14 @@
 #pragma once
 
 #include "printing/briefkopf.h"
+#include "settings/einstellungstabelle.h"
 
 #include <QString>
 
-// The seller's data as one value, read from the settings file: the letterhead texts, bank details,
-// tax identifiers, payment term, closing line, and what an electronic invoice needs besides.
+class Profil;
 
-/// Section and keys of the additions for the lawful invoice.
-namespace zusatzschluessel {
-inline const QString Abschnitt = QStringLiteral("Zusatz");
-inline const QString Leistungsdatum = QStringLiteral("Leistungsdatum");
-inline const QString LeistungsdatumDrucken = QStringLiteral("LeistungsdatumDrucken");
-inline const QString GiroCode = QStringLiteral("GiroCode");
-inline const QString LeistungsdatumStandard = QStringLiteral("Leistungsdatum entspricht Rechnungsdatum");
-} // namespace zusatzschluessel
-
-/// Section and keys of the seller's e-invoice data.
-namespace erechnungsschluessel {
-inline const QString Abschnitt = QStringLiteral("ERechnung");
-inline const QString Firma = QStringLiteral("Firma");
-inline const QString Strasse = QStringLiteral("Strasse");
-inline const QString PLZ = QStringLiteral("PLZ");
-inline const QString Ort = QStringLiteral("Ort");
-inline const QString Land = QStringLiteral("Land");
-inline const QString Kontakt = QStringLiteral("Kontakt");
-inline const QString Telefon = QStringLiteral("Telefon");
-inline const QString EMail = QStringLiteral("EMail");
-inline const QString Zahlungsfrist = QStringLiteral("Zahlungsfrist");
-} // namespace erechnungsschluessel
+// The seller's data as one value, read from the settings: the letterhead texts, bank details, tax
+// identifiers, payment term, closing line, and what an electronic invoice needs besides.
 
 struct Firmendaten {
     Briefkopftexte briefkopf;
@@ -53,12 +33,15 @@ struct Firmendaten {
     QString strasse;
     QString plz;
     QString ort;
-    QString land = QStringLiteral("DE");
+    QString land = erechnungsschluessel::LandStandard;
     QString kontakt;
     QString telefon;
     QString email;
     int zahlungsfristTage = 0; ///< days until due; 0: none set
 };
 
-/// Reads the seller's data from the settings file (missing keys give their defaults).
+/// The seller's data in a settings profile, each key under the settings load's rule (missing keys
+/// give their defaults).
+Firmendaten firmendaten_aus(const Profil& profil);
+/// The same, read from the settings file.
 Firmendaten firmendaten_laden(const QString& myinifile);

@@ -66,5 +66,9 @@ Druckdaten druckdaten_sammeln(Programm& p) {
     s.steuerNrName = e.Label6[1]->text();
     s.zzAnzeigen = e.Check6->isChecked();
     s.szeile1 = e.Text4[1]->text();
+    s.leistungsdatum = e.leistungsdatum->text();
+    s.leistungsdatumDrucken = e.leistungsdatumDrucken->isChecked();
+    s.girocode = e.giroCode->isChecked();
+    s.firmenname = e.firmendaten().firma;
     return d;
 }

@@ -4,17 +4,12 @@
 #include "printing/ui/druckdaten_sammeln.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
-#include "settings/ui/einstellungen.h"
-
-#include <QComboBox>
 
 void Form1::alles_drucken() {
-    Einstellungen& e = p.fenster<Einstellungen>();
     vorschau& v = p.fenster<vorschau>();
-    v.briefkopf_setzen({e.Combo4[0]->currentText(), e.Combo4[1]->currentText(), e.Combo4[2]->currentText(),
-                        e.Combo4[3]->currentText()},
-                       e.myinifile);
     Druckdaten d = druckdaten_sammeln(p);
+    // Shift fields and stored font come with the gathered settings: the file is read once.
+    v.briefkopf = briefkopf_setzen(v.briefkopftexte(), d.einstellungen);
     v.holder_einsetzen(d);
     rechnung_drucken(p, Drucker::programmweit(), d);
 }

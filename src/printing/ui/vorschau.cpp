@@ -3,7 +3,7 @@
 #include "app/ui/programm.h"
 #include "documents/dateihilfen.h"
 #include "printing/ui/drucker.h"
-#include "settings/ini.h"
+#include "settings/profil.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -83,10 +83,9 @@ void vorschau::briefkopf_laden(const QString& myinifile) {
 }
 
 void vorschau::briefkopf_setzen(const std::array<QString, 4>& combo4, const QString& myinifile) {
-    const QString abschnitt = QStringLiteral("Einstellungen");
-    briefkopf = ::briefkopf_setzen(briefkopftexte(), combo4,
-                                   ini_lesen(abschnitt, QStringLiteral("Schriftart"), myinifile),
-                                   ini_lesen(abschnitt, QStringLiteral("Große"), myinifile));
+    const Profil profil = Profil::laden(myinifile);
+    briefkopf = ::briefkopf_setzen(briefkopftexte(), combo4, gespeichert(profil, Schluessel::Schriftart),
+                                   gespeichert(profil, Schluessel::Groesse));
 }
 
 void vorschau::logo_setzen(const QImage& bild) {

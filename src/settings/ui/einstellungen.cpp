@@ -13,7 +13,7 @@
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
 #include "settings/ini.h"
-#include "settings/ini_stapel.h"
+#include "settings/profil.h"
 #include "settings/schriftarten.h"
 
 #include <QApplication>
@@ -28,7 +28,9 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpressionValidator>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -36,12 +38,7 @@
 
 namespace {
 
-const QString Abschnitt = QStringLiteral("Einstellungen");
 const QString CrLf = QStringLiteral("\r\n");
-
-QString kasten(const QCheckBox* c) {
-    return c->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-}
 
 QString listentext(const QListWidget* l) {
     const QListWidgetItem* i = l->currentItem();
@@ -95,6 +92,31 @@ int ganzzahl(double wert) {
     return static_cast<int>(std::clamp(wert, -1e9, 1e9));
 }
 
+Textfeld* textfeld(const QString& name, const QString& start = QString()) {
+    auto* f = new Textfeld;
+    f->setAccessibleName(name);
+    f->setText(start);
+    return f;
+}
+
+QCheckBox* kastenNeu(const QString& titel) {
+    auto* c = new QCheckBox(titel);
+    c->setAccessibleName(titel);
+    return c;
+}
+
+QLabel* beschriftung(const QString& titel, QWidget* fuer) {
+    auto* l = new QLabel(titel);
+    l->setBuddy(fuer);
+    return l;
+}
+
+QGroupBox* rahmen(const QString& titel) {
+    auto* g = new QGroupBox(titel);
+    g->setAccessibleName(titel);
+    return g;
+}
+
 } // namespace
 
 Einstellungen::Einstellungen(Programm& programm) : QWidget(nullptr), p(programm) {
@@ -134,12 +156,6 @@ void Einstellungen::setDrucker(Drucker& d) {
 }
 
 void Einstellungen::aufbauen() {
-    auto feld = [](const QString& name, const QString& start = QString()) {
-        auto* f = new Textfeld;
-        f->setAccessibleName(name);
-        f->setText(start);
-        return f;
-    };
     auto mehrzeilig = [](const QString& name, int max, const QString& start, int zeilen) {
         auto* f = new Mehrzeilenfeld;
         f->setMaxLaenge(max);
@@ -152,32 +168,19 @@ void Einstellungen::aufbauen() {
                           2 * static_cast<int>(f->document()->documentMargin()) + 2 * f->frameWidth());
         return f;
     };
-    auto kastenNeu = [](const QString& titel) {
-        auto* c = new QCheckBox(titel);
-        c->setAccessibleName(titel);
-        return c;
-    };
     auto knopf = [](const QString& titel) {
         auto* k = new QPushButton(titel);
         k->setAccessibleName(titel);
         return k;
     };
-    auto beschriftung = [](const QString& titel, QWidget* fuer) {
-        auto* l = new QLabel(titel);
-        l->setBuddy(fuer);
-        return l;
-    };
-    auto rahmen = [](const QString& titel) {
-        auto* g = new QGroupBox(titel);
-        g->setAccessibleName(titel);
-        return g;
-    };
 
     // "Umsatz-Steuer"
-    Text2 = feld(QStringLiteral("Steuerbegriff"), QStringLiteral("MWSt."));
+    using S = Schluessel;
+    auto vorgabe = [](S s) { return einstellung(s).vorgabe; };
+    Text2 = textfeld(QStringLiteral("Steuerbegriff"), vorgabe(S::Steuerbegriff));
     Text2->setAlignment(Qt::AlignRight);
     Text2->setFixedWidth(80);
-    Text1[3] = feld(QStringLiteral("Steuersatz"));
+    Text1[3] = textfeld(QStringLiteral("Steuersatz"));
     Text1[3]->setZahlenfeld([] { return true; }, [this] { return p.gebiet().land; });
     Text1[3]->setToolTip(QStringLiteral(
         "Der Begriff für die Steuer kann beliebig geändert werden. Dieser wird dann auf der Rechnung  in der "
@@ -188,21 +191,22 @@ void Einstellungen::aufbauen() {
     Text1[3]->setFixedWidth(60);
     Text1[3]->installEventFilter(this);
     Check1 = kastenNeu(QStringLiteral("Als Festeinstellung verwenden"));
-    Text8[0] = feld(QStringLiteral("UST-ID:"));
-    Text8[1] = feld(QStringLiteral("Steuer-Nr:"));
-    Label6[0] = beschriftung(QStringLiteral("UST-ID:"), Text8[0]);
-    Label6[1] = beschriftung(QStringLiteral("Steuer-Nr:"), Text8[1]);
+    // The captions are settings of their own ("USTID_Name", "Steuer_Nr_name").
+    Text8[0] = textfeld(vorgabe(S::UstidName));
+    Text8[1] = textfeld(vorgabe(S::SteuerNrName));
+    Label6[0] = beschriftung(vorgabe(S::UstidName), Text8[0]);
+    Label6[1] = beschriftung(vorgabe(S::SteuerNrName), Text8[1]);
     Check3[0] = kastenNeu(QStringLiteral("anzeigen"));
     Check3[1] = kastenNeu(QStringLiteral("anzeigen"));
     Check3[0]->setAccessibleName(QStringLiteral("UST-ID anzeigen"));
     Check3[1]->setAccessibleName(QStringLiteral("Steuer-Nr anzeigen"));
-    Text6 = feld(QStringLiteral("Währung:"), QStringLiteral("EUR"));
+    Text6 = textfeld(QStringLiteral("Währung:"), vorgabe(S::Waehrung));
     Label7 = beschriftung(QStringLiteral("Währung:"), Text6);
     Command3 = knopf(QStringLiteral("Info"));
     Check4 = kastenNeu(QStringLiteral("Rechnung ist Netto-Rechnung"));
     Check2 = kastenNeu(QStringLiteral("Diesen Satz statt USt.-Ausweisung aufdrucken."));
-    Text3 = feld(QStringLiteral("Sondertext"),
-                 QStringLiteral("Diese Rechnung enthält gemäß §19 UStG keine Umsatzsteuer."));
+    Text3 = textfeld(QStringLiteral("Sondertext"),
+                     QStringLiteral("Diese Rechnung enthält gemäß §19 UStG keine Umsatzsteuer."));
     Text3->setCursorPosition(0);
 
     auto* steuer = rahmen(QStringLiteral("Umsatz-Steuer"));
@@ -250,7 +254,7 @@ void Einstellungen::aufbauen() {
     const QString bankTitel[3] = {QStringLiteral("IBAN:"), QStringLiteral("BIC:"),
                                   QStringLiteral("Inhaber:")};
     for (int i = 0; i < 3; ++i) {
-        Text1[i] = feld(bankTitel[i]);
+        Text1[i] = textfeld(bankTitel[i]);
         Label1[i] = beschriftung(bankTitel[i], Text1[i]);
         gb->addWidget(Label1[i], i, 0);
         gb->addWidget(Text1[i], i, 1);
@@ -281,7 +285,7 @@ void Einstellungen::aufbauen() {
     auto* gv = new QGridLayout(verschiebung);
     for (int i = 0; i < 4; ++i) {
         const QString zeile = QStringLiteral("Zeile%1").arg(i + 1);
-        Combo4[i] = auswahl(stufen(6, -6), QStringLiteral("0"), zeile);
+        Combo4[i] = auswahl(stufen(6, -6), vorgabe(S::Firmentext0), zeile);
         Combo4[i]->setMaximumWidth(70);
         Label11[i] = beschriftung(zeile, Combo4[i]);
         gv->addWidget(Label11[i], 0, i);
@@ -290,13 +294,13 @@ void Einstellungen::aufbauen() {
     Text7 = mehrzeilig(QStringLiteral("Satz zu Beginn der Rechnung"), 50,
                        QStringLiteral("Wir berechnen Ihnen folgende Positionen.") + CrLf, 2);
     Label5[1] = beschriftung(QStringLiteral("Satz zu Beginn der Rechnung"), Text7);
-    Combo2 = auswahl(stufen(6, -5), QStringLiteral("0"), QStringLiteral("Vertikale Verschiebung Adressfeld"));
-    Combo3 = auswahl(stufen(10, 0), QStringLiteral("2"), QStringLiteral("Linker Rand der Rechnung"));
+    Combo2 = auswahl(stufen(6, -5), vorgabe(S::AdressV), QStringLiteral("Vertikale Verschiebung Adressfeld"));
+    Combo3 = auswahl(stufen(10, 0), vorgabe(S::Rand), QStringLiteral("Linker Rand der Rechnung"));
     // Grey boxes used as captions, as the classic window has them.
     const QString text9[2] = {QStringLiteral("Vertikale Verschiebung Adressfeld"),
                               QStringLiteral("Linker Rand der Rechnung")};
     for (int i = 0; i < 2; ++i) {
-        Text9[i] = feld(text9[i], text9[i]);
+        Text9[i] = textfeld(text9[i], text9[i]);
         Text9[i]->setReadOnly(true);
         Text9[i]->setFrame(false);
         Text9[i]->setFocusPolicy(Qt::NoFocus);
@@ -333,7 +337,7 @@ void Einstellungen::aufbauen() {
     Combo1->setCompleter(nullptr);
     Combo1->setInsertPolicy(QComboBox::NoInsert);
     Combo1->setAccessibleName(QStringLiteral("Drucker auswählen"));
-    Text1[14] = feld(QStringLiteral("Gewählter Drucker"));
+    Text1[14] = textfeld(QStringLiteral("Gewählter Drucker"));
     Text1[14]->setEnabled(false);
     Command1_2 = knopf(QStringLiteral("Diesen Drucker verwenden"));
     auto* drucker = rahmen(QStringLiteral("Drucker auswählen"));
@@ -343,7 +347,7 @@ void Einstellungen::aufbauen() {
     vd->addWidget(Command1_2);
 
     // "Aktuelle Rechnungsnummer"
-    Text5 = feld(QStringLiteral("Rechn.Startnummer"));
+    Text5 = textfeld(QStringLiteral("Rechn.Startnummer"));
     Label1[3] = beschriftung(QStringLiteral("Rechn.Startnummer"), Text5);
     auto* nummer = rahmen(QStringLiteral("Aktuelle Rechnungsnummer"));
     auto* gn = new QGridLayout(nummer);
@@ -351,8 +355,8 @@ void Einstellungen::aufbauen() {
     gn->addWidget(Text5, 0, 1);
 
     // "Grafik"
-    links = feld(QStringLiteral("Links"), QStringLiteral("0"));
-    oben = feld(QStringLiteral("Oben"), QStringLiteral("0"));
+    links = textfeld(QStringLiteral("Links"), vorgabe(S::Links));
+    oben = textfeld(QStringLiteral("Oben"), vorgabe(S::Oben));
     Label8 = beschriftung(QStringLiteral("Links"), links);
     Label9 = beschriftung(QStringLiteral("Oben"), oben);
     Label10 = new QLabel(QStringLiteral("Links 0 = ganz Links 5000 ca Blattmitte  "));
@@ -381,19 +385,17 @@ void Einstellungen::aufbauen() {
     auto* kopf = rahmen(QStringLiteral("Briefkopf"));
     auto* gk = new QGridLayout(kopf);
     for (int i = 0; i < 5; ++i) {
-        Kopftext[i] = feld(kopfTitel[i]);
+        Kopftext[i] = textfeld(kopfTitel[i]);
         Kopftext[i]->setToolTip(kopfHinweis[i]);
         gk->addWidget(beschriftung(kopfTitel[i], Kopftext[i]), i, 0);
         gk->addWidget(Kopftext[i], i, 1);
     }
 
-    auto* knoepfe = new QVBoxLayout;
-    knoepfe->addWidget(Command2[0]);
-    knoepfe->addWidget(Command2[1]);
-
     // Three columns, so that the window also fits a screen of 1024 x 768.
-    auto* haupt = new QGridLayout(this);
-    haupt->setSizeConstraint(QLayout::SetFixedSize);
+    auto* allgemein = new QWidget;
+    auto* haupt = new QGridLayout(allgemein);
+    // Narrow margins: the pages and the buttons must still fit a screen 1024 points wide.
+    haupt->setContentsMargins(4, 4, 4, 4);
     auto* spalte1 = new QVBoxLayout;
     spalte1->addWidget(steuer);
     spalte1->addWidget(bank);
@@ -405,16 +407,86 @@ void Einstellungen::aufbauen() {
     spalte2->addWidget(kopf);
     spalte2->addWidget(grafik);
     spalte2->addStretch(1);
-    auto* spalte3 = new QVBoxLayout;
-    spalte3->addWidget(aussehen, 1);
-    spalte3->addLayout(knoepfe);
     haupt->addLayout(spalte1, 0, 0);
     haupt->addLayout(spalte2, 0, 1);
-    haupt->addLayout(spalte3, 0, 2);
+    haupt->addWidget(aussehen, 0, 2);
     for (int c = 0; c < 3; ++c) {
         haupt->setColumnMinimumWidth(c, 290);
         haupt->setColumnStretch(c, 1);
     }
+
+    // The additions get a page of their own; the buttons stay below both pages, so that either
+    // page can be saved or left.
+    auto* seiten = new QTabWidget;
+    seiten->setAccessibleName(QStringLiteral("Einstellungen"));
+    seiten->addTab(allgemein, QStringLiteral("Allgemein"));
+    seiten->addTab(zusaetzeAufbauen(), QStringLiteral("Leistungsdatum, GiroCode und E-Rechnung"));
+    auto* knoepfe = new QHBoxLayout;
+    knoepfe->addStretch(1);
+    knoepfe->addWidget(Command2[0]);
+    knoepfe->addWidget(Command2[1]);
+    auto* fenster = new QVBoxLayout(this);
+    fenster->setSizeConstraint(QLayout::SetFixedSize);
+    fenster->setContentsMargins(6, 6, 6, 6);
+    fenster->addWidget(seiten);
+    fenster->addLayout(knoepfe);
+
+    std::array<std::pair<S, QWidget*>, SchluesselAnzahl> felder{{
+        {S::Drucker, Text1[14]},
+        {S::IBAN, Text1[0]},
+        {S::BIC, Text1[1]},
+        {S::Inhaber, Text1[2]},
+        {S::Steuerbegriff, Text2},
+        {S::Wert, Text1[3]},
+        {S::Vorbelegung, Check1},
+        {S::Netto, Check4},
+        {S::UstidName, Label6[0]},
+        {S::Ustid, Text8[0]},
+        {S::UstidSichtbar, Check3[0]},
+        {S::SteuerNrName, Label6[1]},
+        {S::SteuerNr, Text8[1]},
+        {S::SteuerNrSichtbar, Check3[1]},
+        {S::Regelung, Check2},
+        {S::Sondertext, Text3},
+        {S::Zahlungsziel, Text4[0]},
+        {S::SZeile1, Text4[1]},
+        {S::ZZanzeigen, Check6},
+        {S::RechNr, Text5},
+        {S::Waehrung, Text6},
+        {S::Schriftart, List1},
+        {S::Groesse, List2},
+        {S::RText, Text7},
+        {S::AdressV, Combo2},
+        {S::Rand, Combo3},
+        {S::Links, links},
+        {S::Oben, oben},
+        {S::Grafik, Check5},
+        {S::Firmentext0, Combo4[0]},
+        {S::Firmentext1, Combo4[1]},
+        {S::Firmentext2, Combo4[2]},
+        {S::Firmentext3, Combo4[3]},
+        {S::Firmenname, Kopftext[0]},
+        {S::Zeile2, Kopftext[1]},
+        {S::Anschrift, Kopftext[2]},
+        {S::Kontakt, Kopftext[3]},
+        {S::Absender, Kopftext[4]},
+        {S::Leistungsdatum, leistungsdatum},
+        {S::LeistungsdatumDrucken, leistungsdatumDrucken},
+        {S::GiroCode, giroCode},
+        {S::Firma, erechnung[0]},
+        {S::Strasse, erechnung[1]},
+        {S::PLZ, erechnung[2]},
+        {S::Ort, erechnung[3]},
+        {S::Land, erechnung[4]},
+        {S::ERechnungKontakt, erechnung[5]},
+        {S::Telefon, erechnung[6]},
+        {S::EMail, erechnung[7]},
+        {S::Zahlungsfrist, erechnung[8]},
+    }};
+    for (const auto& [schluessel, w] : felder)
+        m_feld[static_cast<std::size_t>(schluessel)] = w;
+    for (const auto& [schluessel, w] : felder)
+        quelleVerbinden(schluessel);
 
     for (int i = 0; i < 2; ++i)
         connect(Command2[i], &QPushButton::clicked, this, [this, i] { Command2_Click(i); });
@@ -433,114 +505,208 @@ Einstellungen::~Einstellungen() {
     if (Combo1 && Combo1->lineEdit()) Combo1->lineEdit()->disconnect(this);
 }
 
-QString Einstellungen::lesen(const QString& key) const {
-    return ini_lesen(Abschnitt, key, myinifile);
+QWidget* Einstellungen::zusaetzeAufbauen() {
+    using S = Schluessel;
+    auto hinweis = [](const QString& text) {
+        auto* l = new QLabel(text);
+        l->setWordWrap(true);
+        return l;
+    };
+
+    // Section "Zusatz": the date of supply and the payment code of the lawful invoice.
+    leistungsdatum = textfeld(QStringLiteral("Leistungsdatum"), einstellung(S::Leistungsdatum).vorgabe);
+    // The line stands beside the address window in a small type; longer texts run off the page.
+    leistungsdatum->setMaxLaenge(50);
+    leistungsdatum->setToolTip(
+        QStringLiteral("Wird unter dem Rechnungsdatum gedruckt, z.B. „Leistungsdatum: März 2026“"));
+    leistungsdatumDrucken = kastenNeu(QStringLiteral("Leistungsdatum drucken"));
+    giroCode = kastenNeu(QStringLiteral("GiroCode drucken"));
+    giroCode->setToolTip(QStringLiteral("QR-Code zum Bezahlen mit der Banking-App"));
+    auto* zusatz = rahmen(QStringLiteral("Leistungsdatum und GiroCode"));
+    auto* gz = new QGridLayout(zusatz);
+    gz->addWidget(beschriftung(QStringLiteral("Leistungsdatum"), leistungsdatum), 0, 0);
+    gz->addWidget(leistungsdatum, 0, 1);
+    gz->addWidget(leistungsdatumDrucken, 1, 0, 1, 2);
+    gz->addWidget(giroCode, 2, 0, 1, 2);
+    gz->addWidget(
+        hinweis(QStringLiteral("Der GiroCode wird gedruckt, wenn eine IBAN eingetragen ist, die Rechnung in "
+                               "EUR lautet und ein Betrag zu zahlen ist; Angebote erhalten keinen.")),
+        3, 0, 1, 2);
+    gz->setColumnStretch(1, 1);
+
+    // Section "ERechnung": the seller as an electronic invoice names it.
+    struct Angabe {
+        const char* titel;
+        int laenge;
+        const char* muster; ///< characters the field takes; nullptr: any
+    };
+    const Angabe angaben[9] = {
+        {"Firma", 70, nullptr},   {"Straße + Nr.", 70, nullptr}, {"PLZ", 10, nullptr},
+        {"Ort", 50, nullptr},     {"Land", 2, "[A-Za-z]{0,2}"},  {"Ansprechpartner", 70, nullptr},
+        {"Telefon", 30, nullptr}, {"E-Mail", 100, nullptr},      {"Zahlungsfrist (Tage)", 4, "[0-9]{0,4}"}};
+    auto* verkaeufer = rahmen(QStringLiteral("E-Rechnung (Verkäufer)"));
+    auto* ge = new QGridLayout(verkaeufer);
+    for (std::size_t i = 0; i < erechnung.size(); ++i) {
+        const Angabe& a = angaben[i];
+        const QString titel = QString::fromUtf8(a.titel);
+        QLineEdit* f = nullptr;
+        if (a.muster) {
+            // Codes and numbers: the validator keeps out what the e-invoice could not use.
+            f = new QLineEdit;
+            f->setMaxLength(a.laenge);
+            f->setValidator(
+                new QRegularExpressionValidator(QRegularExpression(QString::fromLatin1(a.muster)), f));
+            f->setMaximumWidth(80);
+        } else {
+            auto* t = textfeld(titel);
+            t->setMaxLaenge(a.laenge);
+            f = t;
+        }
+        f->setAccessibleName(titel);
+        erechnung[i] = f;
+        const int zeile = static_cast<int>(i);
+        ge->addWidget(beschriftung(titel, f), zeile, 0);
+        ge->addWidget(f, zeile, 1);
+    }
+    auto* land = erechnung[4];
+    land->setToolTip(QStringLiteral("Ländercode nach ISO 3166, z.B. DE, AT, CH"));
+    connect(land, &QLineEdit::textEdited, land, [land](const QString& t) {
+        if (t != t.toUpper()) {
+            const int pos = land->cursorPosition();
+            land->setText(t.toUpper());
+            land->setCursorPosition(pos);
+        }
+    });
+    erechnung[0]->setToolTip(QStringLiteral("Ohne eigene Angabe der Firmenname aus dem Briefkopf"));
+    erechnung[7]->setToolTip(QStringLiteral("Auch die elektronische Adresse des Verkäufers"));
+    erechnung[8]->setToolTip(QStringLiteral("Tage bis zur Fälligkeit, für das Fälligkeitsdatum"));
+    ge->addWidget(hinweis(QStringLiteral("UST-ID, Steuer-Nr., IBAN, BIC, Inhaber und "
+                                         "Zahlungsziel kommen von der Seite „Allgemein“.")),
+                  static_cast<int>(erechnung.size()), 0, 1, 2);
+    ge->setColumnStretch(1, 1);
+
+    auto* seite = new QWidget;
+    auto* spalten = new QHBoxLayout(seite);
+    auto* links = new QVBoxLayout;
+    links->addWidget(zusatz);
+    links->addStretch(1);
+    auto* rechts = new QVBoxLayout;
+    rechts->addWidget(verkaeufer);
+    rechts->addStretch(1);
+    spalten->addLayout(links, 1);
+    spalten->addLayout(rechts, 1);
+    return seite;
 }
 
-void Einstellungen::schreiben(const QString& key, const QString& value) const {
-    // A failed write is not reported: the next load shows what the file holds.
-    ini_schreiben(Abschnitt, key, value, myinifile);
+void Einstellungen::quelleVerbinden(Schluessel s) {
+    const Einstellung& e = einstellung(s);
+    if (e.regel != Laderegel::KastenNachQuelle && e.regel != Laderegel::TextNachQuelle) return;
+    const std::size_t i = static_cast<std::size_t>(s);
+    auto* quelle = qobject_cast<QLineEdit*>(feld(e.quelle));
+    if (!quelle) return;
+    // While nothing is stored for the key, its field shows what the source gives, until the user
+    // changes it.
+    connect(quelle, &QLineEdit::textChanged, this, [this, s, i](const QString& t) {
+        if (m_folgt[i]) feldSetzen(s, ausQuelle(s, t));
+    });
+    if (auto* kasten = qobject_cast<QCheckBox*>(feld(s)))
+        connect(kasten, &QCheckBox::clicked, this, [this, i] { m_folgt[i] = false; });
+    else if (auto* zeile = qobject_cast<QLineEdit*>(feld(s)))
+        connect(zeile, &QLineEdit::textEdited, this, [this, i] { m_folgt[i] = false; });
 }
 
-void Einstellungen::vorbelegung_laden() {
-    const double n = fuehrendeZahl(lesen(QStringLiteral("Vorbelegung")));
-    if (n == 1)
-        Check1->setChecked(true);
-    else if (n == 0)
-        Check1->setChecked(false);
+QString Einstellungen::feldtext(Schluessel s) const {
+    const QWidget* w = feld(s);
+    if (auto* t = qobject_cast<const QLineEdit*>(w)) return t->text();
+    if (auto* m = qobject_cast<const Mehrzeilenfeld*>(w)) return m->text();
+    if (auto* c = qobject_cast<const QCheckBox*>(w)) return kastentext(c->isChecked());
+    if (auto* c = qobject_cast<const QComboBox*>(w)) return c->currentText();
+    if (auto* l = qobject_cast<const QListWidget*>(w)) return listentext(l);
+    if (auto* l = qobject_cast<const QLabel*>(w)) return l->text();
+    return {};
 }
 
-void Einstellungen::netto_laden() {
-    const double n = fuehrendeZahl(lesen(QStringLiteral("Netto")));
-    if (n != 1 && n != 0) return;
+void Einstellungen::feldSetzen(Schluessel s, const QString& wert) {
+    QWidget* w = feld(s);
+    if (auto* t = qobject_cast<Textfeld*>(w)) {
+        t->setText(wert);
+        t->setCursorPosition(0);
+    } else if (auto* z = qobject_cast<QLineEdit*>(w)) {
+        z->setText(wert);
+    } else if (auto* m = qobject_cast<Mehrzeilenfeld*>(w)) {
+        m->setText(wert);
+    } else if (auto* c = qobject_cast<QCheckBox*>(w)) {
+        c->setChecked(wert == kastentext(true));
+    } else if (auto* c = qobject_cast<QComboBox*>(w)) {
+        c->setCurrentText(wert);
+    } else if (auto* l = qobject_cast<QListWidget*>(w)) {
+        listeWaehlen(l, wert, l == List1);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(wert);
+    }
+}
+
+void Einstellungen::feldLaden(const Profil& profil, Schluessel s) {
+    const QString vorher = feldtext(s);
+    const QString wert = ladewert(profil, s, vorher, p.gebiet());
+    // An unchanged field is left alone: a box's change rule runs only when its state changes.
+    if (wert != vorher) feldSetzen(s, wert);
+}
+
+void Einstellungen::netto_laden(const Profil& profil) {
+    // Only a stored 0 or 1 says which kind of invoice this is; any other text changes nothing.
+    const QString wert = ladewert(profil, Schluessel::Netto, QString(), p.gebiet());
+    if (wert.isEmpty()) return;
     Form1& f = p.fenster<Form1>();
-    Check4->setChecked(n == 1);
-    const QString titel = n == 1 ? QStringLiteral("Nettorechnung") : QStringLiteral("Rechnung");
+    Check4->setChecked(wert == kastentext(true));
+    const QString titel = Check4->isChecked() ? QStringLiteral("Nettorechnung") : QStringLiteral("Rechnung");
     f.Label4->setText(titel);
     f.Label5->setText(titel);
 }
 
 void Einstellungen::einstellungen_laden() {
+    using S = Schluessel;
     GetPrinters();
 
-    Text1[14]->setText(lesen(QStringLiteral("Drucker")));
-    if (!Text1[14]->text().isEmpty()) Combo1->setCurrentText(Text1[14]->text());
-
-    Text1[0]->setText(lesen(QStringLiteral("IBAN")));
-    Text1[1]->setText(lesen(QStringLiteral("BIC")));
-    Text1[2]->setText(lesen(QStringLiteral("INHABER")));
-
-    if (const QString s = lesen(QStringLiteral("Steuerbegriff")); !s.isEmpty()) Text2->setText(s);
-    Text1[3]->setText(lesen(QStringLiteral("Wert")));
-    vorbelegung_laden();
-    netto_laden();
-
-    if (const QString s = lesen(QStringLiteral("USTID_Name")); !s.isEmpty()) Label6[0]->setText(s);
-    if (const QString s = lesen(QStringLiteral("USTID")); !s.isEmpty()) Text8[0]->setText(s);
-    if (fuehrendeZahl(lesen(QStringLiteral("USTID_sichtbar"))) == 1) Check3[0]->setChecked(true);
-    if (const QString s = lesen(QStringLiteral("Steuer_Nr_name")); !s.isEmpty()) Label6[1]->setText(s);
-    if (const QString s = lesen(QStringLiteral("Steuer_Nr")); !s.isEmpty()) Text8[1]->setText(s);
-    if (fuehrendeZahl(lesen(QStringLiteral("Steuer_Nr_sichtbar"))) == 1) Check3[1]->setChecked(true);
-
-    if (fuehrendeZahl(lesen(QStringLiteral("Regelung"))) == 1) Check2->setChecked(true);
-
-    Text3->setText(lesen(QStringLiteral("Sondertext")));
-    Text4[0]->setText(lesen(QStringLiteral("Zahlungsziel")));
-    Text4[1]->setText(lesen(QStringLiteral("SZeile1")));
-
-    Check6->setChecked(false);
-    if (gebietsZahl(lesen(QStringLiteral("ZZanzeigen")), p.gebiet()) == 1.0) Check6->setChecked(true);
-
-    // The counter is read and the number chosen while no other program sharing the folder saves: a
+    // The file is read, and the number chosen, while no other program sharing the folder saves: a
     // counter advanced in between would put the search window behind the counter. When that takes
     // long, the choice goes on without the lock (saving checks the number again).
+    Profil profil;
     QString nummer;
     {
         const Ordnersperre sperre(p.programmverzeichnis(), 2000);
-        Text5->setText(lesen(QStringLiteral("Rech-Nr")));
-        const QString waehrung = lesen(QStringLiteral("Waehrung"));
-        Text6->setText(waehrung.isEmpty() ? QStringLiteral("EUR") : waehrung);
-        nummer =
-            naechste_nummer(Text5->text(), myinifile, jahresordner_pfad(p.programmverzeichnis(), p.heute()));
-    }
-    Text5->setText(nummer);
-    p.fenster<Form1>().Text6->setText(nummer_fuer_hauptfenster(nummer));
-
-    const QString groesse = lesen(QStringLiteral("Große"));
-    listeWaehlen(List2, groesse.isEmpty() ? QStringLiteral("20") : groesse, false);
-    const QString schrift = lesen(QStringLiteral("Schriftart"));
-    listeWaehlen(List1, schrift.isEmpty() ? QStringLiteral("Arial") : schrift, true);
-
-    const QString rText = lesen(QStringLiteral("R-Text"));
-    Text7->setText(rText.isEmpty() ? QStringLiteral("Wir berechnen Ihnen folgende Positionen") : rText);
-
-    if (const QString s = lesen(QStringLiteral("Adress-v")); !s.isEmpty()) Combo2->setCurrentText(s);
-    if (const QString s = lesen(QStringLiteral("Rand")); !s.isEmpty()) Combo3->setCurrentText(s);
-    if (const QString s = lesen(QStringLiteral("links")); !s.isEmpty()) links->setText(s);
-    if (const QString s = lesen(QStringLiteral("oben")); !s.isEmpty()) oben->setText(s);
-
-    if (lesen(QStringLiteral("Grafik")) == QStringLiteral("1")) Check5->setChecked(true);
-    if (logoSichtbar) logoSichtbar(Check5->isChecked());
-
-    for (int i = 0; i < 4; ++i)
-        if (const QString s = lesen(QStringLiteral("Firmentext%1").arg(i)); !s.isEmpty())
-            Combo4[i]->setCurrentText(s);
-
-    if (firmennameLesen && firmennameSchreiben) {
-        const double n = gebietsZahl(Combo4[0]->currentText(), p.gebiet()).value_or(0);
-        firmennameSchreiben(firmenname_verschieben(firmennameLesen(), ganzzahl(std::nearbyint(n))));
+        profil = Profil::laden(myinifile);
+        const QString zaehler = gespeichert(profil, S::RechNr);
+        nummer = naechste_nummer_aus(zaehler, zaehler, jahresordner_pfad(p.programmverzeichnis(), p.heute()));
     }
 
-    if (logoPlatzieren)
-        logoPlatzieren(ganzzahl(10 * fuehrendeZahl(links->text())),
-                       ganzzahl(10 * fuehrendeZahl(oben->text())));
+    // Every key by its rule, in the table's order, which is the load's: the change rule of `Check2`
+    // runs after "Wert", "Vorbelegung" and "Netto" are in their fields.
+    for (int i = 0; i < SchluesselAnzahl; ++i) {
+        const S s = static_cast<S>(i);
+        if (s == S::Netto)
+            netto_laden(profil);
+        else
+            feldLaden(profil, s);
 
-    const Briefkopftexte kopf = briefkopf_laden(myinifile);
-    const QString texte[5] = {kopf.firmenname, kopf.zeile2, kopf.anschrift, kopf.kontakt, kopf.absender};
-    for (int i = 0; i < 5; ++i) {
-        Kopftext[i]->setText(texte[i]);
-        Kopftext[i]->setCursorPosition(0);
+        if (s == S::Drucker && !Text1[14]->text().isEmpty()) Combo1->setCurrentText(Text1[14]->text());
+        if (s == S::RechNr) {
+            Text5->setText(nummer);
+            p.fenster<Form1>().Text6->setText(nummer_fuer_hauptfenster(nummer));
+        }
+        if (s == S::Grafik && logoSichtbar) logoSichtbar(Check5->isChecked());
+        if (s == S::Firmentext3) {
+            if (firmennameLesen && firmennameSchreiben) {
+                const double n = gebietsZahl(Combo4[0]->currentText(), p.gebiet()).value_or(0);
+                firmennameSchreiben(firmenname_verschieben(firmennameLesen(), ganzzahl(std::nearbyint(n))));
+            }
+            if (logoPlatzieren)
+                logoPlatzieren(ganzzahl(10 * fuehrendeZahl(links->text())),
+                               ganzzahl(10 * fuehrendeZahl(oben->text())));
+        }
     }
+    for (int i = 0; i < SchluesselAnzahl; ++i)
+        m_folgt[static_cast<std::size_t>(i)] = folgtQuelle(profil, static_cast<S>(i));
 }
 
 void Einstellungen::einstellungen_laden_ohne_dokument() {
@@ -564,78 +730,57 @@ QString Einstellungen::firmenname_verschieben(const QString& text, int n) {
 }
 
 bool Einstellungen::einstellungen_speichern() {
-    QList<IniEintrag> e;
-    auto setze = [&e](const QString& key, const QString& value) { e.append({Abschnitt, key, value}); };
-    setze(QStringLiteral("Drucker"), Text1[14]->text());
-    setze(QStringLiteral("IBAN"), Text1[0]->text());
-    setze(QStringLiteral("BIC"), Text1[1]->text());
-    setze(QStringLiteral("INHABER"), Text1[2]->text());
-    setze(QStringLiteral("Steuerbegriff"), Text2->text());
-    setze(QStringLiteral("Wert"), Text1[3]->text());
-    setze(QStringLiteral("Vorbelegung"), kasten(Check1));
-    setze(QStringLiteral("Netto"), kasten(Check4));
-    setze(QStringLiteral("USTID_Name"), Label6[0]->text());
-    setze(QStringLiteral("USTID"), Text8[0]->text());
-    setze(QStringLiteral("USTID_sichtbar"), kasten(Check3[0]));
-    setze(QStringLiteral("Steuer_Nr_name"), Label6[1]->text());
-    setze(QStringLiteral("Steuer_Nr"), Text8[1]->text());
-    setze(QStringLiteral("Steuer_Nr_sichtbar"), kasten(Check3[1]));
-    setze(QStringLiteral("Regelung"), kasten(Check2));
-    setze(QStringLiteral("Sondertext"), Text3->text());
-    setze(QStringLiteral("Zahlungsziel"), Text4[0]->text());
-    setze(QStringLiteral("SZeile1"), Text4[1]->text());
-    setze(QStringLiteral("ZZanzeigen"), kasten(Check6));
-    setze(QStringLiteral("Rech-Nr"), Text5->text());
-    setze(QStringLiteral("Waehrung"), Text6->text());
-    setze(QStringLiteral("Schriftart"), listentext(List1));
-    setze(QStringLiteral("Große"), listentext(List2));
-    setze(QStringLiteral("R-Text"), Text7->text());
-    setze(QStringLiteral("Adress-v"), Combo2->currentText());
-    setze(QStringLiteral("Rand"), Combo3->currentText());
-    setze(QStringLiteral("links"), links->text());
-    setze(QStringLiteral("oben"), oben->text());
-    setze(QStringLiteral("Grafik"), kasten(Check5));
-    for (int i = 0; i < 4; ++i)
-        setze(QStringLiteral("Firmentext%1").arg(i), Combo4[i]->currentText());
-
-    // The letterhead texts go to their own section; a text that is already stored is not written
-    // again, so a program without a letterhead keeps a file without that section.
-    const QString kopfSchluessel[5] = {briefkopfschluessel::Firmenname, briefkopfschluessel::Zeile2,
-                                       briefkopfschluessel::Anschrift, briefkopfschluessel::Kontakt,
-                                       briefkopfschluessel::Absender};
-    for (int i = 0; i < 5; ++i) {
-        const QString wert = einzeilig(Kopftext[i]->text());
-        if (wert != ini_lesen(briefkopfschluessel::Abschnitt, kopfSchluessel[i], myinifile))
-            e.append({briefkopfschluessel::Abschnitt, kopfSchluessel[i], wert});
+    // The keys of the other sections are compared with the file as it is now.
+    Profil profil = Profil::laden(myinifile);
+    for (int i = 0; i < SchluesselAnzahl; ++i) {
+        const Schluessel s = static_cast<Schluessel>(i);
+        if (einstellung(s).immerSchreiben()) {
+            speichern(profil, s, feldtext(s));
+            continue;
+        }
+        // Written only when the reload would not show the field's content anyway: a program that
+        // never used these keys keeps a file without them, and a default keeps following its source.
+        const QString wert = einzeilig(feldtext(s));
+        if (wert != ladewert(profil, s, p.gebiet())) speichern(profil, s, wert);
     }
 
     // All keys are written in one replacement of the file: a failure leaves the old file whole,
     // and the fields keep the user's edits for another try.
-    if (const int nummer = ini_schreiben_alle(e, myinifile); nummer != 0) {
+    if (const int nummer = profil.speichern(myinifile); nummer != 0) {
         p.meldung(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.") + fehler_code(nummer),
                   Programm::StandardTitel, Programm::Knoepfe::OK, Programm::Symbol::Fehler);
         return false;
     }
     p.fenster<Form1>().waehrung = Text6->text();
-    briefkopf_neu_laden();
+    briefkopf_neu_laden(profil);
     einstellungen_laden();
     return true;
 }
 
 void Einstellungen::gemeinsamer_schluss() {
     p.fenster<Form1>().waehrung = Text6->text();
-    QList<IniEintrag> e;
-    for (int i = 0; i < 4; ++i)
-        e.append({Abschnitt, QStringLiteral("Firmentext%1").arg(i), Combo4[i]->currentText()});
+    Profil profil = Profil::laden(myinifile);
+    for (const Schluessel s :
+         {Schluessel::Firmentext0, Schluessel::Firmentext1, Schluessel::Firmentext2, Schluessel::Firmentext3})
+        speichern(profil, s, feldtext(s));
     // As in the classic program, a failed write here is not reported: the next load shows the file.
-    ini_schreiben_alle(e, myinifile);
-    briefkopf_neu_laden();
+    profil.speichern(myinifile);
+    briefkopf_neu_laden(profil);
     einstellungen_laden_ohne_dokument();
 }
 
-void Einstellungen::briefkopf_neu_laden() {
+void Einstellungen::briefkopf_neu_laden(const Profil& profil) {
     // A preview holds the dialog's unsaved letterhead texts; printing uses the stored ones again.
-    p.fenster<vorschau>().briefkopf_laden(myinifile);
+    p.fenster<vorschau>().setBriefkopftexte(briefkopf_aus(profil));
+}
+
+Firmendaten Einstellungen::firmendaten() const {
+    Profil profil;
+    for (int i = 0; i < SchluesselAnzahl; ++i) {
+        const Schluessel s = static_cast<Schluessel>(i);
+        if (feld(s)) speichern(profil, s, feldtext(s));
+    }
+    return firmendaten_aus(profil);
 }
 
 void Einstellungen::Command2_Click(int index) {
@@ -700,9 +845,10 @@ void Einstellungen::Check2_Click() {
         Check1->setChecked(true);
         Check4->setChecked(false);
     } else {
-        Text1[3]->setText(lesen(QStringLiteral("Wert")));
-        vorbelegung_laden();
-        netto_laden();
+        const Profil profil = Profil::laden(myinifile);
+        feldLaden(profil, Schluessel::Wert);
+        feldLaden(profil, Schluessel::Vorbelegung);
+        netto_laden(profil);
     }
 }
 
@@ -755,17 +901,21 @@ void Einstellungen::Command4_Click() {
                          einzeilig(Kopftext[4]->text())});
 
     // The composition takes face and size from the file: the lists' choice is stored only for it.
-    QString groesse = lesen(QStringLiteral("Große"));
-    if (groesse.isEmpty()) groesse = QStringLiteral("20");
-    QString schrift = lesen(QStringLiteral("Schriftart"));
-    if (schrift.isEmpty()) schrift = QStringLiteral("Arial");
-    schreiben(QStringLiteral("Schriftart"), listentext(List1));
-    schreiben(QStringLiteral("Große"), listentext(List2));
+    const Profil gespeichertesProfil = Profil::laden(myinifile);
+    const QString groesse = ladewert(gespeichertesProfil, Schluessel::Groesse, p.gebiet());
+    const QString schrift = ladewert(gespeichertesProfil, Schluessel::Schriftart, p.gebiet());
+    auto schriftSpeichern = [this](const QString& name, const QString& punkte) {
+        Profil profil;
+        speichern(profil, Schluessel::Schriftart, name);
+        speichern(profil, Schluessel::Groesse, punkte);
+        // A failed write is not reported: the next load shows what the file holds.
+        profil.speichern(myinifile);
+    };
+    schriftSpeichern(listentext(List1), listentext(List2));
     v.briefkopf_setzen({Combo4[0]->currentText(), Combo4[1]->currentText(), Combo4[2]->currentText(),
                         Combo4[3]->currentText()},
                        myinifile);
-    schreiben(QStringLiteral("Schriftart"), schrift);
-    schreiben(QStringLiteral("Große"), groesse);
+    schriftSpeichern(schrift, groesse);
 
     v.logo_setzen(bild_lesen(p.programmverzeichnis() + QStringLiteral("/logo.gif")));
     v.Picture1->move(pixel(fuehrendeZahl(links->text()) + 30), pixel(fuehrendeZahl(oben->text()) + 220));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/ui/aktivierung.h"
+#include "settings/einstellungstabelle.h"
+#include "settings/firmendaten.h"
 
 #include <QString>
 #include <QStringList>
@@ -10,10 +12,12 @@
 
 class Drucker;
 class Mehrzeilenfeld;
+class Profil;
 class Programm;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
 class QPushButton;
 class Textfeld;
@@ -60,6 +64,15 @@ public:
     std::array<QComboBox*, 4> Combo4{}; ///< "Firmentext0" .. "Firmentext3"
     Textfeld* links = nullptr;          ///< "links"
     Textfeld* oben = nullptr;           ///< "oben"
+
+    // Additions for the lawful invoice (section "Zusatz").
+    Textfeld* leistungsdatum = nullptr;         ///< "Leistungsdatum": the date-of-supply line
+    QCheckBox* leistungsdatumDrucken = nullptr; ///< "LeistungsdatumDrucken"
+    QCheckBox* giroCode = nullptr;              ///< "GiroCode": follows the IBAN until set
+    /// The seller's e-invoice data (section "ERechnung"): 0 "Firma" (follows the letterhead's
+    /// company name until set), 1 "Strasse", 2 "PLZ", 3 "Ort", 4 "Land", 5 "Kontakt",
+    /// 6 "Telefon", 7 "EMail", 8 "Zahlungsfrist" (days, digits only).
+    std::array<QLineEdit*, 9> erechnung{};
 
     std::array<QPushButton*, 2> Command2{}; ///< 0 save, 1 cancel
     QPushButton* Command3 = nullptr;        ///< "Info"
@@ -117,6 +130,14 @@ public:
     /// Company name shifted by n blanks: in front for n > 0, behind for n < 0 (after trimming).
     static QString firmenname_verschieben(const QString& text, int n);
 
+    /// The seller's data as the fields hold them now, saved or not: what saving and loading them
+    /// again would give (for an e-invoice made from the window).
+    Firmendaten firmendaten() const;
+    /// The field that holds a key (null for none).
+    QWidget* feld(Schluessel s) const { return m_feld[static_cast<std::size_t>(s)]; }
+    /// A field's content as the save writes it (boxes "0" or "1", lists their chosen entry).
+    QString feldtext(Schluessel s) const;
+
 public slots:
     void Command2_Click(int index); ///< 0 save, 1 cancel
     void Command3_Click();          ///< "Info"
@@ -135,14 +156,18 @@ protected:
 
 private:
     void aufbauen();
-    QString lesen(const QString& key) const;
-    void schreiben(const QString& key, const QString& value) const;
+    QWidget* zusaetzeAufbauen();
+    void feldSetzen(Schluessel s, const QString& wert);
+    void feldLaden(const Profil& profil, Schluessel s);
+    void quelleVerbinden(Schluessel s);
     void gemeinsamer_schluss();
-    void briefkopf_neu_laden();
-    void vorbelegung_laden();
-    void netto_laden();
+    void briefkopf_neu_laden(const Profil& profil);
+    void netto_laden(const Profil& profil);
 
     Programm& p;
+    std::array<QWidget*, SchluesselAnzahl> m_feld{};
+    /// Fields that follow their source key (nothing stored for them, not changed by the user).
+    std::array<bool, SchluesselAnzahl> m_folgt{};
     Drucker* m_drucker = nullptr;
     Aktivierung m_aktivierung{this};
     bool m_tippEnde = false;  ///< `Combo1`'s text is being committed after typing
