@@ -5,11 +5,15 @@
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
 
-void Form1::alles_drucken() {
+Druckdaten Form1::druckdaten_fuer_ausgabe() {
     vorschau& v = p.fenster<vorschau>();
     Druckdaten d = druckdaten_sammeln(p);
     // Shift fields and stored font come with the gathered settings: the file is read once.
     v.briefkopf = briefkopf_setzen(v.briefkopftexte(), d.einstellungen);
     v.holder_einsetzen(d);
-    rechnung_drucken(p, Drucker::programmweit(), d);
+    return d;
+}
+
+void Form1::alles_drucken() {
+    rechnung_drucken(p, Drucker::programmweit(), druckdaten_fuer_ausgabe());
 }
