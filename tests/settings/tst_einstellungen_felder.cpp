@@ -244,6 +244,12 @@ private slots:
         e.erechnung[0]->setText(QString());
         e.Kopftext[0]->setText(QStringLiteral("Briefkopf GmbH"));
         QCOMPARE(druckdaten_sammeln(*u.p).einstellungen.firmenname, QStringLiteral("Briefkopf GmbH"));
+        // "Als PDF speichern" gathers the same way.
+        const Druckeinstellungen pdf = u.p->fenster<Form1>().druckdaten_fuer_ausgabe().einstellungen;
+        QCOMPARE(pdf.leistungsdatum, QStringLiteral("Leistung im Mai 2026"));
+        QVERIFY(pdf.leistungsdatumDrucken);
+        QVERIFY(!pdf.girocode);
+        QCOMPARE(pdf.firmenname, QStringLiteral("Briefkopf GmbH"));
 
         const char* werte[9] = {"Muster GmbH", "Hauptstraße 1", "12345",     "Musterstadt",
                                 "AT",          "Erika Muster",  "+43 1 234", "rechnung@muster.example",

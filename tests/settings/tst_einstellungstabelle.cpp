@@ -1,9 +1,13 @@
 // The table of settings keys: every key's default, and each load rule on stored texts.
+#include "printing/druckdatei.h"
 #include "settings/einstellungstabelle.h"
 #include "settings/firmendaten.h"
+#include "settings/ini.h"
 #include "settings/profil.h"
+#include "testdateien.h"
 
 #include <QSet>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -156,6 +160,40 @@ private slots:
         // The two "Kontakt" keys live in different sections.
         QCOMPARE(f.kontakt, QStringLiteral("Frau Muster"));
         QCOMPARE(f.briefkopf.kontakt, QStringLiteral("Tel. 0123"));
+    }
+
+    // Printing without a window (command line, batch PDF) takes the additions from the file by the
+    // same rules, in one read.
+    void druckdatenAusDerDatei_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::addColumn<QString>("leistungsdatum");
+        QTest::addColumn<bool>("drucken");
+        QTest::addColumn<bool>("girocode");
+        QTest::addColumn<QString>("firma");
+        const QByteArray basis = "[Einstellungen]\r\nIBAN=DE02120300000000202051\r\n"
+                                 "[Briefkopf]\r\nFirmenname=  Malerei Muster\r\n";
+        QTest::newRow("nichts gesetzt")
+            << basis << "Leistungsdatum entspricht Rechnungsdatum" << false << true << "Malerei Muster";
+        QTest::newRow("alles gesetzt")
+            << basis + "[zusatz]\r\nLeistungsdatum=Leistung im Mai 2026\r\nLeistungsdatumDrucken=1\r\n"
+                       "GiroCode=0\r\n[ERechnung]\r\nFirma=Muster GmbH\r\n"
+            << "Leistung im Mai 2026" << true << false << "Muster GmbH";
+        QTest::newRow("ohne IBAN kein GiroCode")
+            << QByteArray("[Zusatz]\r\nLeistungsdatumDrucken=ja\r\n")
+            << "Leistungsdatum entspricht Rechnungsdatum" << false << false << "";
+    }
+    void druckdatenAusDerDatei() {
+        QFETCH(QByteArray, ini);
+        QTemporaryDir dir;
+        const QString pfad = iniPfadFuer(dir.path(), QStringLiteral("kontorix"));
+        QVERIFY(testdateien::schreiben(pfad, ini));
+        const int vorher = Profil::dateiLesungen();
+        const Druckeinstellungen e = druckdatenAusDateien(pfad, dir.path(), Beleg{}).einstellungen;
+        QCOMPARE(Profil::dateiLesungen() - vorher, 1);
+        QTEST(e.leistungsdatum, "leistungsdatum");
+        QTEST(e.leistungsdatumDrucken, "drucken");
+        QTEST(e.girocode, "girocode");
+        QTEST(e.firmenname, "firma");
     }
 };
 
