@@ -24,6 +24,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSet>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -259,6 +260,23 @@ private slots:
                 t->setCursorPosition(0);
             QTest::qWait(100);
             QVERIFY(e.grab().save(foto));
+
+            // The second page beside it: "<name>-zusatz.png".
+            e.leistungsdatumDrucken->setChecked(true);
+            const char* verkaeufer[9] = {"Muster GmbH", "Hauptstraße 1", "12345",       "Musterstadt",
+                                         "DE",          "Erika Muster",  "01234 56789", "info@muster.example",
+                                         "14"};
+            for (std::size_t i = 0; i < e.erechnung.size(); ++i) {
+                e.erechnung[i]->setText(QString::fromUtf8(verkaeufer[i]));
+                e.erechnung[i]->setCursorPosition(0);
+            }
+            auto* seiten = e.findChild<QTabWidget*>();
+            QVERIFY(seiten);
+            seiten->setCurrentIndex(1);
+            QTest::qWait(100);
+            QString zweites = foto;
+            zweites.insert(foto.lastIndexOf(QLatin1Char('.')), QStringLiteral("-zusatz"));
+            QVERIFY(e.grab().save(zweites));
         }
         // A 1024 x 768 screen less a title bar and a panel.
         QVERIFY2(u.e->width() <= 1024, qPrintable(QString::number(u.e->width())));
