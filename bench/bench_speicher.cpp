@@ -1,0 +1,118 @@
+// Memory of the whole program: a bare Qt window, the empty main window, and the main window with a
+// document of 100,000 lines loaded through the open dialog. Each is measured in a fresh process of
+// its own (`--kind`), since a process's peak and the memory its allocator keeps cannot be reset.
+#include "app/ui/form1.h"
+#include "app/ui/programm.h"
+#include "app/ui/startform.h"
+#include "bench/benchmarks.h"
+#include "documents/dokument.h"
+#include "documents/ui/lad_rech.h"
+#include "sheet/ui/flexgrid.h"
+#include "sheet/zellenliste.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+namespace {
+
+/// VmRSS and VmHWM of this process in MB, from /proc/self/status.
+QString speicher() {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    double rss = -1, hwm = -1;
+    for (const QByteArray& zeile : f.readAll().split('\n')) {
+        const double mb = zeile.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (zeile.startsWith("VmRSS:")) rss = mb;
+        if (zeile.startsWith("VmHWM:")) hwm = mb;
+    }
+    return QStringLiteral("%1 %2").arg(rss, 0, 'f', 1).arg(hwm, 0, 'f', 1);
+}
+
+void warten() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+QString bloss(const QStringList&) {
+    QWidget w;
+    w.resize(1024, 768);
+    w.show();
+    warten();
+    return speicher();
+}
+
+/// The program as a user starts it: the start screen, then "Weiter" to the main window; with a file
+/// name, that document is then opened through the open dialog.
+QString programm(const QStringList& argumente) {
+    Programm p(argumente.value(0), Gebietsschema::deutschland(), QDate(2026, 12, 16));
+    startform& s = p.fenster<startform>();
+    s.show();
+    warten();
+    s.Command1->click();
+    Form1& f = p.fenster<Form1>();
+    warten();
+    const QString datei = argumente.value(1);
+    if (!datei.isEmpty()) {
+        f.Command2->click();
+        lad_rech& l = p.fenster<lad_rech>();
+        if (!l.File1_Waehlen(datei)) return QStringLiteral("FEHLER: keine Datei ") + datei;
+        l.Command1_Click(0);
+        warten();
+    }
+    return speicher() + QStringLiteral(" %1").arg(f.MSFlexGrid1->Rows() - 1);
+}
+
+KindRegistrierung k1{QStringLiteral("speicher_qt"), bloss};
+KindRegistrierung k2{QStringLiteral("speicher_programm"), programm};
+
+/// Runs a child a few times; answers the medians of VmRSS and VmHWM as text.
+QString kindMessen(const QString& kind, const QStringList& argumente) {
+    std::vector<double> rss, hwm;
+    QString zeilen;
+    for (int i = 0; i < runden(5); ++i) {
+        QProcess pr;
+        pr.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        pr.start(QCoreApplication::applicationFilePath(),
+                 QStringList{QStringLiteral("--kind"), kind} + argumente);
+        if (!pr.waitForFinished(300000) || pr.exitCode() != 0) return QStringLiteral("FEHLER (%1)").arg(kind);
+        const QStringList teile =
+            QString::fromUtf8(pr.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
+        if (teile.size() < 2 || teile.first() == QStringLiteral("FEHLER:"))
+            return QStringLiteral("FEHLER (%1): %2").arg(kind, teile.join(QLatin1Char(' ')));
+        rss.push_back(teile[0].toDouble());
+        hwm.push_back(teile[1].toDouble());
+        zeilen = teile.value(2);
+    }
+    return QStringLiteral("VmRSS %1 MB, VmHWM %2 MB%3")
+        .arg(messen::median(rss), 0, 'f', 1)
+        .arg(messen::median(hwm), 0, 'f', 1)
+        .arg(zeilen.isEmpty() ? QString() : QStringLiteral(" (%1 Zeilen)").arg(zeilen));
+}
+
+QString lauf() {
+    QTemporaryDir dir;
+    const int posten = probelauf() ? 1000 : 100000;
+    ZellenListe z(posten + 1);
+    const auto& kopf = kopfzeile();
+    z.setZeile(0, QStringList(kopf.begin(), kopf.end()));
+    for (int r = 1; r <= posten; ++r)
+        z.setZeile(r, musterzeile(r));
+    Dokumentkopf k;
+    k.nummer = QStringLiteral("1");
+    k.betrag = QStringLiteral("%1,00").arg(9 * posten);
+    QDir(dir.path()).mkpath(QStringLiteral("2026"));
+    if (dokument_speichern(dir.filePath(QStringLiteral("2026/1.rcn")), k, z).fehler != 0)
+        return QStringLiteral("FEHLER: Dokument nicht geschrieben");
+
+    return QStringLiteral("leeres Qt-Fenster %1; leeres Hauptfenster %2; Hauptfenster mit %3 Zeilen %4")
+        .arg(kindMessen(QStringLiteral("speicher_qt"), {}),
+             kindMessen(QStringLiteral("speicher_programm"), {dir.path()}), QString::number(posten),
+             kindMessen(QStringLiteral("speicher_programm"), {dir.path(), QStringLiteral("1.rcn")}));
+}
+
+BenchmarkRegistrierung r{QStringLiteral("speicher"), lauf};
+} // namespace
