@@ -131,8 +131,7 @@ void vorschau::Druckvorschau(Druckdaten d) {
     drucker.drucker_waehlen(d.einstellungen.drucker);
     try {
         // The letterhead is centred with the printer's widths; without a printer a PDF writer measures.
-        const std::unique_ptr<QPrinter> printer = drucker_fuer(drucker.aktueller());
-        Aufzeichnung aufnahme(std::make_shared<GeraeteMetrik>(*printer));
+        Aufzeichnung aufnahme(std::make_shared<GeraeteMetrik>(drucker.printer()));
         vorschau_setzen(aufnahme, d);
         QPainter maler(&m_seite);
         maler.setRenderHint(QPainter::TextAntialiasing);
