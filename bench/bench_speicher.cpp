@@ -69,10 +69,10 @@ QString programm(const QStringList& argumente) {
 KindRegistrierung k1{QStringLiteral("speicher_qt"), bloss};
 KindRegistrierung k2{QStringLiteral("speicher_programm"), programm};
 
-/// Runs a child a few times; answers the medians of VmRSS and VmHWM as text.
-QString kindMessen(const QString& kind, const QStringList& argumente) {
+/// Runs a child a few times; answers the medians of VmRSS and VmHWM as text. `zeilen`: the positions
+/// the child must have loaded.
+QString kindMessen(const QString& kind, const QStringList& argumente, int zeilen = 0) {
     std::vector<double> rss, hwm;
-    QString zeilen;
     for (int i = 0; i < runden(5); ++i) {
         QProcess pr;
         pr.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -83,19 +83,20 @@ QString kindMessen(const QString& kind, const QStringList& argumente) {
             QString::fromUtf8(pr.readAllStandardOutput()).simplified().split(QLatin1Char(' '));
         if (teile.size() < 2 || teile.first() == QStringLiteral("FEHLER:"))
             return QStringLiteral("FEHLER (%1): %2").arg(kind, teile.join(QLatin1Char(' ')));
+        if (teile.value(2).toInt() < zeilen)
+            return QStringLiteral("FEHLER (%1): nur %2 Zeilen geladen").arg(kind, teile.value(2));
         rss.push_back(teile[0].toDouble());
         hwm.push_back(teile[1].toDouble());
-        zeilen = teile.value(2);
     }
-    return QStringLiteral("VmRSS %1 MB, VmHWM %2 MB%3")
+    return QStringLiteral("VmRSS %1 MB, VmHWM %2 MB")
         .arg(messen::median(rss), 0, 'f', 1)
-        .arg(messen::median(hwm), 0, 'f', 1)
-        .arg(zeilen.isEmpty() ? QString() : QStringLiteral(" (%1 Zeilen)").arg(zeilen));
+        .arg(messen::median(hwm), 0, 'f', 1);
 }
 
 QString lauf() {
     QTemporaryDir dir;
-    const int posten = probelauf() ? 1000 : 100000;
+    // The largest document the open dialog takes: the info line and 99,999 positions.
+    const int posten = probelauf() ? 1000 : MaxDokumentzeilen - 1;
     ZellenListe z(posten + 1);
     const auto& kopf = kopfzeile();
     z.setZeile(0, QStringList(kopf.begin(), kopf.end()));
@@ -108,10 +109,10 @@ QString lauf() {
     if (dokument_speichern(dir.filePath(QStringLiteral("2026/1.rcn")), k, z).fehler != 0)
         return QStringLiteral("FEHLER: Dokument nicht geschrieben");
 
-    return QStringLiteral("leeres Qt-Fenster %1; leeres Hauptfenster %2; Hauptfenster mit %3 Zeilen %4")
+    return QStringLiteral("leeres Qt-Fenster %1; leeres Hauptfenster %2; Hauptfenster mit %3 Positionen %4")
         .arg(kindMessen(QStringLiteral("speicher_qt"), {}),
              kindMessen(QStringLiteral("speicher_programm"), {dir.path()}), QString::number(posten),
-             kindMessen(QStringLiteral("speicher_programm"), {dir.path(), QStringLiteral("1.rcn")}));
+             kindMessen(QStringLiteral("speicher_programm"), {dir.path(), QStringLiteral("1.rcn")}, posten));
 }
 
 BenchmarkRegistrierung r{QStringLiteral("speicher"), lauf};
