@@ -93,26 +93,58 @@ QString kindMessen(const QString& kind, const QStringList& argumente, int zeilen
         .arg(messen::median(hwm), 0, 'f', 1);
 }
 
+/// A position line whose texts all differ from the line above: article, quantity, price and rate
+/// change from line to line (St and Gesamt are worked out again on loading).
+QStringList verschiedeneZeile(int nr) {
+    return {QString::number(nr),
+            QStringLiteral("Artikel %1, Schrauben M4 Edelstahl").arg(nr),
+            QStringLiteral("%1,00").arg(1 + nr % 50),
+            QStringLiteral("%1,%2").arg(nr % 1000).arg(nr % 100, 2, 10, QLatin1Char('0')),
+            nr % 2 ? QStringLiteral("19,00") : QStringLiteral("7,00"),
+            QString(),
+            QString(),
+            QStringLiteral("EUR")};
+}
+
+/// Writes the documents the loaded cases open with `posten` positions: DIR/2026/1.rcn, the sample
+/// line repeated (only the number differs), and DIR/2026/2.rcn, lines that all differ. Also a child
+/// of its own (`--kind speicher_dokument DIR [POSTEN]`), to look at the loaded cases with heaptrack.
+QString dokumenteSchreiben(const QString& ordner, int posten) {
+    QDir(ordner).mkpath(QStringLiteral("2026"));
+    for (int datei = 1; datei <= 2; ++datei) {
+        ZellenListe z(posten + 1);
+        const auto& kopf = kopfzeile();
+        z.setZeile(0, QStringList(kopf.begin(), kopf.end()));
+        for (int r = 1; r <= posten; ++r)
+            z.setZeile(r, datei == 1 ? musterzeile(r) : verschiedeneZeile(r));
+        Dokumentkopf k;
+        k.nummer = QString::number(datei);
+        k.betrag = QStringLiteral("%1,00").arg(9 * posten);
+        if (dokument_speichern(ordner + QStringLiteral("/2026/%1.rcn").arg(datei), k, z).fehler != 0)
+            return QStringLiteral("FEHLER: Dokument nicht geschrieben");
+    }
+    return {};
+}
+
+// The largest document the open dialog takes: the info line and 99,999 positions.
+KindRegistrierung k3{QStringLiteral("speicher_dokument"), [](const QStringList& argumente) {
+                         return dokumenteSchreiben(
+                             argumente.value(0),
+                             argumente.value(1, QString::number(MaxDokumentzeilen - 1)).toInt());
+                     }};
+
 QString lauf() {
     QTemporaryDir dir;
-    // The largest document the open dialog takes: the info line and 99,999 positions.
     const int posten = probelauf() ? 1000 : MaxDokumentzeilen - 1;
-    ZellenListe z(posten + 1);
-    const auto& kopf = kopfzeile();
-    z.setZeile(0, QStringList(kopf.begin(), kopf.end()));
-    for (int r = 1; r <= posten; ++r)
-        z.setZeile(r, musterzeile(r));
-    Dokumentkopf k;
-    k.nummer = QStringLiteral("1");
-    k.betrag = QStringLiteral("%1,00").arg(9 * posten);
-    QDir(dir.path()).mkpath(QStringLiteral("2026"));
-    if (dokument_speichern(dir.filePath(QStringLiteral("2026/1.rcn")), k, z).fehler != 0)
-        return QStringLiteral("FEHLER: Dokument nicht geschrieben");
+    const QString fehler = dokumenteSchreiben(dir.path(), posten);
+    if (!fehler.isEmpty()) return fehler;
 
-    return QStringLiteral("leeres Qt-Fenster %1; leeres Hauptfenster %2; Hauptfenster mit %3 Positionen %4")
+    return QStringLiteral("leeres Qt-Fenster %1; leeres Hauptfenster %2; Hauptfenster mit %3 Positionen %4; "
+                          "mit %3 verschiedenen Positionen %5")
         .arg(kindMessen(QStringLiteral("speicher_qt"), {}),
              kindMessen(QStringLiteral("speicher_programm"), {dir.path()}), QString::number(posten),
-             kindMessen(QStringLiteral("speicher_programm"), {dir.path(), QStringLiteral("1.rcn")}, posten));
+             kindMessen(QStringLiteral("speicher_programm"), {dir.path(), QStringLiteral("1.rcn")}, posten),
+             kindMessen(QStringLiteral("speicher_programm"), {dir.path(), QStringLiteral("2.rcn")}, posten));
 }
 
 BenchmarkRegistrierung r{QStringLiteral("speicher"), lauf};
