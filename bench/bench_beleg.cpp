@@ -4,6 +4,7 @@
 #include "app/ui/steuerelemente.h"
 #include "bench/benchmarks.h"
 #include "documents/belegdatei.h"
+#include "documents/dokument.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "sheet/ui/flexgrid.h"
 #include "sheet/ui/flexzellen.h"
@@ -65,5 +66,8 @@ QString lauf(int posten) {
         .arg(zeilen.text(3), fenster.text(3), datei.text(3));
 }
 
-BenchmarkRegistrierung r{QStringLiteral("beleg"), [] { return jeGroesse({10, 1000, 10000, 100000}, lauf); }};
+// The largest size is the largest document a file holds: the info line and 99,999 positions.
+BenchmarkRegistrierung r{QStringLiteral("beleg"), [] {
+                             return jeGroesse({10, 1000, 10000, MaxDokumentzeilen - 1}, lauf);
+                         }};
 } // namespace
