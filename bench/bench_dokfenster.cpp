@@ -37,11 +37,7 @@ QString lauf(int positionen) {
     FlexGrid& g = *f.MSFlexGrid1;
     g.setRows(positionen + 1);
     for (int r = 1; r <= positionen; ++r) {
-        const QStringList zeile = {
-            QString::number(r),      QStringLiteral("Schrauben M4 Edelstahl, Päckchen zu 100"),
-            QStringLiteral("2,00"),  QStringLiteral("4,50"),
-            QStringLiteral("19,00"), QStringLiteral("1,437"),
-            QStringLiteral("9,00"),  QStringLiteral("EUR")};
+        const QStringList zeile = musterzeile(r);
         for (int c = 0; c < 8; ++c)
             g.setTextMatrix(r, c, zeile[c]);
     }
@@ -75,12 +71,7 @@ QString lauf(int positionen) {
         .arg(median(ladenCpu), 0, 'f', 1);
 }
 
-QString alle() {
-    QStringList teile;
-    for (int n : groessen({10, 1000, 10000, 100000}))
-        teile << lauf(n);
-    return teile.join(QStringLiteral("; "));
-}
-
-BenchmarkRegistrierung r{QStringLiteral("dokfenster"), alle};
+BenchmarkRegistrierung r{QStringLiteral("dokfenster"), [] {
+                             return jeGroesse({10, 1000, 10000, 100000}, lauf);
+                         }};
 } // namespace

@@ -20,10 +20,11 @@ QString lauf(int positionen) {
     const QString pfad = dir.filePath(QStringLiteral("1.rcn"));
     TestZellen z(positionen + 1);
     z.zeile(0, kopfzeile());
-    for (int r = 1; r <= positionen; ++r)
-        z.zeile(r, {QString::number(r), QStringLiteral("Schrauben M4 Edelstahl, Päckchen zu 100"),
-                    QStringLiteral("2,00"), QStringLiteral("4,50"), QStringLiteral("19,00"),
-                    QStringLiteral("1,437"), QStringLiteral("9,00"), QStringLiteral("EUR")});
+    for (int r = 1; r <= positionen; ++r) {
+        const QStringList zeile = musterzeile(r);
+        for (int c = 0; c < spalte::Anzahl_Spalten; ++c)
+            z.setText(r, c, zeile[c]);
+    }
     Dokumentkopf kopf;
     kopf.nummer = QStringLiteral("1");
     kopf.kunde = {QStringLiteral("Müller GmbH"),   QStringLiteral("Hans Müller"),
@@ -54,12 +55,7 @@ QString lauf(int positionen) {
         .arg(median(laden), 0, 'f', 2);
 }
 
-QString alle() {
-    QStringList teile;
-    for (int n : groessen({10, 1000, 10000, 100000}))
-        teile << lauf(n);
-    return teile.join(QStringLiteral("; "));
-}
-
-BenchmarkRegistrierung r{QStringLiteral("dokument"), alle};
+BenchmarkRegistrierung r{QStringLiteral("dokument"), [] {
+                             return jeGroesse({10, 1000, 10000, 100000}, lauf);
+                         }};
 } // namespace

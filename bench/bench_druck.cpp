@@ -3,6 +3,7 @@
 #include "app/ui/programm.h"
 #include "bench/benchmarks.h"
 #include "printing/druck.h"
+#include "printing/pdfausgabe.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
 #include "tests/printing/druckdaten.h"
@@ -75,6 +76,25 @@ QString drucken() {
     return ergebnis;
 }
 
+// The PDF/A file of "Als PDF speichern": drawn by Qt's PDF writer, then its metadata rewritten by qpdf.
+QString pdfDatei() {
+    QString ergebnis;
+    for (const auto& [posten, laeufe] :
+         groessen({std::pair{10, 9}, std::pair{1000, 7}, std::pair{10000, 3}})) {
+        const Druckbeleg b(posten);
+        qsizetype bytes = 0;
+        messen::Zeitreihe zeit;
+        for (int i = 0; i < runden(laeufe); ++i)
+            zeit.lauf([&] {
+                bytes = pdfErzeugen([&b](Seite& s) { rechnung_setzen(s, b.daten()); },
+                                    QStringLiteral("Rechnung 1001"), QStringLiteral("Muster GmbH"))
+                            .size();
+            });
+        ergebnis += QStringLiteral("%1 Zeilen (%2 kB) %3; ").arg(posten).arg(bytes / 1024).arg(zeit.text(1));
+    }
+    return ergebnis;
+}
+
 QString vorschau_zeichnen() {
     QTemporaryDir dir;
     Programm p(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
@@ -90,5 +110,6 @@ QString vorschau_zeichnen() {
 }
 
 BenchmarkRegistrierung r1{QStringLiteral("druck_pdf"), drucken};
+BenchmarkRegistrierung r3{QStringLiteral("pdfdatei"), pdfDatei};
 BenchmarkRegistrierung r2{QStringLiteral("druck_vorschau"), vorschau_zeichnen};
 } // namespace

@@ -12,6 +12,12 @@ int main(int argc, char** argv) {
     // "--probe" runs everything once at the smallest size; an argument picks the benchmarks whose
     // name contains it.
     QStringList argumente = app.arguments().mid(1);
+    if (argumente.value(0) == QStringLiteral("--kind")) {
+        const auto kind = alleKindlaeufe().find(argumente.value(1));
+        if (kind == alleKindlaeufe().end()) return 2;
+        aus << kind->second(argumente.mid(2)) << "\n";
+        return 0;
+    }
     probelauf() = argumente.removeAll(QStringLiteral("--probe")) > 0;
     const QString auswahl = argumente.value(0);
     for (const Benchmark& b : alleBenchmarks()) {

@@ -4,11 +4,6 @@
 #include "sheet/rechnen.h"
 #include "sheet/zellenliste.h"
 
-#include <QElapsedTimer>
-#include <algorithm>
-#include <ctime>
-#include <vector>
-
 namespace {
 
 ZellenListe rechnungMit(int zeilen, const Gebietsschema& g) {
@@ -23,34 +18,6 @@ ZellenListe rechnungMit(int zeilen, const Gebietsschema& g) {
     return z;
 }
 
-// The machine is shared, so the processor time of this thread is reported beside the wall time.
-double prozessorMs() {
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
-}
-
-struct Messung {
-    std::vector<double> wand, prozessor;
-    template <class F> void lauf(F&& f) {
-        QElapsedTimer t;
-        const double p0 = prozessorMs();
-        t.start();
-        f();
-        wand.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-        prozessor.push_back(prozessorMs() - p0);
-    }
-    static double median(std::vector<double> w) {
-        std::sort(w.begin(), w.end());
-        return w[w.size() / 2];
-    }
-    QString text() const {
-        return QStringLiteral("%1 ms (Prozessor %2 ms)")
-            .arg(median(wand), 0, 'f', 3)
-            .arg(median(prozessor), 0, 'f', 3);
-    }
-};
-
 QString laufen() {
     QStringList teile;
     // Switzerland reads plain decimals (points), the other countries hundredths.
@@ -64,7 +31,7 @@ QString laufen() {
         for (const int n : groessen({10, 1000, 10000, 100000})) {
             const int wiederholungen = runden(n >= 100000 ? 11 : n >= 10000 ? 31 : 101);
             // First calculation of a sheet, as after loading: nothing remembered yet.
-            Messung erste;
+            messen::Zeitreihe erste;
             for (int k = 0; k < std::min(wiederholungen, 11); ++k) {
                 ZellenListe z = rechnungMit(n, g);
                 Summen s;
@@ -76,7 +43,7 @@ QString laufen() {
             v.speicher = &speicher;
             Summen s;
             blatt_berechnen(z, v, s);
-            Messung wieder;
+            messen::Zeitreihe wieder;
             for (int k = 0; k < wiederholungen; ++k) {
                 v.zeile = 1 + k % n;
                 v.editorText = zweiStellen(Geld::ausGanz(1 + k % 5), g);
@@ -87,7 +54,7 @@ QString laufen() {
             teile << QStringLiteral("\n  %1, %2 Zeilen: erste Berechnung %3, Neuberechnung %4")
                          .arg(g.land)
                          .arg(n)
-                         .arg(erste.text(), wieder.text());
+                         .arg(erste.text(3), wieder.text(3));
         }
     }
     return teile.join(QString());

@@ -149,6 +149,9 @@ Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
 
     ZeilenLeser leser(bytes);
     QByteArrayView roh;
+    // A text equal to the one above shares its copy: rates, quantities and the currency repeat down
+    // a long document, and each copy of its own would cost a heap block per cell.
+    std::array<QString, spalte::Anzahl_Spalten> oben;
     for (int c = 0; c <= zaehler && leser.naechste(roh); ++c) {
         const QString zeile = ausAnsi(QByteArray::fromRawData(roh.data(), roh.size()));
         const Felder f(zeile);
@@ -167,8 +170,12 @@ Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
                           ? spalte::Anzahl_Spalten
                           : static_cast<int>(std::min<qsizetype>(f.trenner(), spalte::Anzahl_Spalten));
         if (c < vorhanden)
-            for (int k = 1; k <= n; ++k)
-                z.setText(c, k - 1, f.feld(k));
+            for (int k = 1; k <= n; ++k) {
+                QString& text = oben[static_cast<std::size_t>(k - 1)];
+                const QStringView feld = f.ansicht(k);
+                if (feld != text) text = feld.toString();
+                z.setText(c, k - 1, text);
+            }
         if (c == 1 && n == spalte::Anzahl_Spalten) {
             const QString w = f.feld(spalte::Anzahl_Spalten);
             e.waehrung = w.isEmpty() ? QStringLiteral("EUR") : w;

@@ -25,11 +25,13 @@ public:
     /// True when field `nr` (0..MaxFeld-1) exists, i.e. `trennen` would not fail.
     bool hat(int nr) const { return nr >= 0 && nr < MaxFeld && (m_zeile.isEmpty() || nr <= m_trenner); }
     /// Field `nr`; "" when it does not exist (callers check `hat` first).
-    QString feld(int nr) const {
+    QString feld(int nr) const { return ansicht(nr).toString(); }
+    /// Field `nr` without a copy; valid as long as the line.
+    QStringView ansicht(int nr) const {
         if (!hat(nr) || m_zeile.isEmpty()) return {};
         const qsizetype anfang = nr == 0 ? 0 : m_pos[static_cast<std::size_t>(nr - 1)] + 1;
         const qsizetype ende = nr < m_trenner ? m_pos[static_cast<std::size_t>(nr)] : m_zeile.size();
-        return m_zeile.mid(anfang, ende - anfang).toString();
+        return m_zeile.mid(anfang, ende - anfang);
     }
 
 private:

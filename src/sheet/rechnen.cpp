@@ -112,9 +112,9 @@ std::optional<Geld> zeilensteuer(Geld satz, Geld summe, bool netto) {
 struct Rechenspeicher::Daten {
     /// A cell text and its locale reading (empty reads as 0).
     struct Lesung {
-        bool da = false;
         QString text;
         std::optional<Geld> wert;
+        bool da = false;
 
         std::optional<Geld> von(const QString& t, const Gebietsschema& g) {
             if (!da || text != t) {
@@ -130,24 +130,25 @@ struct Rechenspeicher::Daten {
             wert = w;
         }
     };
+    // One per grid row, kept between runs: the flags sit together so that a row costs no padding.
     struct Zeile {
-        bool da = false;
         QString preisZelle; // keys of bepreist and produkt
         QString anzahl;
-        bool bepreist = false;
         Geld produkt;
-        bool gesamtDa = false; // line total of produkt
         Geld gesamt;
         QString gesamtText;
-        bool steuerDa = false; // tax of produkt at the rate mwst
         QString mwst;
         std::optional<Geld> satz;
         std::optional<Geld> steuer;
         QString steuerText;
-        int position = 0;
         QString positionText;
         Lesung st;
         Lesung summe;
+        int position = 0;
+        bool da = false;
+        bool bepreist = false;
+        bool gesamtDa = false; // line total of produkt
+        bool steuerDa = false; // tax of produkt at the rate mwst
     };
 
     bool da = false; // the conditions the entries were worked out under

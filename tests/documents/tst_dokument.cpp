@@ -271,6 +271,9 @@ private slots:
                                             << QStringList{"A", "B"} << 3 << true << "CHF";
         QTest::newRow("leere Zeile") << info + ";1;A;;;;;;\r\n\r\n;3;C;;;;;;\r\n"
                                      << QStringList{"A", "", "C"} << 4 << true << "EUR";
+        QTest::newRow("gleiche und wechselnde Texte")
+            << info + ";1;A;;;;;;\r\n;2;A;;;;;;\r\n;3;B;;;;;;\r\n\r\n;5;A;;;;;;\r\n"
+            << QStringList{"A", "A", "B", "", "A"} << 6 << true << "EUR";
         // The third position holds five separators: five cells of row 3, nothing after it.
         QTest::newRow("dritte Zeile kurz") << info + ";1;A;;;;;;\r\n;2;B;;;;;;\r\n;3;C;1;2\r\n;4;D;;;;;;\r\n"
                                            << QStringList{"A", "B", "C"} << 3 << false << "EUR";

@@ -96,6 +96,7 @@ private slots:
     void init();
     void drucker_waehlen_data();
     void drucker_waehlen();
+    void druckerobjekt_gehalten();
     void kein_drucker_data();
     void kein_drucker();
     void fehler_bricht_ab_und_stellt_zurueck();
@@ -138,6 +139,27 @@ void TstDrucker::drucker_waehlen() {
     Drucker keiner(QStringList{}, QString());
     QVERIFY(!keiner.drucker_waehlen(name));
     QCOMPARE(keiner.aktueller(), QString());
+}
+
+void TstDrucker::druckerobjekt_gehalten() {
+    // The printer object is kept for the next job, and never serves a printer it was not built for.
+    Drucker d({QStringLiteral("Laser"), QStringLiteral("Buero")}, QStringLiteral("Laser"));
+    d.printer().setDocName(QStringLiteral("erster Auftrag"));
+    QCOMPARE(d.printer().docName(), QStringLiteral("erster Auftrag"));
+    QVERIFY(d.drucker_waehlen(QStringLiteral("Buero")));
+    QCOMPARE(d.printer().docName(), QStringLiteral("Kontorix"));
+    d.printer().setDocName(QStringLiteral("zweiter Auftrag"));
+    d.printerVerwerfen();
+    QCOMPARE(d.printer().docName(), QStringLiteral("Kontorix"));
+
+    // The system's queue: the list is kept, and the object is that printer's.
+    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF"))) return;
+    Drucker system;
+    QVERIFY(system.drucker_waehlen(QStringLiteral("PDF")));
+    QCOMPARE(system.printer().printerName(), QStringLiteral("PDF"));
+    QCOMPARE(system.printer().outputFormat(), QPrinter::NativeFormat);
+    system.auffrischen();
+    QCOMPARE(system.installierte(), QPrinterInfo::availablePrinterNames());
 }
 
 void TstDrucker::kein_drucker_data() {

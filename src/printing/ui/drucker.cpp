@@ -3,6 +3,7 @@
 #include "app/ui/programm.h"
 #include "documents/dateihilfen.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -18,25 +19,55 @@ Drucker::Drucker() {
 Drucker::Drucker(QStringList installiert, QString standard)
     : m_fest(std::move(installiert)), m_aktuell(std::move(standard)) {}
 
+Drucker::~Drucker() = default;
+
 Drucker& Drucker::programmweit() {
     static Drucker d;
+    // The kept printer object goes while the application still stands: its print engine and fonts
+    // belong to the print support and font system that the application takes down.
+    static const bool abbau = [] {
+        qAddPostRoutine([] { programmweit().printerVerwerfen(); });
+        return true;
+    }();
+    (void)abbau;
     return d;
 }
 
 QStringList Drucker::installierte() const {
     if (m_fest) return *m_fest;
-    return QPrinterInfo::availablePrinterNames();
+    if (!m_liste) m_liste = QPrinterInfo::availablePrinterNames();
+    return *m_liste;
+}
+
+void Drucker::auffrischen() {
+    m_liste.reset();
+}
+
+bool Drucker::bekannt(const QString& name) const {
+    return installierte().contains(name, Qt::CaseSensitive);
 }
 
 bool Drucker::drucker_waehlen(const QString& name) {
-    const QStringList alle = installierte();
-    for (const QString& n : alle) {
-        if (n == name) {
-            m_aktuell = n;
-            return true;
-        }
+    if (name.isEmpty()) return false;
+    // Perhaps installed since the list was read.
+    if (!bekannt(name) && !m_fest) auffrischen();
+    if (!bekannt(name)) return false;
+    m_aktuell = name;
+    return true;
+}
+
+QPrinter& Drucker::printer() {
+    if (!m_printer || m_printerName != m_aktuell || !bekannt(m_aktuell)) {
+        m_printer.reset();
+        m_printer = drucker_fuer(m_aktuell);
+        m_printerName = m_aktuell;
     }
-    return false;
+    return *m_printer;
+}
+
+void Drucker::printerVerwerfen() {
+    m_printer.reset();
+    m_printerName.clear();
 }
 
 std::unique_ptr<QPrinter> drucker_fuer(const QString& geraetename) {
@@ -72,20 +103,22 @@ int auf_drucker_ausgeben(QPrinter& printer, const std::function<void(Seite&)>& l
 
 bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d) {
     const QString vorher = drucker.aktueller();
-    if (d.einstellungen.drucker.isEmpty() || drucker.installierte().isEmpty()) {
+    // A configured printer that is no longer installed leaves the job on the current one.
+    const bool gewaehlt = drucker.drucker_waehlen(d.einstellungen.drucker);
+    if (d.einstellungen.drucker.isEmpty() || (!gewaehlt && drucker.installierte().isEmpty())) {
         p.meldung(QStringLiteral("Kein Drucker verfügbar - Druckfehler"));
         return false;
     }
-    // A configured printer that is no longer installed leaves the job on the current one.
-    drucker.drucker_waehlen(d.einstellungen.drucker);
     bool gedruckt = false;
     try {
-        std::unique_ptr<QPrinter> printer = drucker_fuer(drucker.aktueller());
-        if (!d.beleg.nummer.isEmpty())
-            printer->setDocName(belegtitel(d.beleg.art) + QLatin1Char(' ') + d.beleg.nummer);
-        auf_drucker_ausgeben(*printer, [&d](Seite& s) { rechnung_setzen(s, d); });
+        QPrinter& printer = drucker.printer();
+        printer.setDocName(d.beleg.nummer.isEmpty()
+                               ? QStringLiteral("Kontorix")
+                               : belegtitel(d.beleg.art) + QLatin1Char(' ') + d.beleg.nummer);
+        auf_drucker_ausgeben(printer, [&d](Seite& s) { rechnung_setzen(s, d); });
         gedruckt = true;
     } catch (const Druckfehler& f) {
+        drucker.printerVerwerfen();
         p.meldung(QStringLiteral("Druckfehler ") + fehler_code(f.nummer), QStringLiteral("Druckfehler"),
                   Programm::Knoepfe::OK, Programm::Symbol::Fehler);
     }

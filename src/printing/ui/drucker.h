@@ -13,6 +13,11 @@ class Programm;
 /// The installed printers by device name (CUPS queues through QPrinterInfo) and the program's own
 /// current printer, which starts as the system default and which print jobs switch and restore.
 ///
+/// Every question to the print system is a round trip to CUPS, and building a printer object fetches
+/// and parses the printer's details twice; so the list of printers is asked once and kept until
+/// `auffrischen`, and the printer object of the current printer is built once and kept for the jobs
+/// and previews that follow.
+///
 /// One instance lives as long as the program (`Drucker::programmweit()`, or a member of the program
 /// object). Tests construct one over a fixed list of names.
 class Drucker {
@@ -21,21 +26,40 @@ public:
     Drucker();
     /// A fixed list (tests): `standard` is the starting current printer.
     Drucker(QStringList installiert, QString standard);
+    ~Drucker();
+    Drucker(const Drucker&) = delete;
+    Drucker& operator=(const Drucker&) = delete;
 
     static Drucker& programmweit();
 
-    /// Device names in the system's order (read afresh each time unless the list is fixed).
+    /// Device names in the system's order, as the system gave them at the first use after
+    /// construction or `auffrischen` (a fixed list never changes).
     QStringList installierte() const;
+    /// Lets the next use ask the system for its printers again: one installed or removed meanwhile
+    /// is then known (the settings load does this).
+    void auffrischen();
     /// Device name of the current printer; empty when the system has none.
     QString aktueller() const { return m_aktuell; }
 
     /// Makes the first installed printer whose device name equals `name` exactly (letter case
     /// counts) the current one and answers true; otherwise leaves the current one and answers false.
+    /// A name the kept list does not hold makes the system be asked once more first.
     bool drucker_waehlen(const QString& name);
 
+    /// The printer object of the current printer (as `drucker_fuer` builds it), kept for later jobs
+    /// while the current printer stays the same and installed. Its document name is the caller's.
+    QPrinter& printer();
+    /// Drops the kept printer object, so the next use builds it afresh (after a failed job).
+    void printerVerwerfen();
+
 private:
+    bool bekannt(const QString& name) const;
+
     std::optional<QStringList> m_fest;
+    mutable std::optional<QStringList> m_liste;
     QString m_aktuell;
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_printerName;
 };
 
 /// Lays the document out in the metrics of `printer` and, only when that ran through, draws it on the

@@ -62,8 +62,8 @@ vorschau::vorschau(Programm& programm) : QWidget(nullptr), p(programm), m_drucke
     Command1->setGeometry(px(12285), px(90), px(1470), px(1680));
     Command1->setStyleSheet(QStringLiteral("background-color: #FFC0C0;"));
     connect(Command1, &QPushButton::clicked, this, &QWidget::hide);
-
-    seite_leeren();
+    // The page picture (about 6 MB with its copy on the label) is made when first drawn or shown:
+    // the window exists from the start, and most sessions never preview.
 }
 
 Briefkopftexte vorschau::briefkopftexte() const {
@@ -130,9 +130,9 @@ void vorschau::Druckvorschau(Druckdaten d) {
     drucker.drucker_waehlen(d.einstellungen.drucker);
     try {
         // The letterhead is centred with the printer's widths; without a printer a PDF writer measures.
-        const std::unique_ptr<QPrinter> printer = drucker_fuer(drucker.aktueller());
-        Aufzeichnung aufnahme(std::make_shared<GeraeteMetrik>(*printer));
+        Aufzeichnung aufnahme(std::make_shared<GeraeteMetrik>(drucker.printer()));
         vorschau_setzen(aufnahme, d);
+        if (m_seite.isNull()) seite_leeren();
         QPainter maler(&m_seite);
         maler.setRenderHint(QPainter::TextAntialiasing);
         MalSeite flaeche(maler, m_seite);
@@ -152,6 +152,7 @@ void vorschau::showEvent(QShowEvent* e) {
             move(bildschirm->availableGeometry().center() - rect().center());
         m_platziert = true;
     }
+    if (m_seite.isNull()) seite_leeren();
     QWidget::showEvent(e);
 }
 

@@ -57,8 +57,11 @@ public:
     /// Draws the page for `d` (letterhead parts are taken from this window's holders). Shows
     /// "Kein Drucker verfügbar - Druckfehler" when "Drucker" is empty, "Druckfehler …" on a failure.
     void Druckvorschau(Druckdaten d);
-    /// The page picture as drawn (tests).
-    const QImage& seitenbild() const { return m_seite; }
+    /// The page picture as drawn (tests); an empty page before the first.
+    const QImage& seitenbild() {
+        if (m_seite.isNull()) seite_leeren();
+        return m_seite;
+    }
 
     /// The printer list the preview selects and measures with (the program-wide one by default).
     void setDrucker(Drucker& d) { m_drucker = &d; }

@@ -151,7 +151,11 @@ Einstellungen::Einstellungen(Programm& programm) : QWidget(nullptr), p(programm)
 
 void Einstellungen::setDrucker(Drucker& d) {
     m_drucker = &d;
-    druckerNamen = [this] { return m_drucker->installierte(); };
+    // The settings load shows what is installed now; printing then uses the list it read.
+    druckerNamen = [this] {
+        m_drucker->auffrischen();
+        return m_drucker->installierte();
+    };
     aktuellerDrucker = [this] { return m_drucker->aktueller(); };
 }
 
