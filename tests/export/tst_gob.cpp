@@ -3,6 +3,7 @@
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
+#include "export/mdbexport.h"
 #include "export/mdbwerkzeug.h"
 #include "export/ui/gob.h"
 #include "settings/ui/einstellungen.h"
@@ -440,19 +441,34 @@ private slots:
         QVERIFY(g->Frame12->isVisible());
     }
 
-    void mdbSchreiberGetrennt() {
-        // The window hands the invoice, the target and the locale to the writer, and shows its report.
-        QString quelle, zielDatei;
-        g->mdbSchreiber = [&](const QString& dokument, const QString& z, const Gebietsschema& gebiet) {
-            quelle = dokument;
-            zielDatei = z;
-            [&] { QCOMPARE(gebiet, Gebietsschema::deutschland()); }();
-            return Exportergebnis{true, 0, QStringLiteral("Gespeichert, aber 1 Position fehlt"), true};
+    void formatGetrennt() {
+        // The window hands the chosen format the invoice read as the file stands (in the program's
+        // locale) and the target, and shows the format's report.
+        struct Gesehen {
+            std::optional<Beleg> beleg;
+            QString ziel;
+        } gesehen;
+        struct Probe : MdbExport {
+            Gesehen& g;
+            explicit Probe(Gesehen& gesehen) : g(gesehen) {}
+            Exportergebnis ausgeben(const Beleg& b, const QString& pfad) override {
+                g.beleg = b;
+                g.ziel = pfad;
+                return Exportergebnis::hinweis(QStringLiteral("Gespeichert, aber 1 Position fehlt"));
+            }
+        };
+        g->formatliste = [&gesehen](const Exportumgebung&) {
+            Exportformate f;
+            f.push_back(std::make_unique<Probe>(gesehen));
+            return f;
         };
         bisZumOrdner(QStringLiteral("R100.rcn"), g->Command3);
         klicken(g->Command1[0]);
-        QCOMPARE(quelle, prog->path() + QStringLiteral("/2020/R100.rcn"));
-        QCOMPARE(zielDatei, export_(QStringLiteral("R100.mdb")));
+        QVERIFY(gesehen.beleg);
+        QCOMPARE(gesehen.beleg->nummer, QStringLiteral("100"));
+        QVERIFY(gesehen.beleg->ablage);
+        QCOMPARE(gesehen.beleg->gebiet, Gebietsschema::deutschland());
+        QCOMPARE(gesehen.ziel, export_(QStringLiteral("R100.mdb")));
         QCOMPARE(p->meldungen().size(), 1);
         QCOMPARE(p->meldungen().first().text, QStringLiteral("Gespeichert, aber 1 Position fehlt"));
         QCOMPARE(p->meldungen().first().titel, QStringLiteral("Speichern"));
