@@ -10,14 +10,6 @@
 #include <algorithm>
 
 namespace {
-QString ohneBlanks(const QString& s) {
-    qsizetype a = 0, e = s.size();
-    while (a < e && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (e > a && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(a, e - a);
-}
 
 QString ohneEndblanks(const QString& s) {
     qsizetype e = s.size();
@@ -42,6 +34,15 @@ bool vor(const QCollator& c, const QString& a, const QString& b) {
     return r != 0 ? r < 0 : a < b;
 }
 } // namespace
+
+QString ohneBlanks(const QString& s) {
+    qsizetype a = 0, e = s.size();
+    while (a < e && s.at(a) == QLatin1Char(' '))
+        ++a;
+    while (e > a && s.at(e - 1) == QLatin1Char(' '))
+        --e;
+    return s.mid(a, e - a);
+}
 
 QString artikel_pfad(const QString& aktuellesVerzeichnis) {
     return aktuellesVerzeichnis + QStringLiteral("/artikel.dat");

@@ -13,6 +13,9 @@
 constexpr int ArtikelLaenge = 58;
 constexpr int ArtikelLaengeAlt = 48;
 
+/// The text without blanks at either end (tabs and other spaces stay, as the entries keep them).
+QString ohneBlanks(const QString& s);
+
 /// Current directory + "/artikel.dat".
 QString artikel_pfad(const QString& aktuellesVerzeichnis);
 

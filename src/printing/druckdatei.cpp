@@ -1,6 +1,7 @@
 #include "printing/druckdatei.h"
 
 #include "documents/dateizugriff.h"
+#include "printing/pdfausgabe.h"
 
 Druckdaten druckdatenAusDateien(const QString& myinifile, const QString& programmverzeichnis, Beleg beleg) {
     Druckdaten d;
@@ -14,4 +15,14 @@ Druckdaten druckdatenAusDateien(const QString& myinifile, const QString& program
     d.absender = texte.absender;
     d.logo = bild_lesen(programmverzeichnis + QStringLiteral("/logo.gif"));
     return d;
+}
+
+QString pdfDateiname(const Beleg& beleg) {
+    return beleg.nummer + (beleg.istAngebot() ? QStringLiteral("-Angebot.pdf") : QStringLiteral(".pdf"));
+}
+
+int belegAlsPdf(const Druckdaten& d, const QString& pfad) {
+    const QString titel = belegtitel(d.beleg.art) + QLatin1Char(' ') + d.beleg.nummer;
+    return pdfSpeichern(
+        pfad, [&d](Seite& s) { rechnung_setzen(s, d); }, titel, d.einstellungen.firmenname);
 }

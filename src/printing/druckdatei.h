@@ -8,3 +8,9 @@
 /// The settings as loaded from `myinifile`, the letterhead composed from its stored texts and
 /// shifts, the logo "logo.gif" of `programmverzeichnis`, and the document.
 Druckdaten druckdatenAusDateien(const QString& myinifile, const QString& programmverzeichnis, Beleg beleg);
+
+/// File name of a document's PDF: "<Nummer>.pdf", for an offer "<Nummer>-Angebot.pdf".
+QString pdfDateiname(const Beleg& beleg);
+/// Writes the document exactly as printed to a PDF/A file (title "Rechnung <Nummer>", author the
+/// company), complete or not at all. Returns 0 or the classic error number.
+int belegAlsPdf(const Druckdaten& d, const QString& pfad);

@@ -170,6 +170,8 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     Command5 = knopf(13500, 6390, 1740, 330, QStringLiteral("Extras"), "#808000");
     Command7 = knopf(13500, 6795, 1740, 465, QStringLiteral("Hilfe/Anleitung"), "#FFFF80");
     schrift(Command7, QStringLiteral("Arial Narrow"), 12);
+    // Below the grid, next to the column of commands.
+    Command8 = knopf(9150, 10545, 2400, 420, QStringLiteral("Als PDF speichern"), "#C0C0FF");
 
     Check1[0] = anlegen<QCheckBox>(this, 11700, 7335, 3465, 420);
     Check1[0]->setText(QStringLiteral("Autoartikel"));
@@ -255,6 +257,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     connect(Command5, &QPushButton::clicked, this, &Form1::Command5_Click);
     connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
+    connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
     // The classic click event follows every change of the box's value, by the user or by code.
     for (int i = 0; i < 2; ++i)
         connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });

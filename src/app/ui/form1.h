@@ -12,6 +12,7 @@
 #include <vector>
 
 class FlexGrid;
+struct Druckdaten;
 class Programm;
 class QCheckBox;
 class QGroupBox;
@@ -69,6 +70,7 @@ public:
     QPushButton* Command5 = nullptr; ///< "Extras"
     QPushButton* Command6 = nullptr; ///< "Letzte Zeile entfernen"
     QPushButton* Command7 = nullptr; ///< "Hilfe/Anleitung"
+    QPushButton* Command8 = nullptr; ///< "Als PDF speichern"
     /// 0 "Autoartikel", 1 "Angebot / Rechnung" (ticked: the document is an offer).
     std::array<QCheckBox*, 2> Check1{};
 
@@ -91,6 +93,8 @@ public:
     std::optional<QSize> bildschirmVorgabe;
 
     // --- Procedures --------------------------------------------------------------------------
+    /// Composes the letterhead and gathers what printing reads (the editor's text committed first).
+    Druckdaten druckdaten_fuer_ausgabe();
     /// Start-up sequence; runs once, when the window is first shown.
     void Form_Load();
     /// Writes the header row and centres the header cells of columns 2, 1, 3, 4, 5 and 6.
@@ -126,6 +130,7 @@ public slots:
     void Command5_Click(); ///< show the export window
     void Command6_Click(); ///< remove the last row (never below 2 rows)
     void Command7_Click(); ///< show the help window
+    void Command8_Click(); ///< save the document as printed to a PDF file in the year folder
     /// Title switch: the offer box decides the title and the save button's caption.
     void Check1_Click(int index);
 

@@ -11,10 +11,6 @@
 #include <QPushButton>
 #include <QStandardPaths>
 
-namespace {
-Programm* g_instanz = nullptr;
-}
-
 // The resources live in a static library, which the linker does not register by itself.
 static void ressourcenLaden() {
     Q_INIT_RESOURCE(kontorix);
@@ -26,21 +22,18 @@ Programm::Programm()
       m_name(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
       m_gebiet(gebietAusSystem()) {
     ressourcenLaden();
-    g_instanz = this;
 }
 
 Programm::Programm(const QString& programmverzeichnis, const Gebietsschema& gebiet, const QDate& heute)
     : m_verzeichnis(programmverzeichnis), m_name(QStringLiteral("kontorix")), m_gebiet(gebiet),
       m_heute(heute), m_test(true) {
     ressourcenLaden();
-    g_instanz = this;
 }
 
 Programm::~Programm() {
     // Windows go in the reverse order of their creation, so later windows never outlive those they use.
     for (auto it = m_reihenfolge.rbegin(); it != m_reihenfolge.rend(); ++it)
         m_fenster.erase(*it);
-    if (g_instanz == this) g_instanz = nullptr;
 }
 
 QString Programm::benutzerDatenordner() {
@@ -58,11 +51,6 @@ QString Programm::arbeitsordnerWaehlen(const QString& programmordner, const QStr
                                  "Rechnungen und Einstellungen können nicht gespeichert werden.")
                       .arg(QDir::toNativeSeparators(datenordner));
     return programmordner;
-}
-
-Programm& Programm::instanz() {
-    Q_ASSERT(g_instanz);
-    return *g_instanz;
 }
 
 QIcon Programm::symbol() {

@@ -40,7 +40,7 @@ public:
     Programm(const QString& programmverzeichnis, const Gebietsschema& gebiet, const QDate& heute);
     ~Programm() override;
 
-    static Programm& instanz();
+
 
     /// The folder the program keeps its files in: the program folder when files can be created there,
     /// otherwise (an installed copy) `datenordner`, created when missing. `fehler` receives a German

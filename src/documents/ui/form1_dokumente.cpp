@@ -17,18 +17,6 @@
 namespace {
 const QString SpeichernTitel = QStringLiteral("Rechnung speichern");
 
-/// Read-only cell access for the writer.
-class LeseZellen : public Zellen {
-public:
-    explicit LeseZellen(const FlexGrid& g) : m_g(g) {}
-    int zeilen() const override { return m_g.Rows(); }
-    QString text(int zeile, int spalte) const override { return m_g.TextMatrix(zeile, spalte); }
-    void setText(int, int, const QString&) override {}
-
-private:
-    const FlexGrid& m_g;
-};
-
 /// Restores a value however the block is left.
 template <class T> class Zuruecksetzen {
 public:
@@ -54,9 +42,8 @@ void speicherMeldungZeigen(Programm& p, const Speicherergebnis& e, const QString
 }
 } // namespace
 
-Speicherergebnis flex_save(Programm& p, const FlexGrid& flex, const QString& dateiname,
-                           const QString& Infos) {
-    const Speicherergebnis e = dokument_speichern(dateiname, Infos, LeseZellen(flex));
+Speicherergebnis flex_save(Programm& p, FlexGrid& flex, const QString& dateiname, const QString& Infos) {
+    const Speicherergebnis e = dokument_speichern(dateiname, Infos, FlexZellen(flex));
     speicherMeldungZeigen(p, e, dateiname);
     return e;
 }
@@ -142,7 +129,7 @@ void Form1::Command1_Click() {
                 continue;
             }
         }
-        ergebnis = dokument_speichern(pfad, infozeile(kopf), LeseZellen(*MSFlexGrid1));
+        ergebnis = dokument_speichern(pfad, infozeile(kopf), FlexZellen(*MSFlexGrid1));
         // The counter advances after every invoice save that passed the question, whatever the
         // save reported; a counter that cannot be stored would offer the same number again.
         if (!angebot) zaehlerFehler = zaehler_weiterschalten(ini);

@@ -13,7 +13,7 @@ class Programm;
 
 /// `flex_save`: writes the grid and the ready-made info line to `dateiname` (atomically; a failure
 /// leaves a previous file as it was) and shows the success, refusal or failure message.
-Speicherergebnis flex_save(Programm& p, const FlexGrid& flex, const QString& dateiname, const QString& Infos);
+Speicherergebnis flex_save(Programm& p, FlexGrid& flex, const QString& dateiname, const QString& Infos);
 
 /// `flex_laden`: empties the customer block and the grid, fills them and the number, amount, date
 /// and currency from the file, and puts the cursor on column 1 of the first row after the last

@@ -27,14 +27,6 @@ QString ohneKuerzel(QString s) {
     return s.remove(QLatin1Char('&'));
 }
 
-QString ohneBlanks(const QString& s) {
-    qsizetype a = 0, e = s.size();
-    while (a < e && s.at(a) == QLatin1Char(' '))
-        ++a;
-    while (e > a && s.at(e - 1) == QLatin1Char(' '))
-        --e;
-    return s.mid(a, e - a);
-}
 
 /// The parts an entry inserts. Price and rate are read from their whole fixed columns (12 and 5
 /// characters after the tab): a price cut to 10 characters, with its last digit taken into the rate,

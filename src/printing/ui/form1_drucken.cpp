@@ -8,7 +8,7 @@
 
 #include <QComboBox>
 
-void Form1::alles_drucken() {
+Druckdaten Form1::druckdaten_fuer_ausgabe() {
     Einstellungen& e = p.fenster<Einstellungen>();
     vorschau& v = p.fenster<vorschau>();
     v.briefkopf_setzen({e.Combo4[0]->currentText(), e.Combo4[1]->currentText(), e.Combo4[2]->currentText(),
@@ -16,5 +16,9 @@ void Form1::alles_drucken() {
                        e.myinifile);
     Druckdaten d = druckdaten_sammeln(p);
     v.holder_einsetzen(d);
-    rechnung_drucken(p, Drucker::programmweit(), d);
+    return d;
+}
+
+void Form1::alles_drucken() {
+    rechnung_drucken(p, Drucker::programmweit(), druckdaten_fuer_ausgabe());
 }

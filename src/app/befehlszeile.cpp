@@ -1,0 +1,90 @@
+#include "app/befehlszeile.h"
+
+#include "amounts/gebiet.h"
+#include "documents/belegdatei.h"
+#include "documents/dateihilfen.h"
+#include "documents/nummern.h"
+#include "printing/druckdatei.h"
+#include "settings/ini.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+Befehl befehlLesen(const QStringList& argumente) {
+    Befehl b;
+    const auto fehlt = [&b](const QString& text) {
+        b.fehler = text + QLatin1Char('\n') + befehlHilfe();
+        return b;
+    };
+    for (qsizetype i = 0; i < argumente.size(); ++i) {
+        const QString& a = argumente[i];
+        if (a == QStringLiteral("--pdf")) {
+            if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
+            b.art = Befehl::Art::Pdf;
+            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --pdf fehlt die Datei."));
+            b.datei = argumente[++i];
+        } else if (a == QStringLiteral("-o")) {
+            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach -o fehlt die Zieldatei."));
+            b.ziel = argumente[++i];
+        } else if (b.art != Befehl::Art::Keiner) {
+            return fehlt(QStringLiteral("Unbekannte Angabe: ") + a);
+        }
+    }
+    if (b.art == Befehl::Art::Keiner && !b.ziel.isEmpty()) return fehlt(QStringLiteral("-o ohne Befehl."));
+    return b;
+}
+
+QString befehlHilfe() {
+    return QStringLiteral("Aufruf: kontorix --pdf <datei.rcn> [-o <ziel.pdf>]");
+}
+
+namespace {
+
+int pdfSchreiben(const Befehl& b, const QString& verzeichnis, const QString& name, QTextStream& aus,
+                 QTextStream& err) {
+    const QString ini = iniPfadFuer(verzeichnis, name);
+    const Gebietsschema g = gebietAusSystem();
+    const Druckeinstellungen einstellungen = druckeinstellungen_laden(ini, g);
+    const Dateibeleg gelesen = belegAusDatei(b.datei, {einstellungen.netto, g});
+    if (!gelesen.beleg) {
+        err << gelesen.text << Qt::endl;
+        return 1;
+    }
+    const Druckdaten d = druckdatenAusDateien(ini, verzeichnis, *gelesen.beleg);
+    QString ziel = b.ziel;
+    if (ziel.isEmpty()) {
+        if (const QString grund = nummer_pruefen(d.beleg.nummer);
+            !grund.isEmpty() || d.beleg.nummer.isEmpty()) {
+            err << (grund.isEmpty()
+                        ? QStringLiteral("Das Dokument hat keine Nummer; bitte ein Ziel mit -o angeben.")
+                        : grund)
+                << Qt::endl;
+            return 1;
+        }
+        ziel = QFileInfo(b.datei).absoluteDir().filePath(pdfDateiname(d.beleg));
+    }
+    if (const int n = belegAlsPdf(d, ziel); n != 0) {
+        err << QStringLiteral("PDF konnte nicht gespeichert werden ! ") + fehler_code(n) << Qt::endl;
+        return 1;
+    }
+    aus << QDir::toNativeSeparators(ziel) << Qt::endl;
+    return 0;
+}
+
+} // namespace
+
+int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, const QString& programmname,
+                     QTextStream& ausgabe, QTextStream& fehlerausgabe) {
+    if (!befehl.fehler.isEmpty()) {
+        fehlerausgabe << befehl.fehler << Qt::endl;
+        return 1;
+    }
+    switch (befehl.art) {
+    case Befehl::Art::Pdf:
+        return pdfSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
+    case Befehl::Art::Keiner:
+        break;
+    }
+    return 0;
+}

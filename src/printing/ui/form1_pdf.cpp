@@ -1,0 +1,45 @@
+// "Als PDF speichern" of the main window: the document exactly as printed, as a PDF file in the
+// year folder beside the saved documents.
+#include "app/ui/form1.h"
+#include "app/ui/programm.h"
+#include "documents/dateihilfen.h"
+#include "documents/nummern.h"
+#include "printing/druckdatei.h"
+
+#include <QDir>
+
+namespace {
+const QString Titel = QStringLiteral("Als PDF speichern");
+}
+
+void Form1::Command8_Click() {
+    Druckdaten d = druckdaten_fuer_ausgabe();
+    const QString& nummer = d.beleg.nummer;
+    if (nummer.isEmpty()) {
+        p.meldung(
+            QStringLiteral("Es wurde keine Rechnungsnummer vergeben. Ohne Rechnungsnummer kann ich nicht "
+                           "speichern"),
+            Titel);
+        return;
+    }
+    if (const QString grund = nummer_pruefen(nummer); !grund.isEmpty()) {
+        p.meldung(grund, Titel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+        return;
+    }
+    const QString pfad =
+        jahresordner_pfad(p.programmverzeichnis(), p.heute()) + QLatin1Char('/') + pdfDateiname(d.beleg);
+    if (FileExists(pfad) &&
+        p.meldung(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(pfad) +
+                      QStringLiteral(" existiert bereits. Möchten Sie sie ersetzen ?"),
+                  Titel, Programm::Knoepfe::JaNein, Programm::Symbol::Frage) != Programm::Antwort::Ja)
+        return;
+    const int fehler = belegAlsPdf(d, pfad);
+    if (fehler != 0) {
+        p.meldung(QStringLiteral("PDF konnte nicht gespeichert werden ! ") + fehler_code(fehler), Titel,
+                  Programm::Knoepfe::OK, Programm::Symbol::Fehler);
+        return;
+    }
+    p.meldung(QStringLiteral("Als PDF unter ") + QDir::toNativeSeparators(pfad) +
+                  QStringLiteral(" gespeichert."),
+              Titel);
+}

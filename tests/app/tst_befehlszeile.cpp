@@ -1,0 +1,208 @@
+// The program without windows: "kontorix --pdf", read back with poppler and zbar as a customer's
+// programs would.
+#include "app/befehlszeile.h"
+#include "pdfwerkzeuge.h"
+#include "settings/ini.h"
+#include "testdateien.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QtTest>
+
+namespace pw = pdfwerkzeuge;
+
+Q_DECLARE_METATYPE(Befehl::Art)
+
+namespace {
+
+// A settings file as the settings dialog writes it (Windows-1252), with the lawful-invoice
+// additions switched on.
+const QByteArray Einstellungen =
+    "[Einstellungen]\r\nIBAN=DE02120300000000202051\r\nBIC=BYLADEM1001\r\nINHABER=Malerei Muster\r\n"
+    "USTID=DE123456789\r\nUSTID_sichtbar=1\r\nZZanzeigen=1\r\n"
+    "Zahlungsziel=Zahlbar innerhalb von 14 Tagen ohne Abzug.\r\n"
+    "[Briefkopf]\r\nFirmenname=Malerei Muster\r\nZeile2=Meisterbetrieb\r\nAnschrift=Hauptstr. 5, 12345 "
+    "Musterstadt\r\n"
+    "[Zusatz]\r\nLeistungsdatumDrucken=1\r\n";
+
+// Two rates, gross; one text line. The St of 9,99 at 7 % was saved one thousandth off by an older
+// version: the PDF shows the figures the sheet works out now.
+const QByteArray Dokument = ";4711;29,99;B\xe4"
+                            "ckerei Korn;Frau Korn;Markt 1;12345 Musterstadt;K-1;16.12.2026;\r\n"
+                            ";1;Farbe;2,00;10,00;19,00;3,193;20,00;EUR\r\n"
+                            ";;Anfahrt am 15.12.;;;;;;\r\n"
+                            ";2;Kaffee;1,00;9,99;7,00;0,600;9,99;EUR\r\n";
+
+struct Lauf {
+    int code = 0;
+    QString aus, fehler;
+};
+
+Lauf ausfuehren(const QStringList& argumente, const QString& verzeichnis) {
+    Lauf l;
+    QTextStream aus(&l.aus), fehler(&l.fehler);
+    l.code = befehlAusfuehren(befehlLesen(argumente), verzeichnis, QStringLiteral("kontorix"), aus, fehler);
+    return l;
+}
+
+} // namespace
+
+class TstBefehlszeile : public QObject {
+    Q_OBJECT
+private slots:
+    void lesen_data();
+    void lesen();
+    void pdfEinerRechnung();
+    void pdfEinesAngebotsMitZiel();
+    void fehlerGehenNachStderr_data();
+    void fehlerGehenNachStderr();
+    void echtesProgramm();
+};
+
+void TstBefehlszeile::lesen_data() {
+    QTest::addColumn<QStringList>("argumente");
+    QTest::addColumn<Befehl::Art>("art");
+    QTest::addColumn<QString>("datei");
+    QTest::addColumn<QString>("ziel");
+    QTest::addColumn<bool>("fehler");
+    QTest::newRow("keine") << QStringList{} << Befehl::Art::Keiner << ""
+                           << "" << false;
+    QTest::newRow("fremde Angabe ohne Befehl") << QStringList{"-style", "fusion"} << Befehl::Art::Keiner << ""
+                                               << "" << false;
+    QTest::newRow("pdf") << QStringList{"--pdf", "a.rcn"} << Befehl::Art::Pdf << "a.rcn"
+                         << "" << false;
+    QTest::newRow("pdf mit Ziel") << QStringList{"--pdf", "a.rcn", "-o", "b.pdf"} << Befehl::Art::Pdf
+                                  << "a.rcn"
+                                  << "b.pdf" << false;
+    QTest::newRow("Ziel zuerst") << QStringList{"-o", "b.pdf", "--pdf", "a.rcn"} << Befehl::Art::Pdf
+                                 << "a.rcn"
+                                 << "b.pdf" << false;
+    QTest::newRow("Datei fehlt") << QStringList{"--pdf"} << Befehl::Art::Pdf << ""
+                                 << "" << true;
+    QTest::newRow("Ziel fehlt") << QStringList{"--pdf", "a.rcn", "-o"} << Befehl::Art::Pdf << "a.rcn"
+                                << "" << true;
+    QTest::newRow("unbekannt") << QStringList{"--pdf", "a.rcn", "--farbig"} << Befehl::Art::Pdf << "a.rcn"
+                               << "" << true;
+    QTest::newRow("zweimal") << QStringList{"--pdf", "a.rcn", "--pdf", "b.rcn"} << Befehl::Art::Pdf << "a.rcn"
+                             << "" << true;
+}
+
+void TstBefehlszeile::lesen() {
+    QFETCH(QStringList, argumente);
+    const Befehl b = befehlLesen(argumente);
+    QTEST(b.art, "art");
+    QTEST(b.datei, "datei");
+    QTEST(b.ziel, "ziel");
+    QTEST(!b.fehler.isEmpty(), "fehler");
+}
+
+void TstBefehlszeile::pdfEinerRechnung() {
+    if (!pw::da(QStringLiteral("pdftotext")) || !pw::da(QStringLiteral("zbarimg")))
+        QSKIP("poppler-utils oder zbar-tools fehlen");
+    QTemporaryDir programm, jahr;
+    QVERIFY(testdateien::schreiben(iniPfadFuer(programm.path(), QStringLiteral("kontorix")), Einstellungen));
+    const QString datei = jahr.filePath(QStringLiteral("4711.rcn"));
+    QVERIFY(testdateien::schreiben(datei, Dokument));
+
+    const Lauf l = ausfuehren({QStringLiteral("--pdf"), datei}, programm.path());
+    QCOMPARE(l.code, 0);
+    const QString pdf = jahr.filePath(QStringLiteral("4711.pdf"));
+    QCOMPARE(l.aus.trimmed(), pdf);
+
+    const QStringList seiten = pw::seitentexte(pdf);
+    QCOMPARE(seiten.size(), 1);
+    for (const QString& teil :
+         {QStringLiteral("Rechnung Nr. :4711"), QStringLiteral("Leistungsdatum entspricht Rechnungsdatum"),
+          QStringLiteral("NETTO = 26,15 EUR"), QStringLiteral("Netto 7,00 % 9,34 EUR"),
+          QStringLiteral("MWSt. 7,00 % 0,65 EUR"), QStringLiteral("Netto 19,00 % 16,81 EUR"),
+          QStringLiteral("MWSt. 19,00 % 3,19 EUR"), QStringLiteral("RECHNUNGSBETRAG = 29,99 EUR"),
+          QStringLiteral("Bezahlen per GiroCode"), QStringLiteral("Bäckerei Korn")})
+        QVERIFY2(seiten[0].contains(teil), qPrintable(teil));
+    QCOMPARE(pw::info(pdf, QStringLiteral("Title")), QStringLiteral("Rechnung 4711"));
+    QCOMPARE(pw::info(pdf, QStringLiteral("Author")), QStringLiteral("Malerei Muster"));
+    QVERIFY(pw::xmp(pdf).contains(QStringLiteral("<pdfaid:part>1</pdfaid:part>")));
+    const pw::Lauf fonts = pw::lauf(QStringLiteral("pdffonts"), {pdf});
+    const QStringList zeilen = fonts.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts).mid(2);
+    QVERIFY(!zeilen.isEmpty());
+    for (const QString& z : zeilen)
+        QVERIFY2(z.contains(QStringLiteral(" yes ")), qPrintable(z));
+
+    // The GiroCode on the page scans back to the exact payload.
+    const QString bild = jahr.filePath(QStringLiteral("seite"));
+    QVERIFY(pw::lauf(QStringLiteral("pdftoppm"),
+                     {QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-png"),
+                      QStringLiteral("-singlefile"), pdf, bild})
+                .ok());
+    const pw::Lauf code =
+        pw::lauf(QStringLiteral("zbarimg"), {QStringLiteral("--raw"), QStringLiteral("-q"),
+                                             QStringLiteral("-Sbinary"), bild + QStringLiteral(".png")});
+    QCOMPARE(code.aus, QByteArray("BCD\n002\n1\nSCT\nBYLADEM1001\nMalerei Muster\nDE02120300000000202051\n"
+                                  "EUR29.99\n\n\nRechnung 4711"));
+}
+
+void TstBefehlszeile::pdfEinesAngebotsMitZiel() {
+    if (!pw::da(QStringLiteral("pdftotext"))) QSKIP("poppler-utils fehlt");
+    QTemporaryDir programm, jahr;
+    QVERIFY(testdateien::schreiben(iniPfadFuer(programm.path(), QStringLiteral("kontorix")), Einstellungen));
+    const QString datei = jahr.filePath(QStringLiteral("4711.ang"));
+    QVERIFY(testdateien::schreiben(datei, Dokument));
+    const QString ziel = jahr.filePath(QStringLiteral("ablage/angebot.pdf"));
+    QVERIFY(QDir(jahr.path()).mkdir(QStringLiteral("ablage")));
+    const Lauf l = ausfuehren({QStringLiteral("--pdf"), datei, QStringLiteral("-o"), ziel}, programm.path());
+    QCOMPARE(l.code, 0);
+    const QString text = pw::seitentexte(ziel).join(QLatin1Char(' '));
+    // An offer: its heading and total, no payment code, no date of supply.
+    QVERIFY(text.contains(QStringLiteral("Angebot Nr. :4711")));
+    QVERIFY(text.contains(QStringLiteral("ANGEBOTSBETRAG = 29,99 EUR")));
+    QVERIFY(!text.contains(QStringLiteral("GiroCode")));
+    QVERIFY(!text.contains(QStringLiteral("Leistungsdatum")));
+    QVERIFY(!QFile::exists(jahr.filePath(QStringLiteral("4711-Angebot.pdf"))));
+}
+
+void TstBefehlszeile::fehlerGehenNachStderr_data() {
+    QTest::addColumn<QByteArray>("inhalt"); // empty: no file
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("keine Datei") << QByteArray() << "kann nicht gelesen werden";
+    QTest::newRow("fremde Datei") << QByteArray("\x89PNG\r\n\x1a\n\x00\x00", 10) << "";
+    QTest::newRow("Satz keine Zahl") << QByteArray(
+                                            ";5;1;a;b;c;d;e;16.12.2026;\r\n;1;X;1,00;2,00;neunzehn;;;\r\n")
+                                     << "Keine Zahl eingegeben";
+    QTest::newRow("ohne Nummer") << QByteArray(";;1;a;b;c;d;e;16.12.2026;\r\n;1;X;1,00;2,00;19,00;;;\r\n")
+                                 << "keine Nummer";
+}
+
+void TstBefehlszeile::fehlerGehenNachStderr() {
+    QFETCH(QByteArray, inhalt);
+    QFETCH(QString, meldung);
+    QTemporaryDir programm, jahr;
+    const QString datei = jahr.filePath(QStringLiteral("x.rcn"));
+    if (!inhalt.isEmpty()) QVERIFY(testdateien::schreiben(datei, inhalt));
+    const QStringList vorher = QDir(jahr.path()).entryList(QDir::Files);
+    const Lauf l = ausfuehren({QStringLiteral("--pdf"), datei}, programm.path());
+    QCOMPARE(l.code, 1);
+    QVERIFY(!l.fehler.isEmpty());
+    QVERIFY2(l.fehler.contains(meldung), qPrintable(l.fehler));
+    QVERIFY(l.aus.isEmpty());
+    QCOMPARE(QDir(jahr.path()).entryList(QDir::Files), vorher);
+}
+
+void TstBefehlszeile::echtesProgramm() {
+    // The real executable: no window, the German message on stderr, a non-zero exit code.
+    QTemporaryDir jahr;
+    QProcess p;
+    p.start(QStringLiteral(KONTORIX_PROGRAMM),
+            {QStringLiteral("--pdf"), jahr.filePath(QStringLiteral("fehlt.rcn"))});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(
+        QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("kann nicht gelesen werden")));
+    p.start(QStringLiteral(KONTORIX_PROGRAMM), {QStringLiteral("--pdf")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Aufruf: kontorix --pdf")));
+}
+
+QTEST_MAIN(TstBefehlszeile)
+#include "tst_befehlszeile.moc"
