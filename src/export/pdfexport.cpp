@@ -1,7 +1,5 @@
 #include "export/pdfexport.h"
 
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
 #include "export/csv.h"
 #include "printing/druckdatei.h"
 #include "printing/pdfausgabe.h"
@@ -9,8 +7,7 @@
 QByteArray druckPdf(const Beleg& beleg, const QString& myinifile, const QString& programmverzeichnis,
                     Exportergebnis& fehler) {
     const Druckdaten d = druckdatenAusDateien(myinifile, programmverzeichnis, beleg);
-    const QString titel =
-        (beleg.istAngebot() ? QStringLiteral("Angebot ") : QStringLiteral("Rechnung ")) + beleg.nummer;
+    const QString titel = belegtitel(beleg.art) + QLatin1Char(' ') + beleg.nummer;
     try {
         return pdfErzeugen([&d](Seite& s) { rechnung_setzen(s, d); }, titel,
                            d.einstellungen.firmenname.trimmed());
@@ -26,9 +23,6 @@ QString PdfExport::dateiname(const Beleg&, const QString& dokumentname) const {
 }
 
 Exportergebnis PdfExport::ausgeben(const Beleg& beleg, const QString& pfad) {
-    Exportergebnis fehler;
-    const QByteArray pdf = druckPdf(beleg, m_myinifile, m_programmverzeichnis, fehler);
-    if (!fehler.ok) return fehler;
-    const int n = datei_speichern(pfad, pdf);
+    const int n = belegAlsPdf(druckdatenAusDateien(m_myinifile, m_programmverzeichnis, beleg), pfad);
     return n == 0 ? Exportergebnis{} : Exportergebnis::fehlschlag(n);
 }

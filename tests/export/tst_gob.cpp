@@ -6,6 +6,7 @@
 #include "export/mdbexport.h"
 #include "export/mdbwerkzeug.h"
 #include "export/ui/gob.h"
+#include "pdfwerkzeuge.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"
 #include "testdateien.h"
@@ -255,6 +256,38 @@ private slots:
         QCOMPARE(g->Text3->text(), QStringLiteral("*.CSV"));
         QVERIFY(p->meldungen().isEmpty());
         QVERIFY(inhalt(ziel->path()).isEmpty());
+    }
+
+    void formateAusDerListe() {
+        // One button per format of the list, in its order, then the e-invoice.
+        QStringList namen;
+        for (const auto& f : exportformate(Exportumgebung{}))
+            namen << f->name();
+        QCOMPARE(namen,
+                 (QStringList{QStringLiteral("Export als Datenbank (MDB)"),
+                              QStringLiteral("Export als Text ( ; )"), QStringLiteral("Export als PDF")}));
+        QCOMPARE(g->formatknoepfe.size(), namen.size());
+        for (int i = 0; i < namen.size(); ++i) {
+            QCOMPARE(g->formatknoepfe[i]->text(), namen[i]);
+            QCOMPARE(g->formatknoepfe[i]->accessibleName(), namen[i]);
+        }
+        QCOMPARE(g->formatknoepfe[0], g->Command3);
+        QCOMPARE(g->formatknoepfe[1], g->Command4);
+        QCOMPARE(g->erechnungKnopf->accessibleName(), QStringLiteral("E-Rechnung erstellen"));
+    }
+
+    void pdfUeberDieListe() {
+        if (!pdfwerkzeuge::da(QStringLiteral("pdftotext"))) QSKIP("poppler-utils fehlt");
+        bisZumOrdner(QStringLiteral("R100.rcn"), g->formatknoepfe[2]);
+        QCOMPARE(g->Text3->text(), QStringLiteral("*.PDF"));
+        klicken(g->Command1[0]);
+        const QString pdf = export_(QStringLiteral("R100.pdf"));
+        QCOMPARE(p->meldungen().size(), 1);
+        QCOMPARE(p->meldungen().first().text,
+                 QStringLiteral("Erfolgreich als ") + pdf + QStringLiteral(" gespeichert."));
+        const QString text = pdfwerkzeuge::seitentexte(pdf).join(QLatin1Char(' '));
+        QVERIFY2(text.contains(QStringLiteral("Rechnung Nr. :100")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("RECHNUNGSBETRAG = 105,00 EUR")), qPrintable(text));
     }
 
     // --- folder view -------------------------------------------------------------------------

@@ -83,7 +83,7 @@ ERechnungsfenster::ERechnungsfenster(Programm& programm) : QWidget(nullptr), p(p
     aussen->addLayout(unten);
     aussen->addStretch(1);
     aussen->addLayout(knoepfe);
-    resize(560, 420);
+    resize(560, sizeHint().height());
 
     connect(formatWahl, &QComboBox::currentIndexChanged, this, [this] { zielZeigen(); });
     connect(erstellenKnopf, &QPushButton::clicked, this, [this] { erstellen(); });

@@ -294,8 +294,9 @@ void GOB::Command4_Click() {
 }
 
 void GOB::formatWaehlen(int index) {
-    if (rechnungGewaehlt() && index >= 0 && index < m_formatfilter.size())
-        ordneransicht(m_formatfilter[index]);
+    if (!rechnungGewaehlt() || index < 0 || index >= m_formatfilter.size()) return;
+    m_format = index;
+    ordneransicht(m_formatfilter[index]);
 }
 
 void GOB::erechnungKnopf_Click() {
@@ -412,10 +413,9 @@ void GOB::fehlschlag(const Exportergebnis& e) {
 bool GOB::exportieren(const QString& dokument) {
     const Exportumgebung u = exportumgebung();
     Exportformate formate = formatliste ? formatliste(u) : Exportformate{};
-    Exportformat* format = nullptr;
-    for (const auto& f : formate)
-        if (f->namensfilter() == Text3->text()) format = f.get();
-    if (!format) return false;
+    // The format of the button that opened the folder view (two formats may share a file type).
+    if (m_format < 0 || m_format >= static_cast<int>(formate.size())) return false;
+    Exportformat* format = formate[static_cast<std::size_t>(m_format)].get();
 
     QString ausgabe;
     Exportergebnis ergebnis;

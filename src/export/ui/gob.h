@@ -126,6 +126,7 @@ private:
 
     Programm& p;
     QStringList m_formatfilter; ///< name filter of the format of each button
+    int m_format = -1;          ///< the format chosen last (index in the list)
     QFileSystemModel* m_ordnermodell = nullptr;
     bool m_laufwerkeGefuellt = false;
 };
