@@ -44,9 +44,11 @@ QString lauf() {
         for (int r = 0; r < anzahl; ++r) {
             QElapsedTimer t;
             t.start();
-            const MdbErgebnis e = exportieren_mdb_datei(quelle, ziel, Gebietsschema::deutschland());
+            MdbExport mdb;
+            const Exportergebnis e =
+                dateiExportieren(mdb, quelle, ziel, {false, Gebietsschema::deutschland()});
             zeiten.push_back(t.nsecsElapsed() / 1e6);
-            if (!e.gespeichert || e.zeilen != n) return QStringLiteral("Export fehlgeschlagen: ") + e.text;
+            if (!e.ok || mdb.zeilen() != n) return QStringLiteral("Export fehlgeschlagen: ") + e.text;
         }
         teile.append(QStringLiteral("%1 Positionen %2 ms").arg(n).arg(medianMs(zeiten), 0, 'f', 2));
     }

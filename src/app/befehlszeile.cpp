@@ -4,6 +4,7 @@
 #include "documents/belegdatei.h"
 #include "documents/dateihilfen.h"
 #include "documents/nummern.h"
+#include "export/erechnung/erechnungsexport.h"
 #include "printing/druckdatei.h"
 #include "settings/ini.h"
 
@@ -19,11 +20,14 @@ Befehl befehlLesen(const QStringList& argumente) {
     };
     for (qsizetype i = 0; i < argumente.size(); ++i) {
         const QString& a = argumente[i];
-        if (a == QStringLiteral("--pdf")) {
+        if (a == QStringLiteral("--pdf") || a == QStringLiteral("--e-rechnung")) {
             if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
-            b.art = Befehl::Art::Pdf;
-            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --pdf fehlt die Datei."));
+            b.art = a == QStringLiteral("--pdf") ? Befehl::Art::Pdf : Befehl::Art::ERechnung;
+            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt die Datei.").arg(a));
             b.datei = argumente[++i];
+        } else if (a == QStringLiteral("--format")) {
+            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --format fehlt das Format."));
+            b.format = argumente[++i];
         } else if (a == QStringLiteral("-o")) {
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach -o fehlt die Zieldatei."));
             b.ziel = argumente[++i];
@@ -32,11 +36,16 @@ Befehl befehlLesen(const QStringList& argumente) {
         }
     }
     if (b.art == Befehl::Art::Keiner && !b.ziel.isEmpty()) return fehlt(QStringLiteral("-o ohne Befehl."));
+    if (b.art != Befehl::Art::ERechnung && !b.format.isEmpty())
+        return fehlt(QStringLiteral("--format gilt nur für --e-rechnung."));
+    if (b.art == Befehl::Art::ERechnung && b.format.isEmpty()) b.format = QStringLiteral("xrechnung-cii");
     return b;
 }
 
 QString befehlHilfe() {
-    return QStringLiteral("Aufruf: kontorix --pdf <datei.rcn> [-o <ziel.pdf>]");
+    return QStringLiteral("Aufruf: kontorix --pdf <datei.rcn> [-o <ziel.pdf>]\n"
+                          "       kontorix --e-rechnung <datei.rcn> [--format "
+                          "xrechnung-cii|xrechnung-ubl|zugferd] [-o <ziel>]");
 }
 
 namespace {
@@ -72,6 +81,24 @@ int pdfSchreiben(const Befehl& b, const QString& verzeichnis, const QString& nam
     return 0;
 }
 
+int erechnungSchreiben(const Befehl& b, const QString& verzeichnis, const QString& name, QTextStream& aus,
+                       QTextStream& err) {
+    Exportumgebung u;
+    u.myinifile = iniPfadFuer(verzeichnis, name);
+    u.programmverzeichnis = verzeichnis;
+    u.gebiet = gebietAusSystem();
+    QString ziel;
+    const Exportergebnis e = erechnungAusDatei(b.datei, b.format, b.ziel, u, std::nullopt, {}, &ziel);
+    if (!e.ok) {
+        err << (e.fehler != 0 ? e.meldung(QStringLiteral("Die E-Rechnung konnte nicht erstellt werden"))
+                              : e.text)
+            << Qt::endl;
+        return 1;
+    }
+    aus << QDir::toNativeSeparators(ziel) << Qt::endl;
+    return 0;
+}
+
 } // namespace
 
 int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, const QString& programmname,
@@ -83,6 +110,8 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
     switch (befehl.art) {
     case Befehl::Art::Pdf:
         return pdfSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
+    case Befehl::Art::ERechnung:
+        return erechnungSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::Keiner:
         break;
     }

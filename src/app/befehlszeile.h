@@ -6,14 +6,16 @@
 class QTextStream;
 
 // The program without windows, for batch use: "kontorix --pdf <datei.rcn> [-o <ziel.pdf>]" writes a
-// saved document as printed to a PDF file. Settings, letterhead and logo come from the program's
-// folder as always.
+// saved document as printed to a PDF file, "kontorix --e-rechnung <datei.rcn> [--format …] [-o
+// <ziel>]" a saved invoice as e-invoice. Settings, letterhead, logo and Kunden.ini come from the
+// program's folder as always.
 
 struct Befehl {
-    enum class Art { Keiner, Pdf };
+    enum class Art { Keiner, Pdf, ERechnung };
     Art art = Art::Keiner;
     QString datei;  ///< the document file
     QString ziel;   ///< "-o": the file to write; empty: the default beside the document
+    QString format; ///< "--format" of "--e-rechnung": "xrechnung-cii" (default), "xrechnung-ubl", "zugferd"
     QString fehler; ///< German message when the arguments cannot be used
 };
 

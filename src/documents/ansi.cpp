@@ -58,15 +58,9 @@ QByteArray zeilenNachAnsi(const QStringList& zeilen) {
 
 QStringList zeilenAusAnsi(const QByteArray& bytes) {
     QStringList zeilen;
-    qsizetype anfang = 0;
-    while (anfang < bytes.size()) {
-        qsizetype lf = bytes.indexOf('\n', anfang);
-        const qsizetype ende = lf < 0 ? bytes.size() : lf;
-        qsizetype laenge = ende - anfang;
-        if (lf >= 0 && laenge > 0 && bytes.at(ende - 1) == '\r') --laenge;
-        zeilen.append(ausAnsi(bytes.mid(anfang, laenge)));
-        if (lf < 0) break;
-        anfang = lf + 1;
-    }
+    ZeilenLeser leser(bytes);
+    QByteArrayView zeile;
+    while (leser.naechste(zeile))
+        zeilen.append(ausAnsi(QByteArray::fromRawData(zeile.data(), zeile.size())));
     return zeilen;
 }

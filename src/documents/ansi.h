@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -18,3 +19,23 @@ QByteArray zeilenNachAnsi(const QStringList& zeilen);
 /// Splits at CR LF or LF (a CR directly before the LF is dropped). A last line without line end is
 /// kept; an empty input gives no lines.
 QStringList zeilenAusAnsi(const QByteArray& bytes);
+
+/// The lines of a byte buffer as `zeilenAusAnsi` splits them, one at a time and without copying.
+class ZeilenLeser {
+public:
+    explicit ZeilenLeser(const QByteArray& b) : m_b(b) {}
+    bool naechste(QByteArrayView& zeile) {
+        if (m_pos >= m_b.size()) return false;
+        const qsizetype lf = m_b.indexOf('\n', m_pos);
+        const qsizetype ende = lf < 0 ? m_b.size() : lf;
+        qsizetype laenge = ende - m_pos;
+        if (lf >= 0 && laenge > 0 && m_b.at(ende - 1) == '\r') --laenge;
+        zeile = QByteArrayView(m_b.constData() + m_pos, laenge);
+        m_pos = lf < 0 ? m_b.size() : lf + 1;
+        return true;
+    }
+
+private:
+    const QByteArray& m_b;
+    qsizetype m_pos = 0;
+};

@@ -8,11 +8,17 @@ struct Summen;
 
 #include <QString>
 #include <array>
+#include <optional>
 #include <vector>
 
 // The document as a value: what an output (print, preview, PDF, exports, e-invoice) reads. It is
 // built when an output needs it, from the main window or from a saved document file, and holds the
 // cell texts exactly as the sheet shows them together with the figures worked out from them.
+//
+// A saved file is read in one of two ways (belegdatei.h): recalculated as the open dialog and the
+// printout show it, or as it stands, for the exports whose files are defined on the saved texts
+// (CSV, database). The latter keeps every line of the file with what its damaged-line rules need
+// (`Belegzeile::datei`, `Beleg::ablage`) and works nothing out.
 
 enum class Belegart {
     Rechnung,      ///< invoice, prices include tax
@@ -20,9 +26,20 @@ enum class Belegart {
     Angebot,       ///< offer
 };
 
+/// Where a row stands in a file read as it stands. Rows of the sheet keep the defaults: a complete
+/// line that belongs to no file.
+struct Dateizeile {
+    int nummer = 0; ///< line number in the file; the info line is line 1
+    /// Separators after the line's first ";", i.e. the fields it holds; an empty line holds every
+    /// field (empty), a line of blanks none.
+    int felder = spalte::Anzahl_Spalten;
+    bool leer = false; ///< nothing but blanks (or nothing at all)
+};
+
 /// One grid row below the header: the eight cell texts as they stand.
 struct Belegzeile {
     std::array<QString, spalte::Anzahl_Spalten> zellen;
+    Dateizeile datei;
 
     const QString& text(int spalte) const { return zellen[static_cast<std::size_t>(spalte)]; }
     /// A priced line has a price; it is numbered, totalled and taxed (as the sheet decides it).
@@ -59,14 +76,26 @@ struct Beleg {
     bool nettoPreise = false;
     /// The header row's texts (row 0 of the grid).
     std::array<QString, spalte::Anzahl_Spalten> kopf;
-    /// Rows 1 .. of the grid, empty rows included, in grid order.
+    /// Rows 1 .. of the grid, empty rows included, in grid order; read as the file stands, every line
+    /// after the info line in file order.
     std::vector<Belegzeile> zeilen;
 
     Belegsummen summen;
     /// Per tax rate, ascending; lines without a rate or in Switzerland carry none.
     std::vector<Steuersatzsumme> saetze;
 
+    /// Only in a Beleg read as the file stands: what its info line held beyond the fields above.
+    struct Ablage {
+        bool infozeile = false; ///< the file has a first line (an empty file has none)
+        int infofelder = 9; ///< fields of the info line after its first ";"; an empty or missing line: all
+        QString betrag;     ///< field 2, the amount as the amount box showed it
+    };
+    std::optional<Ablage> ablage;
+
     bool istAngebot() const { return art == Belegart::Angebot; }
+    /// True for a row the document file holds: every row of a Beleg read as the file stands, and
+    /// of one built from the sheet the rows with a description, as saving writes them.
+    bool imDokument(const Belegzeile& z) const { return ablage || !z.text(spalte::Bezeichnung).isEmpty(); }
 };
 
 /// The per-rate figures of the priced lines: each line's rate (MWST, read in the locale), its St and

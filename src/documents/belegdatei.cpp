@@ -1,16 +1,42 @@
 #include "documents/belegdatei.h"
 
+#include "documents/ansi.h"
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
 #include "documents/dokument.h"
+#include "documents/felder.h"
 #include "sheet/rechnen.h"
 #include "sheet/zellenliste.h"
 
 #include <QFileInfo>
+#include <algorithm>
+
+namespace {
+
+bool istAngebotsdatei(const QString& pfad) {
+    return QFileInfo(pfad).fileName().endsWith(QStringLiteral("ang"), Qt::CaseInsensitive);
+}
+
+bool nurLeer(QStringView text) {
+    for (const QChar c : text)
+        if (!c.isSpace()) return false;
+    return true;
+}
+
+/// Fields a line holds after its first ";": an empty line holds all (`alle`), any other as many as
+/// it has separators.
+int felderDerZeile(const Felder& f, QStringView zeile, int alle) {
+    return zeile.isEmpty() ? alle : static_cast<int>(std::min<qsizetype>(f.trenner(), alle));
+}
+
+} // namespace
 
 Dateibeleg belegAusDatei(const QString& pfad, const Belegvorgaben& v) {
+    return belegAusDatei(datei_lesen(pfad), pfad, v);
+}
+
+Dateibeleg belegAusDatei(const Gelesen& gelesen, const QString& pfad, const Belegvorgaben& v) {
     Dateibeleg aus;
-    const Gelesen gelesen = datei_lesen(pfad);
     if (!gelesen.geoeffnet) {
         aus.fehler = gelesen.fehler != 0 ? gelesen.fehler : fehler::Laden;
         aus.text = QStringLiteral("Die Datei ") + pfad + QStringLiteral(" kann nicht gelesen werden.") +
@@ -30,7 +56,7 @@ Dateibeleg belegAusDatei(const QString& pfad, const Belegvorgaben& v) {
     Beleg b;
     b.gebiet = v.gebiet;
     b.nettoPreise = v.netto;
-    if (QFileInfo(pfad).fileName().endsWith(QStringLiteral("ang"), Qt::CaseInsensitive))
+    if (istAngebotsdatei(pfad))
         b.art = Belegart::Angebot;
     else
         b.art = v.netto ? Belegart::Nettorechnung : Belegart::Rechnung;
@@ -55,4 +81,48 @@ Dateibeleg belegAusDatei(const QString& pfad, const Belegvorgaben& v) {
     b.summen = belegsummen(summen, v.gebiet);
     aus.beleg = std::move(b);
     return aus;
+}
+
+Belegzeile dateizeile(QStringView zeile, int nummer) {
+    const Felder f(zeile);
+    Belegzeile z;
+    z.datei.nummer = nummer;
+    z.datei.felder = felderDerZeile(f, zeile, spalte::Anzahl_Spalten);
+    z.datei.leer = nurLeer(zeile);
+    for (int k = 1; k <= z.datei.felder; ++k)
+        z.zellen[static_cast<std::size_t>(k - 1)] = f.feld(k);
+    return z;
+}
+
+Beleg belegWieGespeichert(const QByteArray& inhalt, const QString& dateiname, const Gebietsschema& g) {
+    constexpr int Infofelder = 9;
+    Beleg b;
+    b.gebiet = g;
+    b.art = istAngebotsdatei(dateiname) ? Belegart::Angebot : Belegart::Rechnung;
+    b.ablage.emplace();
+    b.zeilen.reserve(static_cast<std::size_t>(inhalt.count('\n')));
+    ZeilenLeser leser(inhalt);
+    QByteArrayView roh;
+    int nummer = 0;
+    while (leser.naechste(roh)) {
+        const QString zeile = ausAnsi(QByteArray::fromRawData(roh.data(), roh.size()));
+        if (++nummer > 1) {
+            b.zeilen.push_back(dateizeile(zeile, nummer));
+            continue;
+        }
+        const Felder f(zeile);
+        Ladeergebnis info;
+        infozeileLesen(zeile, f, info);
+        b.nummer = info.nummer.value_or(QString());
+        b.kunde = info.kunde;
+        b.datum = info.datum.value_or(QString());
+        Beleg::Ablage& a = *b.ablage;
+        a.infozeile = true;
+        a.infofelder = felderDerZeile(f, zeile, Infofelder);
+        a.betrag = info.betrag.value_or(QString());
+    }
+    if (!b.zeilen.empty() && b.zeilen.front().datei.felder == spalte::Anzahl_Spalten &&
+        !b.zeilen.front().text(spalte::W).isEmpty())
+        b.waehrung = b.zeilen.front().text(spalte::W);
+    return b;
 }

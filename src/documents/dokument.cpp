@@ -13,26 +13,6 @@ const QString Trenner = QStringLiteral(";");
 
 // nachAnsi converts character by character; a text that holds only ASCII and Latin-1 letters, as
 // nearly every document does, has the same bytes as its Latin-1 form, which Qt converts in bulk.
-/// Lines of a byte buffer as `zeilenAusAnsi` splits them (LF, a CR before it dropped), without copying.
-class ZeilenLeser {
-public:
-    explicit ZeilenLeser(const QByteArray& b) : m_b(b) {}
-    bool naechste(QByteArrayView& zeile) {
-        if (m_pos >= m_b.size()) return false;
-        const qsizetype lf = m_b.indexOf('\n', m_pos);
-        const qsizetype ende = lf < 0 ? m_b.size() : lf;
-        qsizetype laenge = ende - m_pos;
-        if (lf >= 0 && laenge > 0 && m_b.at(ende - 1) == '\r') --laenge;
-        zeile = QByteArrayView(m_b.constData() + m_pos, laenge);
-        m_pos = lf < 0 ? m_b.size() : lf + 1;
-        return true;
-    }
-
-private:
-    const QByteArray& m_b;
-    qsizetype m_pos = 0;
-};
-
 QByteArray alsAnsi(const QString& text) {
     for (const QChar c : text) {
         const char16_t u = c.unicode();
@@ -107,6 +87,17 @@ const std::array<QString, spalte::Anzahl_Spalten>& kopfzeile() {
     return kopf;
 }
 
+void infozeileLesen(QStringView zeile, const Felder& f, Ladeergebnis& e) {
+    // Fields in order until the first one that is missing.
+    const int n = zeile.isEmpty() ? 7 : static_cast<int>(std::min<qsizetype>(f.trenner(), 7));
+    if (n >= 1) e.nummer = f.feld(1);
+    if (n >= 2) e.betrag = f.feld(2);
+    for (int k = 3; k <= n; ++k)
+        e.kunde[static_cast<std::size_t>(k - 3)] = f.feld(k);
+    if (f.trenner() == 8 || f.trenner() == 9) e.datum = f.feld(8);
+    if (f.trenner() == 9) e.kunde[5] = f.feld(9);
+}
+
 Ladeergebnis dokument_laden(const QString& datei, Zellen& z, const std::function<void(int)>& zeilenSetzen) {
     const Gelesen g = datei_lesen(datei);
     return dokument_laden(g.bytes, g.geoeffnet, z, zeilenSetzen);
@@ -156,14 +147,7 @@ Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
         const QString zeile = ausAnsi(QByteArray::fromRawData(roh.data(), roh.size()));
         const Felder f(zeile);
         if (c == 0) {
-            // Fields in order until the first one that is missing.
-            const int n = zeile.isEmpty() ? 7 : static_cast<int>(std::min<qsizetype>(f.trenner(), 7));
-            if (n >= 1) e.nummer = f.feld(1);
-            if (n >= 2) e.betrag = f.feld(2);
-            for (int k = 3; k <= n; ++k)
-                e.kunde[static_cast<std::size_t>(k - 3)] = f.feld(k);
-            if (f.trenner() == 8 || f.trenner() == 9) e.datum = f.feld(8);
-            if (f.trenner() == 9) e.kunde[5] = f.feld(9);
+            infozeileLesen(zeile, f, e);
             continue;
         }
         const int n = zeile.isEmpty()

@@ -14,6 +14,7 @@
 // they stand; a ";" inside a text splits it into two fields when read back.
 
 struct Gelesen;
+class Felder;
 
 /// What the info line holds, by main-window field.
 struct Dokumentkopf {
@@ -69,6 +70,11 @@ struct Ladeergebnis {
     int zeile = 0;                   ///< row for the cursor (column 1): lines read, or the failing line
     bool vollstaendig = false;       ///< false when the file could not be opened or a line was short
 };
+
+/// The info line `zeile` (split into `f`) as the open dialog takes it: number, amount and the
+/// customer fields in order until the first one missing; the date only with exactly eight or nine
+/// separators, the optional line only with nine.
+void infozeileLesen(QStringView zeile, const Felder& f, Ladeergebnis& e);
 
 /// Header texts of row 0.
 const std::array<QString, spalte::Anzahl_Spalten>& kopfzeile();

@@ -3,47 +3,51 @@
 #include "documents/ansi.h"
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
-#include "documents/felder.h"
 
 #include <QFileInfo>
 
-CsvInhalt csv_inhalt(const QByteArray& dokument, const QString& steuerbegriff, const QString& waehrung) {
+namespace {
+constexpr int InfoFelder = 7;
+
+CsvInhalt fehlendeFelder(int zeile, int felder, int noetig) {
     CsvInhalt e;
-    const QStringList zeilen = zeilenAusAnsi(dokument);
+    e.fehler = fehler::Laufzeitbereich;
+    e.text = QStringLiteral("Zeile %1 der Rechnung hat nur %2 statt %3 Felder. Es wurde nichts exportiert.")
+                 .arg(zeile)
+                 .arg(felder)
+                 .arg(noetig);
+    return e;
+}
+} // namespace
+
+CsvInhalt csv_inhalt(const Beleg& b, const QString& steuerbegriff, const QString& waehrung) {
+    // A Beleg built from the sheet holds a complete info line; read from a file, as far as it reached.
+    const bool infozeile = !b.ablage || b.ablage->infozeile;
+    const int infofelder = b.ablage ? b.ablage->infofelder : InfoFelder;
+    const QString betrag = b.ablage ? b.ablage->betrag : b.summen.betrag.text(2, b.gebiet);
+
     QStringList aus;
-    aus.reserve(zeilen.size() + 8);
-    QString info;
-    for (qsizetype i = 0; i < zeilen.size(); ++i) {
-        if (i == 0) {
-            info = zeilen[0];
-            aus.append(QStringLiteral("Pos;Bezeichnung;Anzahl;Preis;") + steuerbegriff +
-                       QStringLiteral(";Steuer;Gesamt;") + waehrung);
-            continue;
-        }
-        const Felder f(zeilen[i]);
-        if (!f.hat(8)) {
-            e.fehler = fehler::Laufzeitbereich;
-            return e;
-        }
-        QString zeile = f.feld(1);
-        for (int k = 2; k <= 8; ++k)
-            zeile += QLatin1Char(';') + f.feld(k);
-        aus.append(zeile);
+    aus.reserve(static_cast<qsizetype>(b.zeilen.size()) + 8);
+    if (infozeile)
+        aus.append(QStringLiteral("Pos;Bezeichnung;Anzahl;Preis;") + steuerbegriff +
+                   QStringLiteral(";Steuer;Gesamt;") + waehrung);
+    for (const Belegzeile& z : b.zeilen) {
+        if (!b.imDokument(z)) continue;
+        if (z.datei.felder < spalte::Anzahl_Spalten)
+            return fehlendeFelder(z.datei.nummer, z.datei.felder, spalte::Anzahl_Spalten);
+        aus.append(QStringList(z.zellen.begin(), z.zellen.end()).join(QLatin1Char(';')));
     }
-    const Felder f(info);
-    if (!f.hat(7)) {
-        e.fehler = fehler::Laufzeitbereich;
-        return e;
-    }
+    if (infofelder < InfoFelder) return fehlendeFelder(1, infofelder, InfoFelder);
     const QString t = QStringLiteral(";");
     aus.append(QStringLiteral(";;;;;;;;"));
-    aus.append(QStringLiteral("Rechn.Nr.") + f.feld(1) + t);
-    aus.append(QStringLiteral(";;;;;Gesamt:") + t + f.feld(2) + t);
-    aus.append(QStringLiteral("Firma:") + t + f.feld(3) + t);
-    aus.append(QStringLiteral("Name/Inhaber:") + t + f.feld(4) + t);
-    aus.append(QStringLiteral("Strasse:") + t + f.feld(5) + t);
-    aus.append(QStringLiteral("PLZ+Ort") + t + f.feld(6) + t);
-    aus.append(QStringLiteral("Kund-Nr.") + t + f.feld(7) + t);
+    aus.append(QStringLiteral("Rechn.Nr.") + b.nummer + t);
+    aus.append(QStringLiteral(";;;;;Gesamt:") + t + betrag + t);
+    aus.append(QStringLiteral("Firma:") + t + b.kunde[0] + t);
+    aus.append(QStringLiteral("Name/Inhaber:") + t + b.kunde[1] + t);
+    aus.append(QStringLiteral("Strasse:") + t + b.kunde[2] + t);
+    aus.append(QStringLiteral("PLZ+Ort") + t + b.kunde[3] + t);
+    aus.append(QStringLiteral("Kund-Nr.") + t + b.kunde[4] + t);
+    CsvInhalt e;
     e.bytes = zeilenNachAnsi(aus);
     return e;
 }
@@ -52,34 +56,23 @@ QString csv_basisname(const QString& dokumentname) {
     return QString(dokumentname).remove(QStringLiteral(".rcn"), Qt::CaseSensitive);
 }
 
-CsvErgebnis exportieren_csv(const QString& dokument, const QString& zielordner, const QString& steuerbegriff,
-                            const QString& waehrung) {
-    CsvErgebnis e;
-    const QString basis = csv_basisname(QFileInfo(dokument).fileName());
-    // A folder given with its trailing "/" (the root "/") gets no second one.
-    const QString ordner = zielordner + (zielordner.endsWith(QLatin1Char('/')) ? QStringLiteral("Export")
-                                                                               : QStringLiteral("/Export"));
-    e.ausgabe = ordner + QLatin1Char('/') + basis + QStringLiteral(".csv");
-    e.titel = basis + QStringLiteral(".csv");
+QString CsvExport::dateiname(const Beleg&, const QString& dokumentname) const {
+    return csv_basisname(dokumentname) + QStringLiteral(".csv");
+}
 
-    auto fehlschlag = [&e](int n) {
-        e.erfolgreich = false;
-        e.fehler = n;
-        e.meldung = QStringLiteral("Export fehlgeschlagen") + fehler_code(n);
-        e.titel = QStringLiteral("Daten-Export");
-        return e;
-    };
+Dateibeleg CsvExport::belegLesen(const Gelesen& datei, const QString& pfad, const Belegvorgaben& v) const {
+    return {belegWieGespeichert(datei.bytes, pfad, v.gebiet), 0, {}};
+}
 
-    if (!FolderExists2(ordner))
-        if (const int n = ordner_anlegen(ordner)) return fehlschlag(n);
+std::pair<QString, QString> CsvExport::erfolgsmeldung(const QString& pfad) const {
+    const QFileInfo info(pfad);
+    return {QStringLiteral("Die Rechnung wurde im Ordner ") + info.path() + QStringLiteral("/ gespeichert"),
+            info.fileName()};
+}
 
-    const Gelesen g = datei_lesen(dokument);
-    if (!g.geoeffnet) return fehlschlag(g.fehler);
-    const CsvInhalt inhalt = csv_inhalt(g.bytes, steuerbegriff, waehrung);
-    if (inhalt.fehler != 0) return fehlschlag(inhalt.fehler);
-    const int n = datei_speichern(e.ausgabe, inhalt.bytes);
-    if (n != 0) return fehlschlag(n);
-    e.erfolgreich = true;
-    e.meldung = QStringLiteral("Die Rechnung wurde im Ordner ") + ordner + QStringLiteral("/ gespeichert");
-    return e;
+Exportergebnis CsvExport::ausgeben(const Beleg& beleg, const QString& pfad) {
+    const CsvInhalt inhalt = csv_inhalt(beleg, m_steuerbegriff, m_waehrung);
+    if (inhalt.fehler != 0) return Exportergebnis::fehlschlag(inhalt.fehler, inhalt.text);
+    const int n = datei_speichern(pfad, inhalt.bytes);
+    return n == 0 ? Exportergebnis{} : Exportergebnis::fehlschlag(n);
 }

@@ -1,29 +1,43 @@
 #pragma once
 
+#include "export/exportformat.h"
+
 #include <QByteArray>
 #include <QString>
 
 // Text export of one saved invoice: header, the position rows, a separator row and seven labelled
-// summary rows (number, amount under "Gesamt", company, owner, street, place, customer number).
+// summary rows (number, amount under "Gesamt", company, owner, street, place, customer number). It
+// is defined on the file's texts: it reads the document as the file stands.
 
 struct CsvInhalt {
     QByteArray bytes; ///< Windows-1252, CR LF; complete only when `fehler` is 0
     int fehler = 0;   ///< 9 when a position line or the info line lacks a field
+    QString text;     ///< which line lacks fields, in German
 };
-/// The export of a document's bytes. The header takes the current tax term and currency.
-CsvInhalt csv_inhalt(const QByteArray& dokument, const QString& steuerbegriff, const QString& waehrung);
+/// The export of a document. The header takes the current tax term and currency; the file's date
+/// and optional line are not exported.
+CsvInhalt csv_inhalt(const Beleg& beleg, const QString& steuerbegriff, const QString& waehrung);
 
 /// File name without ".rcn" (case-sensitive, as the classic export does).
 QString csv_basisname(const QString& dokumentname);
 
-struct CsvErgebnis {
-    bool erfolgreich = false;
-    int fehler = 0;  ///< on failure the classic number for `fehler_code` (0: none known)
-    QString ausgabe; ///< the written file (zielordner/Export/base.csv)
-    QString meldung; ///< text of the message to show
-    QString titel;   ///< its title
+class CsvExport : public Exportformat {
+public:
+    CsvExport(const QString& steuerbegriff, const QString& waehrung)
+        : m_steuerbegriff(steuerbegriff), m_waehrung(waehrung) {}
+
+    QString name() const override { return QStringLiteral("Export als Text ( ; )"); }
+    QString namensfilter() const override { return QStringLiteral("*.CSV"); }
+    /// "<base name>.csv"
+    QString dateiname(const Beleg& beleg, const QString& dokumentname) const override;
+    Dateibeleg belegLesen(const Gelesen& datei, const QString& pfad, const Belegvorgaben& v) const override;
+    /// "Die Rechnung wurde im Ordner <folder>/ gespeichert", titled with the file name.
+    std::pair<QString, QString> erfolgsmeldung(const QString& pfad) const override;
+
+protected:
+    Exportergebnis ausgeben(const Beleg& beleg, const QString& pfad) override;
+
+private:
+    QString m_steuerbegriff;
+    QString m_waehrung;
 };
-/// `exportieren_csv` without the window: creates zielordner/Export when needed, reads the document,
-/// writes the file atomically (nothing is left behind on failure).
-CsvErgebnis exportieren_csv(const QString& dokument, const QString& zielordner, const QString& steuerbegriff,
-                            const QString& waehrung);

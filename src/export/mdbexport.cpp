@@ -12,26 +12,10 @@ namespace {
 constexpr int LaengeBezeichnung = 30;
 constexpr int LaengeUst = 8;
 constexpr int LaengeW = 5;
-constexpr int FelderJeZeile = 8;
 constexpr int MaxGelistet = 20;
 
 bool istLeerzeichen(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-/// Fields 1 to 8 of a line that begins with ";" (the texts between the separators); returns how
-/// many there are. Further fields are ignored.
-int felder(QStringView zeile, std::array<QStringView, FelderJeZeile>& f) {
-    qsizetype anfang = zeile.indexOf(QLatin1Char(';'));
-    if (anfang < 0) return 0;
-    ++anfang;
-    for (int nr = 0; nr < FelderJeZeile; ++nr) {
-        const qsizetype ende = zeile.indexOf(QLatin1Char(';'), anfang);
-        f[nr] = zeile.mid(anfang, ende < 0 ? zeile.size() - anfang : ende - anfang);
-        if (ende < 0) return nr + 1;
-        anfang = ende + 1;
-    }
-    return FelderJeZeile;
 }
 
 bool nurLeer(QStringView text) {
@@ -114,37 +98,37 @@ std::optional<double> zahlWieEngine(QStringView text, const Gebietsschema& g) {
     return wert;
 }
 
-std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(QStringView zeile, int zeilenNr,
+std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(const Belegzeile& zeile,
                                                                  const Gebietsschema& g) {
-    std::array<QStringView, FelderJeZeile> f;
-    const int anzahl = felder(zeile, f);
+    const auto f = [&zeile](int spalte) -> QStringView { return zeile.text(spalte); };
     AusgelassenePosition aus;
     auto auslassen = [&]() -> AusgelassenePosition& {
-        aus.zeile = zeilenNr;
-        aus.pos = anzahl > 0 ? f[0].toString() : QString();
-        aus.bezeichnung = anzahl > 1 ? f[1].toString() : QString();
+        aus.zeile = zeile.datei.nummer;
+        aus.pos = zeile.text(spalte::Pos);
+        aus.bezeichnung = zeile.text(spalte::Bezeichnung);
         return aus;
     };
-    if (anzahl < FelderJeZeile) {
-        auslassen().gruende.append(
-            QStringLiteral("unvollständige Zeile (%1 statt %2 Felder)").arg(anzahl).arg(FelderJeZeile));
+    if (zeile.datei.felder < spalte::Anzahl_Spalten) {
+        auslassen().gruende.append(QStringLiteral("unvollständige Zeile (%1 statt %2 Felder)")
+                                       .arg(zeile.datei.felder)
+                                       .arg(spalte::Anzahl_Spalten));
         return aus;
     }
     ArtikelZeile z;
     // Table order, as the fields are set one after the other.
     struct Zahl {
         double* ziel;
-        int feld;
+        int spalte;
         const char* name;
     };
-    const Zahl zahlen[] = {{&z.pos, 0, "Pos."},
-                           {&z.anzahl, 2, "Anzahl"},
-                           {&z.preis, 3, "Einzelpreis"},
-                           {&z.steuer, 5, "Steuer"},
-                           {&z.gesamt, 6, "Gesamt"}};
+    const Zahl zahlen[] = {{&z.pos, spalte::Pos, "Pos."},
+                           {&z.anzahl, spalte::Anzahl, "Anzahl"},
+                           {&z.preis, spalte::Einzelpreis, "Einzelpreis"},
+                           {&z.steuer, spalte::St, "Steuer"},
+                           {&z.gesamt, spalte::Gesamt, "Gesamt"}};
     QStringList leer, gruende;
     for (const Zahl& zahl : zahlen) {
-        const QStringView text = f[zahl.feld];
+        const QStringView text = f(zahl.spalte);
         if (const auto wert = zahlWieEngine(text, g))
             *zahl.ziel = *wert;
         else if (nurLeer(text))
@@ -154,55 +138,41 @@ std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(QStringView zei
                 QStringLiteral("%1 „%2“ ist keine Zahl").arg(QString::fromUtf8(zahl.name), kurz(text, 20)));
     }
     if (!leer.isEmpty()) gruende.prepend(QStringLiteral("leer: %1").arg(leer.join(QStringLiteral(", "))));
-    if (f[1].size() > LaengeBezeichnung)
+    if (f(spalte::Bezeichnung).size() > LaengeBezeichnung)
         gruende.append(QStringLiteral("Bezeichnung länger als %1 Zeichen").arg(LaengeBezeichnung));
-    if (f[4].size() > LaengeUst)
+    if (f(spalte::MWST).size() > LaengeUst)
         gruende.append(QStringLiteral("MWST „%1“ länger als %2 Zeichen")
-                           .arg(kurz(f[4], 20), QString::number(LaengeUst)));
-    if (f[7].size() > LaengeW)
+                           .arg(kurz(f(spalte::MWST), 20), QString::number(LaengeUst)));
+    if (f(spalte::W).size() > LaengeW)
         gruende.append(QStringLiteral("Währung „%1“ länger als %2 Zeichen")
-                           .arg(kurz(f[7], 20), QString::number(LaengeW)));
+                           .arg(kurz(f(spalte::W), 20), QString::number(LaengeW)));
     if (!gruende.isEmpty()) {
         auslassen().gruende = gruende;
         return aus;
     }
-    z.zeile = zeilenNr;
-    z.bezeichnung = f[1].toString();
-    z.ust = f[4].toString();
-    z.w = f[7].toString();
+    z.zeile = zeile.datei.nummer;
+    z.bezeichnung = zeile.text(spalte::Bezeichnung);
+    z.ust = zeile.text(spalte::MWST);
+    z.w = zeile.text(spalte::W);
     return z;
 }
 
-void positionenLesen(const QByteArray& dokument, const Gebietsschema& g,
-                     const std::function<void(const ArtikelZeile&)>& ablegen,
+void positionenLesen(const Beleg& beleg, const std::function<void(const ArtikelZeile&)>& ablegen,
                      const std::function<void(const AusgelassenePosition&)>& auslassen) {
-    qsizetype anfang = 0;
-    int nr = 0;
-    while (anfang < dokument.size()) {
-        const qsizetype lf = dokument.indexOf('\n', anfang);
-        const qsizetype ende = lf < 0 ? dokument.size() : lf;
-        qsizetype laenge = ende - anfang;
-        if (lf >= 0 && laenge > 0 && dokument.at(ende - 1) == '\r') --laenge;
-        ++nr;
-        if (nr > 1) { // line 1 is the info line
-            const QString zeile = ausAnsi(QByteArray::fromRawData(dokument.constData() + anfang, laenge));
-            if (!nurLeer(zeile)) {
-                auto ergebnis = artikelAusZeile(zeile, nr, g);
-                if (auto* z = std::get_if<ArtikelZeile>(&ergebnis))
-                    ablegen(*z);
-                else
-                    auslassen(std::get<AusgelassenePosition>(ergebnis));
-            }
-        }
-        if (lf < 0) break;
-        anfang = lf + 1;
+    for (const Belegzeile& zeile : beleg.zeilen) {
+        if (zeile.datei.leer || !beleg.imDokument(zeile)) continue;
+        auto ergebnis = artikelAusZeile(zeile, beleg.gebiet);
+        if (auto* z = std::get_if<ArtikelZeile>(&ergebnis))
+            ablegen(*z);
+        else
+            auslassen(std::get<AusgelassenePosition>(ergebnis));
     }
 }
 
-MdbInhalt liste_view_als_mdb(const QByteArray& dokument, const Gebietsschema& g) {
+MdbInhalt liste_view_als_mdb(const Beleg& beleg) {
     MdbInhalt inhalt;
     positionenLesen(
-        dokument, g, [&](const ArtikelZeile& z) { inhalt.zeilen.append(z); },
+        beleg, [&](const ArtikelZeile& z) { inhalt.zeilen.append(z); },
         [&](const AusgelassenePosition& a) { inhalt.ausgelassen.append(a); });
     return inhalt;
 }
@@ -235,60 +205,42 @@ QString mdbAuslassungsText(const QString& datei, int gespeichert, const QList<Au
     return text;
 }
 
-MdbErgebnis exportieren_mdb_datei(const QString& rechnungsDatei, const QString& zielDatei,
-                                  const Gebietsschema& g) {
-    MdbErgebnis e;
-    e.titel = QStringLiteral("Speichern");
-    auto fehlschlag = [&](const QString& text, int nummer = 0) {
-        e.gespeichert = false;
-        e.warnung = true;
-        e.zeilen = 0;
-        e.fehler = nummer;
-        e.text = text;
-        return e;
-    };
+QString MdbExport::dateiname(const Beleg&, const QString& dokumentname) const {
+    return QString(dokumentname).replace(QStringLiteral(".rcn"), QStringLiteral(".mdb"), Qt::CaseSensitive);
+}
 
-    const Gelesen quelle = datei_lesen(rechnungsDatei, MaxDokumentGroesse);
-    if (!quelle.geoeffnet)
-        return fehlschlag(
-            QStringLiteral("Die Rechnung %1 konnte nicht gelesen werden. Es wurde nichts exportiert.")
-                .arg(rechnungsDatei),
-            quelle.fehler);
-    if (!quelle.vollstaendig)
-        return fehlschlag(
-            QStringLiteral("Die Rechnung %1 ist zu groß für den Export. Es wurde nichts exportiert.")
-                .arg(rechnungsDatei));
-    const QByteArray& dokument = quelle.bytes;
+Dateibeleg MdbExport::belegLesen(const Gelesen& datei, const QString& pfad, const Belegvorgaben& v) const {
+    return {belegWieGespeichert(datei.bytes, pfad, v.gebiet), 0, {}};
+}
 
+Exportergebnis MdbExport::ausgeben(const Beleg& beleg, const QString& pfad) {
+    m_zeilen = 0;
+    m_ausgelassen.clear();
     jet::JetSchreiber schreiber;
-    if (!schreiber.anlegen(zielDatei, Datenbank_anlegen()))
-        return fehlschlag(QStringLiteral("Die Datenbank %1 konnte nicht angelegt werden. %2")
-                              .arg(zielDatei, schreiber.errorString()),
-                          schreiber.fehlernummer());
+    if (!schreiber.anlegen(pfad, Datenbank_anlegen()))
+        return Exportergebnis::fehlschlag(schreiber.fehlernummer(),
+                                          QStringLiteral("Die Datenbank %1 konnte nicht angelegt werden. %2")
+                                              .arg(pfad, schreiber.errorString()));
     bool defekt = false;
+    QList<AusgelassenePosition> ausgelassen;
     positionenLesen(
-        dokument, g,
+        beleg,
         [&](const ArtikelZeile& z) {
             if (defekt || schreiber.zeileAnhaengen(alsWerte(z))) return;
             // A write failure ends the export; a refused row is reported like one left out.
             defekt = !schreiber.offen();
             if (!defekt)
-                e.ausgelassen.append(
+                ausgelassen.append(
                     {z.zeile, QString::number(z.pos), z.bezeichnung, {schreiber.errorString()}});
         },
-        [&](const AusgelassenePosition& a) { e.ausgelassen.append(a); });
+        [&](const AusgelassenePosition& a) { ausgelassen.append(a); });
     if (defekt || !schreiber.abschliessen())
-        return fehlschlag(QStringLiteral("Die Datenbank %1 konnte nicht gespeichert werden. %2")
-                              .arg(zielDatei, schreiber.errorString()),
-                          schreiber.fehlernummer());
+        return Exportergebnis::fehlschlag(
+            schreiber.fehlernummer(), QStringLiteral("Die Datenbank %1 konnte nicht gespeichert werden. %2")
+                                          .arg(pfad, schreiber.errorString()));
 
-    e.gespeichert = true;
-    e.zeilen = static_cast<int>(schreiber.zeilen());
-    if (e.ausgelassen.isEmpty()) {
-        e.text = mdbErfolgsText(zielDatei);
-    } else {
-        e.text = mdbAuslassungsText(zielDatei, e.zeilen, e.ausgelassen);
-        e.warnung = true;
-    }
-    return e;
+    m_zeilen = static_cast<int>(schreiber.zeilen());
+    m_ausgelassen = ausgelassen;
+    if (m_ausgelassen.isEmpty()) return {};
+    return Exportergebnis::hinweis(mdbAuslassungsText(pfad, m_zeilen, m_ausgelassen));
 }

@@ -1,12 +1,13 @@
 #pragma once
 
 // The database export: the positions of one saved invoice into a new ".mdb" file with a single
-// table "Artikel". The export window calls `exportieren_mdb_datei` and shows the message it returns.
+// table "Artikel". It is defined on the file's texts: it reads the document as the file stands and
+// reports the lines it cannot store (damaged lines, texts that are no numbers, texts too long).
 
 #include "amounts/gebiet.h"
+#include "export/exportformat.h"
 #include "export/jet/jetschreiber.h"
 
-#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -41,17 +42,6 @@ struct MdbInhalt {
     QList<AusgelassenePosition> ausgelassen;
 };
 
-/// Outcome of one export, with the message to show (title "Speichern").
-struct MdbErgebnis {
-    bool gespeichert = false; ///< the file is in place
-    int zeilen = 0;           ///< rows stored
-    QList<AusgelassenePosition> ausgelassen;
-    QString titel;
-    QString text;
-    bool warnung = false; ///< some positions were left out, or the export failed
-    int fehler = 0;       ///< classic error number of a failed file operation (`fehler_code`)
-};
-
 /// Table "Artikel": Pos, Bezeichnung (30), Anzahl, Preis, UST (8), Steuer, gesamt, W (5).
 jet::Tabelle Datenbank_anlegen();
 
@@ -60,19 +50,17 @@ jet::Tabelle Datenbank_anlegen();
 /// optional exponent. Empty or anything else: no number.
 std::optional<double> zahlWieEngine(QStringView text, const Gebietsschema& g);
 
-/// One position line (fields 1 to 8 after the leading ";") as a row, or why it cannot be stored.
-/// `zeilenNr` is the line's number in the file, for the report.
-std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(QStringView zeile, int zeilenNr,
+/// One row of the document as a table row, or why it cannot be stored.
+std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(const Belegzeile& zeile,
                                                                  const Gebietsschema& g);
 
-/// Every position line of a document file (its bytes; the info line is skipped) in file order, each
-/// handed to `ablegen` or to `auslassen`. Blank lines are no positions and are passed over.
-void positionenLesen(const QByteArray& dokument, const Gebietsschema& g,
-                     const std::function<void(const ArtikelZeile&)>& ablegen,
+/// Every row the document file holds, in file order, each handed to `ablegen` or to `auslassen`.
+/// Blank lines are no positions and are passed over.
+void positionenLesen(const Beleg& beleg, const std::function<void(const ArtikelZeile&)>& ablegen,
                      const std::function<void(const AusgelassenePosition&)>& auslassen);
 
 /// The rows a document gives, and the positions left out.
-MdbInhalt liste_view_als_mdb(const QByteArray& dokument, const Gebietsschema& g);
+MdbInhalt liste_view_als_mdb(const Beleg& beleg);
 
 /// The row values for the writer, in table order.
 std::vector<jet::Wert> alsWerte(const ArtikelZeile& z);
@@ -82,10 +70,24 @@ QString mdbErfolgsText(const QString& datei);
 /// The message when positions were left out: which, and why (at most 20 listed).
 QString mdbAuslassungsText(const QString& datei, int gespeichert, const QList<AusgelassenePosition>& aus);
 
-/// Largest document file read (bytes).
-constexpr qint64 MaxDokumentGroesse = 64 * 1024 * 1024;
+class MdbExport : public Exportformat {
+public:
+    QString name() const override { return QStringLiteral("Export als Datenbank (MDB)"); }
+    QString namensfilter() const override { return QStringLiteral("*.MDB"); }
+    /// The document's file name with ".rcn" replaced by ".mdb" (only a lower-case ".rcn").
+    QString dateiname(const Beleg& beleg, const QString& dokumentname) const override;
+    Dateibeleg belegLesen(const Gelesen& datei, const QString& pfad, const Belegvorgaben& v) const override;
 
-/// Writes the positions of the document file `rechnungsDatei` into a new database `zielDatei`,
-/// replacing an existing file only when the new one is complete. Never throws.
-MdbErgebnis exportieren_mdb_datei(const QString& rechnungsDatei, const QString& zielDatei,
-                                  const Gebietsschema& g);
+    /// Rows stored by the last `schreiben`, and the positions it left out.
+    int zeilen() const { return m_zeilen; }
+    const QList<AusgelassenePosition>& ausgelassen() const { return m_ausgelassen; }
+
+protected:
+    /// Numbers are read in the document's conventions. Positions left out make a success with the
+    /// note `mdbAuslassungsText`.
+    Exportergebnis ausgeben(const Beleg& beleg, const QString& pfad) override;
+
+private:
+    int m_zeilen = 0;
+    QList<AusgelassenePosition> m_ausgelassen;
+};

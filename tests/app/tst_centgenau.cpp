@@ -130,10 +130,11 @@ private slots:
         QVERIFY(gespeichert.startsWith(";17;" + summen.at(4).toLatin1() + ";"));
 
         // Exported as text: the same cells, the amount under "Gesamt".
-        const CsvErgebnis csv =
-            exportieren_csv(datei, b.dir.path(), QStringLiteral("MWSt."), QStringLiteral("EUR"));
-        QVERIFY2(csv.erfolgreich, qPrintable(csv.meldung));
-        const QByteArray text = testdateien::lesen(csv.ausgabe);
+        CsvExport csv(QStringLiteral("MWSt."), QStringLiteral("EUR"));
+        QString ausgabe;
+        const Exportergebnis c = exportieren(csv, datei, b.dir.path(), {false, gebiet}, &ausgabe);
+        QVERIFY2(c.ok, qPrintable(c.text));
+        const QByteArray text = testdateien::lesen(ausgabe);
         for (int i = 0; i < eingaben.size(); ++i)
             QVERIFY(text.contains(QStringLiteral(";%1;%2;EUR\r\n").arg(st.at(i), gesamt.at(i)).toLatin1()));
         QVERIFY(text.contains(";;;;;Gesamt:;" + summen.at(4).toLatin1() + ";\r\n"));
@@ -143,8 +144,9 @@ private slots:
         if (schweiz) return;
         MDBTOOLS_NOETIG();
         const QString mdb = b.dir.filePath(QStringLiteral("17.mdb"));
-        const MdbErgebnis m = exportieren_mdb_datei(datei, mdb, gebiet);
-        QVERIFY2(m.gespeichert && !m.warnung, qPrintable(m.text));
+        MdbExport datenbank;
+        const Exportergebnis m = dateiExportieren(datenbank, datei, mdb, {false, gebiet});
+        QVERIFY2(m.ok && m.text.isEmpty(), qPrintable(m.text));
         QString fehler;
         const QList<QJsonObject> zeilen = mdbZeilen(mdb, QStringLiteral("Artikel"), &fehler);
         QVERIFY2(fehler.isEmpty(), qPrintable(fehler));

@@ -4,13 +4,14 @@
 #include "documents/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/nummern.h"
-#include "testzellen.h"
-#include "export/exportweg.h"
+#include "export/csv.h"
+#include "export/mdbexport.h"
 #include "masterdata/adressen.h"
 #include "masterdata/artikel.h"
 #include "settings/ini.h"
 #include "settings/ini_stapel.h"
 #include "testdateien.h"
+#include "testzellen.h"
 #include "volldatentraeger.h"
 
 #include <QCoreApplication>
@@ -50,6 +51,8 @@ struct Dateiart {
     const char* datei;
     std::function<int(const QString& ordner)> schreiben;
 };
+
+const Belegvorgaben Deutsch{false, Gebietsschema::deutschland()};
 
 int exportErgebnis(const Exportergebnis& e) {
     return e.ok ? 0 : e.fehler;
@@ -95,15 +98,15 @@ const std::vector<Dateiart>& dateiarten() {
          }},
         {"CSV-Export", "17.csv",
          [](const QString& o) {
-             return exportErgebnis(csvExportSchreiben(o + QStringLiteral("/quelle.rcn"),
-                                                      o + QStringLiteral("/17.csv"), QStringLiteral("MWSt."),
-                                                      QStringLiteral("EUR")));
+             CsvExport csv(QStringLiteral("MWSt."), QStringLiteral("EUR"));
+             return exportErgebnis(dateiExportieren(csv, o + QStringLiteral("/quelle.rcn"),
+                                                    o + QStringLiteral("/17.csv"), Deutsch));
          }},
         {"Datenbank", "17.mdb",
          [](const QString& o) {
-             return exportErgebnis(mdbExportSchreiben(o + QStringLiteral("/quelle.rcn"),
-                                                      o + QStringLiteral("/17.mdb"),
-                                                      Gebietsschema::deutschland()));
+             MdbExport mdb;
+             return exportErgebnis(dateiExportieren(mdb, o + QStringLiteral("/quelle.rcn"),
+                                                    o + QStringLiteral("/17.mdb"), Deutsch));
          }},
     };
     return arten;
@@ -151,10 +154,15 @@ const std::vector<std::pair<const char*, std::function<void(const QString&)>>>& 
                            p);
          }},
         {"Zaehler", [](const QString& p) { zaehler_weiterschalten(p); }},
-        {"CSV-Export", [](const QString& p) { csvExportSchreiben(p, p + QStringLiteral(".csv"), {}, {}); }},
+        {"CSV-Export",
+         [](const QString& p) {
+             CsvExport csv({}, {});
+             dateiExportieren(csv, p, p + QStringLiteral(".csv"), Deutsch);
+         }},
         {"Datenbank",
          [](const QString& p) {
-             mdbExportSchreiben(p, p + QStringLiteral(".mdb"), Gebietsschema::deutschland());
+             MdbExport mdb;
+             dateiExportieren(mdb, p, p + QStringLiteral(".mdb"), Deutsch);
          }},
         {"Logo", [](const QString& p) { bild_lesen(p); }},
     };

@@ -5,7 +5,8 @@
 #include "documents/nummern.h"
 #include "documents/schreibschutz.h"
 #include "documents/ui/lad_rech.h"
-#include "export/exportweg.h"
+#include "export/csv.h"
+#include "export/mdbexport.h"
 #include "hauptfenster.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "volldatentraeger.h"
@@ -464,16 +465,17 @@ void TestSpeichern::getipptOhneZelleZuVerlassen() {
         QVERIFY(datei.startsWith(";17;9,00;"));
         if (weg == QLatin1String("Export")) {
             QTemporaryDir ziel;
-            const Exportergebnis e = csvExportSchreiben(h.jahr() + QStringLiteral("/17.rcn"),
-                                                        ziel.filePath(QStringLiteral("17.csv")),
-                                                        QStringLiteral("MWSt."), QStringLiteral("EUR"));
+            const Belegvorgaben v{false, Gebietsschema::deutschland()};
+            CsvExport csv(QStringLiteral("MWSt."), QStringLiteral("EUR"));
+            const Exportergebnis e = dateiExportieren(csv, h.jahr() + QStringLiteral("/17.rcn"),
+                                                      ziel.filePath(QStringLiteral("17.csv")), v);
             QVERIFY(e.ok);
             QVERIFY(lesen(ziel.filePath(QStringLiteral("17.csv")))
                         .contains("1;Kaffee;2,00;4,50;19,00;1,437;9,00;EUR"));
-            const Exportergebnis mdb =
-                mdbExportSchreiben(h.jahr() + QStringLiteral("/17.rcn"),
-                                   ziel.filePath(QStringLiteral("17.mdb")), Gebietsschema::deutschland());
-            QVERIFY(mdb.ok && !mdb.warnung);
+            MdbExport datenbank;
+            const Exportergebnis mdb = dateiExportieren(datenbank, h.jahr() + QStringLiteral("/17.rcn"),
+                                                        ziel.filePath(QStringLiteral("17.mdb")), v);
+            QVERIFY(mdb.ok && mdb.text.isEmpty());
         }
         return;
     }

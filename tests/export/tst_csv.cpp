@@ -1,3 +1,4 @@
+#include "documents/belegdatei.h"
 #include "documents/dateihilfen.h"
 #include "documents/schreibschutz.h"
 #include "export/csv.h"
@@ -8,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <tuple>
 
 namespace {
 using testdateien::lesen;
@@ -18,6 +20,35 @@ QString fixture(const char* name) {
 const QString MWSt = QStringLiteral("MWSt.");
 const QString EUR = QStringLiteral("EUR");
 const QByteArray Kopf = "Pos;Bezeichnung;Anzahl;Preis;MWSt.;Steuer;Gesamt;EUR\r\n";
+
+/// The export of a document file's bytes, read as the file stands.
+CsvInhalt csv_inhalt(const QByteArray& dokument, const QString& steuerbegriff, const QString& waehrung) {
+    return csv_inhalt(belegWieGespeichert(dokument, QStringLiteral("5.rcn"), Gebietsschema::deutschland()),
+                      steuerbegriff, waehrung);
+}
+
+/// The export window's text export of `dokument` into zielordner/Export, with the message it shows.
+struct CsvErgebnis {
+    bool erfolgreich = false;
+    int fehler = 0;
+    QString ausgabe;
+    QString meldung;
+    QString titel;
+};
+CsvErgebnis exportieren_csv(const QString& dokument, const QString& zielordner, const QString& steuerbegriff,
+                            const QString& waehrung) {
+    CsvExport csv(steuerbegriff, waehrung);
+    CsvErgebnis e;
+    const Exportergebnis r =
+        exportieren(csv, dokument, zielordner, {false, Gebietsschema::deutschland()}, &e.ausgabe);
+    e.erfolgreich = r.ok;
+    e.fehler = r.fehler;
+    if (r.ok)
+        std::tie(e.meldung, e.titel) = csv.erfolgsmeldung(e.ausgabe);
+    else
+        e.meldung = r.meldung(QStringLiteral("Export fehlgeschlagen"));
+    return e;
+}
 } // namespace
 
 class TstCsv : public QObject {
@@ -129,18 +160,28 @@ private slots:
 
     void fehlerHinterlassenNichts_data() {
         QTest::addColumn<QByteArray>("dokument"); // "<fehlt>": no document file
-        QTest::newRow("dokument fehlt") << QByteArray("<fehlt>");
-        QTest::newRow("kurze positionszeile") << QByteArray(";;;;;;;;;\r\n;1;A;;;;;;\r\n;2;B\r\n");
+        QTest::addColumn<QString>("grund");
+        QTest::newRow("dokument fehlt") << QByteArray("<fehlt>")
+                                        << " konnte nicht gelesen werden. Es wurde nichts "
+                                           "exportiert.";
+        QTest::newRow("kurze positionszeile")
+            << QByteArray(";;;;;;;;;\r\n;1;A;;;;;;\r\n;2;B\r\n")
+            << "Zeile 3 der Rechnung hat nur 2 statt 8 Felder. Es wurde nichts exportiert.";
     }
     void fehlerHinterlassenNichts() {
         QFETCH(QByteArray, dokument);
+        QFETCH(QString, grund);
         QTemporaryDir dir;
         const QString dok = dir.filePath(QStringLiteral("5.rcn"));
         if (dokument != "<fehlt>") QVERIFY(schreiben(dok, dokument));
         const CsvErgebnis e = exportieren_csv(dok, dir.path(), MWSt, EUR);
         QVERIFY(!e.erfolgreich);
         QVERIFY(e.meldung.startsWith(QStringLiteral("Export fehlgeschlagen")));
-        QCOMPARE(e.meldung, QStringLiteral("Export fehlgeschlagen") + fehler_code(e.fehler));
+        // The failure's number and what went wrong, on a paragraph of its own.
+        QVERIFY2(e.meldung.startsWith(QStringLiteral("Export fehlgeschlagen") + fehler_code(e.fehler) +
+                                      QStringLiteral("\n\n")),
+                 qPrintable(e.meldung));
+        QVERIFY2(e.meldung.endsWith(grund), qPrintable(e.meldung));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Export/5.csv"))));
         QCOMPARE(QDir(dir.filePath(QStringLiteral("Export"))).entryList(QDir::Files), QStringList{});
     }

@@ -3,8 +3,10 @@
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
+#include "export/mdbexport.h"
 #include "export/mdbwerkzeug.h"
 #include "export/ui/gob.h"
+#include "pdfwerkzeuge.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"
 #include "testdateien.h"
@@ -256,6 +258,38 @@ private slots:
         QVERIFY(inhalt(ziel->path()).isEmpty());
     }
 
+    void formateAusDerListe() {
+        // One button per format of the list, in its order, then the e-invoice.
+        QStringList namen;
+        for (const auto& f : exportformate(Exportumgebung{}))
+            namen << f->name();
+        QCOMPARE(namen,
+                 (QStringList{QStringLiteral("Export als Datenbank (MDB)"),
+                              QStringLiteral("Export als Text ( ; )"), QStringLiteral("Export als PDF")}));
+        QCOMPARE(g->formatknoepfe.size(), namen.size());
+        for (int i = 0; i < namen.size(); ++i) {
+            QCOMPARE(g->formatknoepfe[i]->text(), namen[i]);
+            QCOMPARE(g->formatknoepfe[i]->accessibleName(), namen[i]);
+        }
+        QCOMPARE(g->formatknoepfe[0], g->Command3);
+        QCOMPARE(g->formatknoepfe[1], g->Command4);
+        QCOMPARE(g->erechnungKnopf->accessibleName(), QStringLiteral("E-Rechnung erstellen"));
+    }
+
+    void pdfUeberDieListe() {
+        if (!pdfwerkzeuge::da(QStringLiteral("pdftotext"))) QSKIP("poppler-utils fehlt");
+        bisZumOrdner(QStringLiteral("R100.rcn"), g->formatknoepfe[2]);
+        QCOMPARE(g->Text3->text(), QStringLiteral("*.PDF"));
+        klicken(g->Command1[0]);
+        const QString pdf = export_(QStringLiteral("R100.pdf"));
+        QCOMPARE(p->meldungen().size(), 1);
+        QCOMPARE(p->meldungen().first().text,
+                 QStringLiteral("Erfolgreich als ") + pdf + QStringLiteral(" gespeichert."));
+        const QString text = pdfwerkzeuge::seitentexte(pdf).join(QLatin1Char(' '));
+        QVERIFY2(text.contains(QStringLiteral("Rechnung Nr. :100")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("RECHNUNGSBETRAG = 105,00 EUR")), qPrintable(text));
+    }
+
     // --- folder view -------------------------------------------------------------------------
 
     void laufwerksliste() {
@@ -440,19 +474,34 @@ private slots:
         QVERIFY(g->Frame12->isVisible());
     }
 
-    void mdbSchreiberGetrennt() {
-        // The window hands the invoice, the target and the locale to the writer, and shows its report.
-        QString quelle, zielDatei;
-        g->mdbSchreiber = [&](const QString& dokument, const QString& z, const Gebietsschema& gebiet) {
-            quelle = dokument;
-            zielDatei = z;
-            [&] { QCOMPARE(gebiet, Gebietsschema::deutschland()); }();
-            return Exportergebnis{true, 0, QStringLiteral("Gespeichert, aber 1 Position fehlt"), true};
+    void formatGetrennt() {
+        // The window hands the chosen format the invoice read as the file stands (in the program's
+        // locale) and the target, and shows the format's report.
+        struct Gesehen {
+            std::optional<Beleg> beleg;
+            QString ziel;
+        } gesehen;
+        struct Probe : MdbExport {
+            Gesehen& g;
+            explicit Probe(Gesehen& gesehen) : g(gesehen) {}
+            Exportergebnis ausgeben(const Beleg& b, const QString& pfad) override {
+                g.beleg = b;
+                g.ziel = pfad;
+                return Exportergebnis::hinweis(QStringLiteral("Gespeichert, aber 1 Position fehlt"));
+            }
+        };
+        g->formatliste = [&gesehen](const Exportumgebung&) {
+            Exportformate f;
+            f.push_back(std::make_unique<Probe>(gesehen));
+            return f;
         };
         bisZumOrdner(QStringLiteral("R100.rcn"), g->Command3);
         klicken(g->Command1[0]);
-        QCOMPARE(quelle, prog->path() + QStringLiteral("/2020/R100.rcn"));
-        QCOMPARE(zielDatei, export_(QStringLiteral("R100.mdb")));
+        QVERIFY(gesehen.beleg);
+        QCOMPARE(gesehen.beleg->nummer, QStringLiteral("100"));
+        QVERIFY(gesehen.beleg->ablage);
+        QCOMPARE(gesehen.beleg->gebiet, Gebietsschema::deutschland());
+        QCOMPARE(gesehen.ziel, export_(QStringLiteral("R100.mdb")));
         QCOMPARE(p->meldungen().size(), 1);
         QCOMPARE(p->meldungen().first().text, QStringLiteral("Gespeichert, aber 1 Position fehlt"));
         QCOMPARE(p->meldungen().first().titel, QStringLiteral("Speichern"));

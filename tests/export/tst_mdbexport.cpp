@@ -1,4 +1,6 @@
 #include "documents/ansi.h"
+#include "documents/belegdatei.h"
+#include "documents/dateizugriff.h"
 #include "export/mdbexport.h"
 #include "export/mdbwerkzeug.h"
 #include "testdateien.h"
@@ -40,6 +42,40 @@ QByteArray grossesDokument(int n, int textLaenge) {
                           QStringLiteral("%1,75").arg(i), QStringLiteral("EUR")));
     }
     return dokument(p);
+}
+
+/// One position line as the database export reads it.
+std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(const QString& zeile, int nr,
+                                                                 const Gebietsschema& g) {
+    return artikelAusZeile(dateizeile(zeile, nr), g);
+}
+
+MdbInhalt liste_view_als_mdb(const QByteArray& dokument, const Gebietsschema& g) {
+    return liste_view_als_mdb(belegWieGespeichert(dokument, QStringLiteral("R.rcn"), g));
+}
+
+/// The export of a document file into a database file, with the message the export window shows.
+struct MdbErgebnis {
+    bool gespeichert = false;
+    int zeilen = 0;
+    QList<AusgelassenePosition> ausgelassen;
+    QString titel;
+    QString text;
+    bool warnung = false;
+};
+MdbErgebnis exportieren_mdb_datei(const QString& quelle, const QString& ziel, const Gebietsschema& g) {
+    MdbExport mdb;
+    const Exportergebnis r = dateiExportieren(mdb, quelle, ziel, {false, g});
+    MdbErgebnis e;
+    e.gespeichert = r.ok;
+    e.titel = mdb.erfolgsmeldung(ziel).second;
+    e.text = r.ok && r.text.isEmpty() ? mdb.erfolgsmeldung(ziel).first : r.text;
+    e.warnung = !r.ok || !r.text.isEmpty();
+    if (r.ok) {
+        e.zeilen = mdb.zeilen();
+        e.ausgelassen = mdb.ausgelassen();
+    }
+    return e;
 }
 
 } // namespace
@@ -404,7 +440,7 @@ private slots:
         {
             QFile f(quelle);
             QVERIFY(f.open(QIODevice::WriteOnly));
-            QVERIFY(f.resize(MaxDokumentGroesse + 1)); // sparse: nothing is written
+            QVERIFY(f.resize(LeseGrenze + 1)); // sparse: nothing is written
         }
         const MdbErgebnis e = exportieren_mdb_datei(quelle, dir.filePath(QStringLiteral("R.mdb")),
                                                     Gebietsschema::deutschland());

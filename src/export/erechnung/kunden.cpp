@@ -2,6 +2,7 @@
 
 #include "documents/ansi.h"
 #include "settings/ini.h"
+#include "settings/ini_stapel.h"
 
 #include <QRegularExpression>
 
@@ -69,6 +70,9 @@ Kundendaten kundendatenLesen(const QString& datei, const Kundenfelder& kunde) {
     if (!abschnitt.isEmpty()) {
         d.referenz = ini_lesen(abschnitt, kundenschluessel::Referenz, datei);
         d.email = ini_lesen(abschnitt, kundenschluessel::EMail, datei);
+        d.plz = ini_lesen(abschnitt, kundenschluessel::PLZ, datei);
+        d.ort = ini_lesen(abschnitt, kundenschluessel::Ort, datei);
+        d.land = ini_lesen(abschnitt, kundenschluessel::Land, datei);
     }
     if (d.referenz.isEmpty()) d.referenz = kundennummer(kunde);
     return d;
@@ -79,13 +83,26 @@ QString kundendatenSpeichern(const QString& datei, const Kundenfelder& kunde, co
     if (abschnitt.isEmpty())
         return QStringLiteral("Ohne Kundennummer und Firmenname können die Käuferdaten nicht gespeichert "
                               "werden.");
-    const QString referenz = daten.referenz.trimmed();
-    const QString email = daten.email.trimmed();
-    for (const QString& fehler : {wertFehler(referenz, QStringLiteral("Die Käuferreferenz")),
-                                  wertFehler(email, QStringLiteral("Die E-Mail-Adresse des Käufers"))})
-        if (!fehler.isEmpty()) return fehler;
-    if (!ini_schreiben(abschnitt, kundenschluessel::Referenz, referenz, datei) ||
-        !ini_schreiben(abschnitt, kundenschluessel::EMail, email, datei))
+    const std::pair<QString, QString> werte[] = {{kundenschluessel::Referenz, daten.referenz.trimmed()},
+                                                 {kundenschluessel::EMail, daten.email.trimmed()},
+                                                 {kundenschluessel::PLZ, daten.plz.trimmed()},
+                                                 {kundenschluessel::Ort, daten.ort.trimmed()},
+                                                 {kundenschluessel::Land, daten.land.trimmed()}};
+    const QString namen[] = {QStringLiteral("Die Käuferreferenz"),
+                             QStringLiteral("Die E-Mail-Adresse des Käufers"),
+                             QStringLiteral("Die PLZ des Käufers"), QStringLiteral("Der Ort des Käufers"),
+                             QStringLiteral("Das Land des Käufers")};
+    // Postcode, town and country only where they hold something, or held something that is now cleared.
+    const Kundendaten vorher = kundendatenLesen(datei, kunde);
+    const bool schreiben[] = {true, true, !werte[2].second.isEmpty() || !vorher.plz.isEmpty(),
+                              !werte[3].second.isEmpty() || !vorher.ort.isEmpty(),
+                              !werte[4].second.isEmpty() || !vorher.land.isEmpty()};
+    QList<IniEintrag> eintraege;
+    for (std::size_t i = 0; i < std::size(werte); ++i) {
+        if (const QString fehler = wertFehler(werte[i].second, namen[i]); !fehler.isEmpty()) return fehler;
+        if (schreiben[i]) eintraege.append({abschnitt, werte[i].first, werte[i].second});
+    }
+    if (ini_schreiben_alle(eintraege, datei) != 0)
         return QStringLiteral("Die Käuferdaten konnten nicht in %1 gespeichert werden.").arg(datei);
     return {};
 }
@@ -131,8 +148,8 @@ Kaeuferangaben kaeuferangabenVorschlag(const Kundenfelder& kunde, const QString&
     Kaeuferangaben k;
     k.referenz = d.referenz;
     k.email = d.email;
-    k.plz = p.plz;
-    k.ort = p.ort;
-    k.land = p.land;
+    k.plz = p.getrennt ? p.plz : d.plz;
+    k.ort = p.getrennt ? p.ort : d.ort;
+    k.land = !p.land.isEmpty() ? p.land : d.land;
     return k;
 }

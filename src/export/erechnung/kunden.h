@@ -8,17 +8,24 @@
 // What a buyer's e-invoice needs beyond the customer block, remembered per customer in
 // "Kunden.ini" beside Adressen.dat (which keeps its format): one section per customer number, or
 // per company name when there is none, with the keys "Referenz" (buyer reference, Leitweg-ID) and
-// "EMail" (the buyer's electronic address). And the split of "PLZ + Ort".
+// "EMail" (the buyer's electronic address), and "PLZ", "Ort" and "Land" as the user gave them where
+// the customer block's "PLZ + Ort" does not tell them. And the split of "PLZ + Ort".
 
 namespace kundenschluessel {
 inline const QString Datei = QStringLiteral("Kunden.ini");
 inline const QString Referenz = QStringLiteral("Referenz");
 inline const QString EMail = QStringLiteral("EMail");
+inline const QString PLZ = QStringLiteral("PLZ");
+inline const QString Ort = QStringLiteral("Ort");
+inline const QString Land = QStringLiteral("Land");
 } // namespace kundenschluessel
 
 struct Kundendaten {
     QString referenz;
     QString email;
+    QString plz{};
+    QString ort{};
+    QString land{};
     bool operator==(const Kundendaten&) const = default;
 };
 
@@ -33,9 +40,9 @@ QString kundenAbschnitt(const Kundenfelder& kunde);
 
 /// The stored data; the reference defaults to the customer number.
 Kundendaten kundendatenLesen(const QString& datei, const Kundenfelder& kunde);
-/// Stores both keys in the customer's section. "" on success, else the German message; values
-/// that the file cannot hold (line breaks and other control characters, characters Windows-1252
-/// cannot hold, more than 254 characters) are refused and nothing is written.
+/// Stores the keys in the customer's section, all or none. "" on success, else the German message;
+/// values that the file cannot hold (line breaks and other control characters, characters
+/// Windows-1252 cannot hold, more than 254 characters) are refused and nothing is written.
 QString kundendatenSpeichern(const QString& datei, const Kundenfelder& kunde, const Kundendaten& daten);
 
 /// "12345 Musterstadt" split into postcode and town, with the country the form tells: five digits
@@ -52,5 +59,6 @@ struct PlzOrt {
 PlzOrt plzOrtTrennen(const QString& text);
 
 /// The buyer data to offer for a document: Kunden.ini's reference and e-mail, postcode, town and
-/// country split from the customer block (the country of a German-looking postcode is "DE").
+/// country split from the customer block (the country of a German-looking postcode is "DE"); what
+/// the split does not give, from Kunden.ini.
 Kaeuferangaben kaeuferangabenVorschlag(const Kundenfelder& kunde, const QString& kundenIni);

@@ -4,12 +4,11 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
-#include "documents/dokument.h"
-#include "export/csv.h"
+#include "documents/ui/form1_dokumente.h"
+#include "export/ui/erechnungsfenster.h"
+#include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"
-#include "sheet/ui/flexzellen.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -103,8 +102,13 @@ GOB::GOB(Programm& programm) : QWidget(nullptr), p(programm) {
             "Wählen Sie das Jahr und in der unteren Liste die Rechnung die exportiert werden soll"),
         Frame12);
     Label1[1]->setWordWrap(true);
-    Command3 = knopf(QStringLiteral("Export als Datenbank (MDB)"), Frame12);
-    Command4 = knopf(QStringLiteral("Export als Text ( ; )"), Frame12);
+    for (const auto& format : exportformate(Exportumgebung{})) {
+        formatknoepfe.append(knopf(format->name(), Frame12));
+        m_formatfilter.append(format->namensfilter());
+    }
+    Command3 = formatknoepfe.value(0);
+    Command4 = formatknoepfe.value(1);
+    erechnungKnopf = knopf(QStringLiteral("E-Rechnung erstellen"), Frame12);
     Command1[1] = knopf(QStringLiteral("Schließen"), Frame12);
     Text4 = new QLineEdit(Frame12);
     Text4->setAccessibleName(QStringLiteral("Rechnung"));
@@ -114,11 +118,14 @@ GOB::GOB(Programm& programm) : QWidget(nullptr), p(programm) {
     liste->setContentsMargins(0, 0, 0, 0);
     liste->addWidget(Frame1, 0, 0);
     liste->addWidget(Label1[1], 0, 1, Qt::AlignTop);
-    liste->addWidget(Frame2, 1, 0, 4, 1);
-    liste->addWidget(Command3, 1, 1);
-    liste->addWidget(Command4, 2, 1);
-    liste->setRowStretch(3, 1);
-    liste->addWidget(Command1[1], 4, 1, Qt::AlignBottom);
+    // The format buttons one below the other in the order of the list, the e-invoice after them.
+    int zeile = 1;
+    for (QPushButton* k : formatknoepfe)
+        liste->addWidget(k, zeile++, 1);
+    liste->addWidget(erechnungKnopf, zeile++, 1);
+    liste->setRowStretch(zeile, 1);
+    liste->addWidget(Command1[1], zeile + 1, 1, Qt::AlignBottom);
+    liste->addWidget(Frame2, 1, 0, zeile + 1, 1);
     liste->setColumnStretch(0, 1);
 
     // Folder view.
@@ -181,6 +188,9 @@ GOB::GOB(Programm& programm) : QWidget(nullptr), p(programm) {
     connect(File1, &QListWidget::itemSelectionChanged, this, [this] { File1_Click(); });
     connect(Command3, &QPushButton::clicked, this, [this] { Command3_Click(); });
     connect(Command4, &QPushButton::clicked, this, [this] { Command4_Click(); });
+    for (int i = 2; i < formatknoepfe.size(); ++i)
+        connect(formatknoepfe[i], &QPushButton::clicked, this, [this, i] { formatWaehlen(i); });
+    connect(erechnungKnopf, &QPushButton::clicked, this, [this] { erechnungKnopf_Click(); });
     for (int i = 0; i < 3; ++i)
         connect(Command1[i], &QPushButton::clicked, this, [this, i] { Command1_Click(i); });
     connect(List1, &QListWidget::itemClicked, this, [this] { List1_Click(); });
@@ -276,11 +286,26 @@ void GOB::File1_Click() {
 }
 
 void GOB::Command3_Click() {
-    if (rechnungGewaehlt()) ordneransicht(QStringLiteral("*.MDB"));
+    formatWaehlen(0);
 }
 
 void GOB::Command4_Click() {
-    if (rechnungGewaehlt()) ordneransicht(QStringLiteral("*.CSV"));
+    formatWaehlen(1);
+}
+
+void GOB::formatWaehlen(int index) {
+    if (!rechnungGewaehlt() || index < 0 || index >= m_formatfilter.size()) return;
+    m_format = index;
+    ordneransicht(m_formatfilter[index]);
+}
+
+void GOB::erechnungKnopf_Click() {
+    if (!rechnungGewaehlt()) return;
+    ERechnungsfenster& e = p.fenster<ERechnungsfenster>();
+    e.rechnungZeigen(Text4->text());
+    e.show();
+    e.raise();
+    e.activateWindow();
 }
 
 void GOB::Command1_Click(int index) {
@@ -290,18 +315,7 @@ void GOB::Command1_Click(int index) {
             p.meldung(QStringLiteral("Kein Verzeichnis gewählt"));
             return;
         }
-        const QString dokument = Text4->text();
-        bool ok = false;
-        if (Text3->text() == QLatin1String("*.MDB")) {
-            // Only a lower-case ".rcn" is replaced: "R7.RCN" keeps its name.
-            exportname = QFileInfo(dokument).fileName().replace(QStringLiteral(".rcn"),
-                                                                QStringLiteral(".mdb"), Qt::CaseSensitive);
-            ok = exportordnerAnlegen() &&
-                 exportieren_mdb(exportordner() + QLatin1Char('/') + exportname, dokument);
-        } else if (Text3->text() == QLatin1String("*.CSV")) {
-            ok = exportieren_csv(dokument);
-        }
-        if (ok) listenansicht();
+        if (exportieren(Text4->text())) listenansicht();
         break;
     }
     case 1:
@@ -378,71 +392,51 @@ void GOB::closeEvent(QCloseEvent* e) {
 // ---------------------------------------------------------------------------------------------
 // Export
 
-QString GOB::exportordner() const {
-    QString ordner = Text2->text();
-    if (!ordner.endsWith(QLatin1Char('/'))) ordner += QLatin1Char('/');
-    return ordner + QStringLiteral("Export");
-}
-
-bool GOB::exportordnerAnlegen() {
-    const QString ordner = exportordner();
-    if (::FolderExists2(ordner)) return true;
-    if (const int n = ordner_anlegen(ordner)) {
-        fehlschlag(n);
-        return false;
+Exportumgebung GOB::exportumgebung() const {
+    Exportumgebung u;
+    u.myinifile = iniPfadFuer(p.programmverzeichnis(), p.programmname());
+    u.programmverzeichnis = p.programmverzeichnis();
+    u.gebiet = p.gebiet();
+    if (steuerangaben) {
+        const Steuerangaben st = steuerangaben();
+        u.steuerbegriff = st.steuerbegriff;
+        u.waehrung = st.waehrung;
     }
-    return true;
+    return u;
 }
 
-void GOB::fehlschlag(int fehler, const QString& einzelheiten) {
-    QString text = QStringLiteral("Export fehlgeschlagen") + ::fehler_code(fehler);
-    if (!einzelheiten.isEmpty()) text += QStringLiteral("\n\n") + einzelheiten;
-    p.meldung(text, Programm::StandardTitel, Programm::Knoepfe::OK, Programm::Symbol::Fehler);
+void GOB::fehlschlag(const Exportergebnis& e) {
+    p.meldung(e.meldung(QStringLiteral("Export fehlgeschlagen")), Programm::StandardTitel,
+              Programm::Knoepfe::OK, Programm::Symbol::Fehler);
 }
 
-void GOB::nachExport() {
-    hide();
-    p.fenster<Form1>().show();
-}
+bool GOB::exportieren(const QString& dokument) {
+    const Exportumgebung u = exportumgebung();
+    Exportformate formate = formatliste ? formatliste(u) : Exportformate{};
+    // The format of the button that opened the folder view (two formats may share a file type).
+    if (m_format < 0 || m_format >= static_cast<int>(formate.size())) return false;
+    Exportformat* format = formate[static_cast<std::size_t>(m_format)].get();
 
-bool GOB::exportieren_csv(const QString& dokument) {
-    exportname = csv_basisname(QFileInfo(dokument).fileName()) + QStringLiteral(".csv");
-    if (!exportordnerAnlegen()) return false;
-    const Steuerangaben st = steuerangaben ? steuerangaben() : Steuerangaben{};
-    // The writer replaces the target only once the new file is complete.
-    const Exportergebnis ergebnis =
-        csvSchreiber ? csvSchreiber(dokument, exportordner() + QLatin1Char('/') + exportname,
-                                    st.steuerbegriff, st.waehrung)
-                     : Exportergebnis::fehlschlag(0);
-    if (!ergebnis.ok) {
-        fehlschlag(ergebnis.fehler, ergebnis.text);
-        return false;
-    }
-    p.meldung(QStringLiteral("Die Rechnung wurde im Ordner ") + exportordner() +
-                  QStringLiteral("/ gespeichert"),
-              exportname);
-    nachExport();
-    return true;
-}
-
-bool GOB::exportieren_mdb(const QString& datei, const QString& org) {
-    // The database writer replaces the target only once the new file is complete.
-    Exportergebnis ergebnis = Exportergebnis::fehlschlag(0);
+    QString ausgabe;
+    Exportergebnis ergebnis;
     {
         const Sanduhr sanduhr;
-        if (mdbSchreiber) ergebnis = mdbSchreiber(org, datei, p.gebiet());
+        // The format replaces the target only once the new file is complete.
+        ergebnis = ::exportieren(*format, dokument, Text2->text(), belegvorgaben(u), &ausgabe);
     }
     if (!ergebnis.ok) {
-        fehlschlag(ergebnis.fehler, ergebnis.text);
+        fehlschlag(ergebnis);
         return false;
     }
+    exportname = QFileInfo(ausgabe).fileName();
     hide();
-    if (ergebnis.text.isEmpty())
-        p.meldung(QStringLiteral("Erfolgreich als ") + datei + QStringLiteral(" gespeichert."),
-                  QStringLiteral("Speichern"));
-    else
+    if (ergebnis.text.isEmpty()) {
+        const auto [text, titel] = format->erfolgsmeldung(ausgabe);
+        p.meldung(text, titel);
+    } else {
         p.meldung(ergebnis.text, QStringLiteral("Speichern"), Programm::Knoepfe::OK,
-                  ergebnis.warnung ? Programm::Symbol::Warnung : Programm::Symbol::Keins);
+                  Programm::Symbol::Warnung);
+    }
     p.fenster<Form1>().show();
     return true;
 }
@@ -451,27 +445,12 @@ bool GOB::exportieren_mdb(const QString& datei, const QString& org) {
 // Document file for the other windows
 
 void GOB::flex_save(FlexGrid& flex, const QString& dateiname, const QString& Infos) {
-    FlexZellen zellen(flex);
-    const Speicherergebnis ergebnis = dokument_speichern(dateiname, Infos, zellen);
-    if (const auto m = speicher_meldung(ergebnis, dateiname))
-        p.meldung(m->text, m->titel.isEmpty() ? Programm::StandardTitel : m->titel);
+    ::flex_save(p, flex, dateiname, Infos);
 }
 
 void GOB::flex_laden(const QString& datei, FlexGrid& flex) {
-    Form1& f = p.fenster<Form1>();
-    FlexZellen zellen(flex);
-    // Drawn once, when everything is in.
-    flex.setUpdatesEnabled(false);
-    const Ladeergebnis e = dokument_laden(datei, zellen, [&flex](int zeilen) { flex.setRows(zeilen); });
-    for (std::size_t i = 0; i < f.Text4.size(); ++i)
-        f.Text4[i]->setText(e.kunde[i]);
-    if (e.nummer) f.Text6->setText(*e.nummer);
-    if (e.betrag) f.Text5->setText(*e.betrag);
-    if (e.datum) f.Text7->setText(*e.datum);
-    if (e.waehrung) f.waehrung = *e.waehrung;
-    flex.setUpdatesEnabled(true);
-    flex.setRow(e.zeile);
-    flex.setCol(1);
+    Q_ASSERT(&flex == p.fenster<Form1>().MSFlexGrid1);
+    ::flex_laden(p.fenster<Form1>(), datei);
 }
 
 // ---------------------------------------------------------------------------------------------

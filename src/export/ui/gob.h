@@ -1,9 +1,11 @@
 #pragma once
 
-#include "export/exportweg.h"
+#include "export/exportformat.h"
 #include "export/laufwerke.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <functional>
@@ -21,9 +23,10 @@ class QListWidgetItem;
 class QPushButton;
 class QTreeView;
 
-/// "Daten-Export": exports one saved invoice as text or database file into a folder "Export" below a
-/// folder the user picks. Two views share one place: the list view (year, invoice, format) and the
-/// folder view (drive, folder, export). The window also hosts the file helpers other windows call.
+/// "Daten-Export": exports one saved invoice in one of the formats of `exportformate` (database,
+/// text, PDF) into a folder "Export" below a folder the user picks, and opens "E-Rechnung erstellen"
+/// for it. Two views share one place: the list view (year, invoice, format) and the folder view
+/// (drive, folder, export). The window also hosts the file helpers other windows call.
 class GOB : public QWidget {
     Q_OBJECT
 public:
@@ -37,8 +40,13 @@ public:
     QGroupBox* Frame2 = nullptr;  ///< "Rechnungen"
     QListWidget* File1 = nullptr; ///< the invoices ("*.rcn") of the chosen year folder
     std::array<QLabel*, 3> Label1{};
-    QPushButton* Command3 = nullptr;        ///< "Export als Datenbank (MDB)"
-    QPushButton* Command4 = nullptr;        ///< "Export als Text ( ; )"
+    /// One button per format of the list, captioned with its name: the first two are the database
+    /// (`Command3`, "Export als Datenbank (MDB)") and the text format (`Command4`, "Export als Text
+    /// ( ; )").
+    QList<QPushButton*> formatknoepfe;
+    QPushButton* Command3 = nullptr;
+    QPushButton* Command4 = nullptr;
+    QPushButton* erechnungKnopf = nullptr;  ///< "E-Rechnung erstellen"
     std::array<QPushButton*, 3> Command1{}; ///< 0 "Exportieren/Speichern", 1 "Schließen", 2 "Abbrechen"
     QLineEdit* Text4 = nullptr;             ///< hidden: full path of the invoice chosen last
 
@@ -47,7 +55,7 @@ public:
     QListWidget* List1 = nullptr; ///< mount point, tab, type text
     QTreeView* Dir1 = nullptr;
     QLineEdit* Text2 = nullptr;         ///< chosen folder
-    QLineEdit* Text3 = nullptr;         ///< chosen format, "*.MDB" or "*.CSV"
+    QLineEdit* Text3 = nullptr;         ///< chosen format: its name filter ("*.MDB", "*.CSV", …)
     std::array<QLineEdit*, 10> Text1{}; ///< only Text1[9] exists: the tree's folder as a path line
 
     QString exportname;
@@ -58,6 +66,10 @@ public:
     void File1_Click();
     void Command3_Click();
     void Command4_Click();
+    /// The format button `index` of the list: with an invoice chosen, on to the folder view.
+    void formatWaehlen(int index);
+    /// "E-Rechnung erstellen": the e-invoice window for the chosen invoice.
+    void erechnungKnopf_Click();
     void Command1_Click(int index);
     void List1_Click();
     void Dir1_Change();
@@ -67,18 +79,14 @@ public:
     /// Adds the year folders 2000 to 2050 that pass the folder test (each time the window is shown).
     void jahre_fuellen();
 
-    /// Text export of `dokument` into Text2's "Export" folder (created when missing); reports, hides
-    /// the window and shows the main window. False after a failure, which has been reported.
-    bool exportieren_csv(const QString& dokument);
-    /// Database export of the invoice `org` into the file `datei` (its folder must exist); reports,
-    /// hides the window and shows the main window. False after a failure, which has been reported.
-    bool exportieren_mdb(const QString& datei, const QString& org);
+    /// Exports the invoice `dokument` in the chosen format into Text2's "Export" folder (created when
+    /// missing), reports, hides the window and shows the main window. False after a failure, which
+    /// has been reported.
+    bool exportieren(const QString& dokument);
 
-    /// Writes the grid's described rows after the info line `Infos` to `dateiname` and reports
-    /// success or failure ("Rechnung speichern").
+    /// `flex_save` of documents/ui/form1_dokumente.h, where the other windows reach it.
     void flex_save(FlexGrid& flex, const QString& dateiname, const QString& Infos);
-    /// Reads a document file into the main window: customer block, number, amount, date, currency and
-    /// the grid `flex` (its grid); silent, keeps what was read up to a damaged line.
+    /// `flex_laden` of documents/ui/form1_dokumente.h into the main window; `flex` is its grid.
     void flex_laden(const QString& datei, FlexGrid& flex);
 
     // File helpers, hosted here for the other windows.
@@ -98,11 +106,11 @@ public:
     /// Where the logical disks come from (tests inject their own).
     Datentraegerquelle datentraegerquelle = eingehaengteDatentraeger;
 
-    /// The format writers; tests may replace them.
-    std::function<Exportergebnis(const QString&, const QString&, const QString&, const QString&)>
-        csvSchreiber = csvExportSchreiben;
-    std::function<Exportergebnis(const QString&, const QString&, const Gebietsschema&)> mdbSchreiber =
-        mdbExportSchreiben;
+    /// The formats, made for each export with what the program holds then; tests may replace them.
+    std::function<Exportformate(const Exportumgebung&)> formatliste = exportformate;
+    /// What the formats take from the program: the settings file, the program directory, the locale,
+    /// and the tax term and currency of `steuerangaben`.
+    Exportumgebung exportumgebung() const;
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -114,12 +122,11 @@ private:
     void ordneransicht(const QString& format);
     void rechnungenZeigen(const QString& ordner);
     bool rechnungGewaehlt() const;
-    QString exportordner() const;
-    bool exportordnerAnlegen();
-    void fehlschlag(int fehler, const QString& einzelheiten = QString());
-    void nachExport();
+    void fehlschlag(const Exportergebnis& e);
 
     Programm& p;
+    QStringList m_formatfilter; ///< name filter of the format of each button
+    int m_format = -1;          ///< the format chosen last (index in the list)
     QFileSystemModel* m_ordnermodell = nullptr;
     bool m_laufwerkeGefuellt = false;
 };

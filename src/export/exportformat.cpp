@@ -1,0 +1,111 @@
+#include "export/exportformat.h"
+
+#include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
+#include "export/csv.h"
+#include "export/mdbexport.h"
+#include "export/pdfexport.h"
+#include "printing/druck.h"
+
+#include <QFileInfo>
+
+Exportformat::~Exportformat() = default;
+
+QString Exportergebnis::meldung(const QString& vorsatz) const {
+    QString m = vorsatz + fehler_code(fehler);
+    if (!text.isEmpty()) m += QStringLiteral("\n\n") + text;
+    return m;
+}
+
+Dateibeleg Exportformat::belegLesen(const Gelesen& datei, const QString& pfad, const Belegvorgaben& v) const {
+    return belegAusDatei(datei, pfad, v);
+}
+
+Exportergebnis Exportformat::pruefen(const Beleg&) const {
+    return {};
+}
+
+bool Exportformat::schreiben(const Beleg& beleg, const QString& pfad) {
+    m_ergebnis = ausgeben(beleg, pfad);
+    return m_ergebnis.ok;
+}
+
+std::pair<QString, QString> Exportformat::erfolgsmeldung(const QString& pfad) const {
+    return {QStringLiteral("Erfolgreich als ") + pfad + QStringLiteral(" gespeichert."),
+            QStringLiteral("Speichern")};
+}
+
+Exportformate exportformate(const Exportumgebung& u) {
+    Exportformate f;
+    f.push_back(std::make_unique<MdbExport>());
+    f.push_back(std::make_unique<CsvExport>(u.steuerbegriff, u.waehrung));
+    f.push_back(std::make_unique<PdfExport>(u.myinifile, u.programmverzeichnis));
+    return f;
+}
+
+Belegvorgaben belegvorgaben(const Exportumgebung& u) {
+    return {druckeinstellungen_laden(u.myinifile, u.gebiet).netto, u.gebiet};
+}
+
+Exportergebnis belegExportieren(Exportformat& f, const Beleg& beleg, const QString& ziel,
+                                const Ersetzfrage& ersetzen) {
+    if (Exportergebnis p = f.pruefen(beleg); !p.ok) return p;
+    if (ersetzen && FileExists(ziel) && !ersetzen(ziel)) {
+        Exportergebnis e;
+        e.ok = false;
+        e.abgebrochen = true;
+        return e;
+    }
+    f.schreiben(beleg, ziel);
+    return f.ergebnis();
+}
+
+Exportbeleg exportbelegLesen(const Exportformat& f, const QString& dokument, const Belegvorgaben& v) {
+    Exportbeleg e;
+    const Gelesen gelesen = datei_lesen(dokument);
+    if (!gelesen.geoeffnet) {
+        e.fehler = Exportergebnis::fehlschlag(
+            gelesen.fehler,
+            QStringLiteral("Die Rechnung %1 konnte nicht gelesen werden. Es wurde nichts exportiert.")
+                .arg(dokument));
+        return e;
+    }
+    if (!gelesen.vollstaendig) {
+        e.fehler = Exportergebnis::fehlschlag(
+            0, QStringLiteral("Die Rechnung %1 ist zu groß für den Export. Es wurde nichts exportiert.")
+                   .arg(dokument));
+        return e;
+    }
+    Dateibeleg d = f.belegLesen(gelesen, dokument, v);
+    if (!d.beleg) {
+        e.fehler = Exportergebnis::fehlschlag(
+            d.fehler, QStringLiteral("Die Rechnung %1 wurde nicht exportiert. ").arg(dokument) + d.text);
+        return e;
+    }
+    e.beleg = std::move(d.beleg);
+    return e;
+}
+
+Exportergebnis dateiExportieren(Exportformat& f, const QString& dokument, const QString& ziel,
+                                const Belegvorgaben& v, const Ersetzfrage& ersetzen) {
+    const Exportbeleg e = exportbelegLesen(f, dokument, v);
+    return e.beleg ? belegExportieren(f, *e.beleg, ziel, ersetzen) : e.fehler;
+}
+
+QString exportordner(const QString& zielordner) {
+    // A folder given with its trailing "/" (the root "/") gets no second one.
+    return zielordner +
+           (zielordner.endsWith(QLatin1Char('/')) ? QStringLiteral("Export") : QStringLiteral("/Export"));
+}
+
+Exportergebnis exportieren(Exportformat& f, const QString& dokument, const QString& zielordner,
+                           const Belegvorgaben& v, QString* ausgabe) {
+    const QString ordner = exportordner(zielordner);
+    if (!FolderExists2(ordner))
+        if (const int n = ordner_anlegen(ordner)) return Exportergebnis::fehlschlag(n);
+    const Exportbeleg e = exportbelegLesen(f, dokument, v);
+    if (!e.beleg) return e.fehler;
+    const QString ziel = ordner + QLatin1Char('/') + f.dateiname(*e.beleg, QFileInfo(dokument).fileName());
+    if (ausgabe) *ausgabe = ziel;
+    return belegExportieren(f, *e.beleg, ziel);
+}

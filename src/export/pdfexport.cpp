@@ -1,0 +1,28 @@
+#include "export/pdfexport.h"
+
+#include "export/csv.h"
+#include "printing/druckdatei.h"
+#include "printing/pdfausgabe.h"
+
+QByteArray druckPdf(const Beleg& beleg, const QString& myinifile, const QString& programmverzeichnis,
+                    Exportergebnis& fehler) {
+    const Druckdaten d = druckdatenAusDateien(myinifile, programmverzeichnis, beleg);
+    const QString titel = belegtitel(beleg.art) + QLatin1Char(' ') + beleg.nummer;
+    try {
+        return pdfErzeugen([&d](Seite& s) { rechnung_setzen(s, d); }, titel,
+                           d.einstellungen.firmenname.trimmed());
+    } catch (const Druckfehler& f) {
+        fehler = Exportergebnis::fehlschlag(
+            f.nummer, QStringLiteral("Die Rechnung konnte nicht als PDF gesetzt werden."));
+    }
+    return {};
+}
+
+QString PdfExport::dateiname(const Beleg&, const QString& dokumentname) const {
+    return csv_basisname(dokumentname) + QStringLiteral(".pdf");
+}
+
+Exportergebnis PdfExport::ausgeben(const Beleg& beleg, const QString& pfad) {
+    const int n = belegAlsPdf(druckdatenAusDateien(m_myinifile, m_programmverzeichnis, beleg), pfad);
+    return n == 0 ? Exportergebnis{} : Exportergebnis::fehlschlag(n);
+}
