@@ -46,7 +46,7 @@ QString lauf() {
     ini.close();
 
     Programm p(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
-    p.fenster<vorschau>().briefkopf_laden(ini.fileName());
+    p.fenster<vorschau>().briefkopfLaden(ini.fileName());
     Form1& f = p.fenster<Form1>();
     f.bildschirmVorgabe = QSize(1024, 768);
     f.show();

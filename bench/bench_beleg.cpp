@@ -52,7 +52,7 @@ QString lauf(int posten) {
             zeilenUebernehmen(b, FlexZellen(*f.MSFlexGrid1));
             zaehlen(b.zeilen.size());
         });
-        fenster.lauf([&] { zaehlen(beleg_aus_hauptfenster(p).zeilen.size()); });
+        fenster.lauf([&] { zaehlen(belegAusHauptfenster(p).zeilen.size()); });
         datei.lauf([&] {
             const Dateibeleg d = belegAusDatei(pfad, {false, Gebietsschema::deutschland()});
             zaehlen(d.beleg ? d.beleg->zeilen.size() : 0);
@@ -60,7 +60,7 @@ QString lauf(int posten) {
     }
     if (wenigste < std::size_t(posten))
         return QStringLiteral("%1 Positionen: FEHLER, Beleg unvollständig").arg(posten);
-    return QStringLiteral("%1 Positionen: zeilenUebernehmen aus dem Raster %2, beleg_aus_hauptfenster %3, "
+    return QStringLiteral("%1 Positionen: zeilenUebernehmen aus dem Raster %2, belegAusHauptfenster %3, "
                           "belegAusDatei %4")
         .arg(posten)
         .arg(zeilen.text(3), fenster.text(3), datei.text(3));

@@ -36,16 +36,16 @@ QString lauf(int positionen) {
     for (int i = 0; i < anzahl; ++i) {
         QElapsedTimer t;
         t.start();
-        const QByteArray bytes = dokument_inhalt(infozeile(kopf), z);
+        const QByteArray bytes = dokumentInhalt(infozeile(kopf), z);
         inhalt.push_back(t.nsecsElapsed() / 1e6);
 
         t.restart();
-        dokument_speichern(pfad, kopf, z);
+        dokumentSpeichern(pfad, kopf, z);
         speichern.push_back(t.nsecsElapsed() / 1e6);
 
         TestZellen neu(3);
         t.restart();
-        dokument_laden(pfad, neu, [&neu](int n) { neu.setZeilen(n); });
+        dokumentLaden(pfad, neu, [&neu](int n) { neu.setZeilen(n); });
         laden.push_back(t.nsecsElapsed() / 1e6);
     }
     return QStringLiteral("%1 Positionen: Inhalt %2 ms, speichern %3 ms, lesen %4 ms")

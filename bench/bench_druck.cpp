@@ -66,7 +66,7 @@ QString drucken() {
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(dir.filePath(QStringLiteral("bench.pdf")));
-            seiten = auf_drucker_ausgeben(printer, [&b](Seite& s) { rechnung_setzen(s, b.daten()); });
+            seiten = aufDruckerAusgeben(printer, [&b](Seite& s) { rechnungSetzen(s, b.daten()); });
         });
         ergebnis += QStringLiteral("%1 Zeilen (%2 Seiten) nach PDF %3 ms; ")
                         .arg(posten)
@@ -86,7 +86,7 @@ QString pdfDatei() {
         messen::Zeitreihe zeit;
         for (int i = 0; i < runden(laeufe); ++i)
             zeit.lauf([&] {
-                bytes = pdfErzeugen([&b](Seite& s) { rechnung_setzen(s, b.daten()); },
+                bytes = pdfErzeugen([&b](Seite& s) { rechnungSetzen(s, b.daten()); },
                                     QStringLiteral("Rechnung 1001"), QStringLiteral("Muster GmbH"))
                             .size();
             });
@@ -103,7 +103,7 @@ QString vorschau_zeichnen() {
     v.setDrucker(drucker);
     const Druckbeleg b(20);
     const double ms = median_ms(runden(21), [&] {
-        v.seite_leeren();
+        v.seiteLeeren();
         v.Druckvorschau(b.daten());
     });
     return QStringLiteral("Seite mit 20 Zeilen und Summen %1 ms").arg(ms, 0, 'f', 1);

@@ -35,20 +35,20 @@ QString laufen() {
             for (int k = 0; k < std::min(wiederholungen, 11); ++k) {
                 ZellenListe z = rechnungMit(n, g);
                 Summen s;
-                erste.lauf([&] { blatt_berechnen(z, v, s); });
+                erste.lauf([&] { blattBerechnen(z, v, s); });
             }
             // Leave-cell while editing: one quantity changed, the whole sheet recalculated.
             ZellenListe z = rechnungMit(n, g);
             Rechenspeicher speicher;
             v.speicher = &speicher;
             Summen s;
-            blatt_berechnen(z, v, s);
+            blattBerechnen(z, v, s);
             messen::Zeitreihe wieder;
             for (int k = 0; k < wiederholungen; ++k) {
                 v.zeile = 1 + k % n;
                 v.editorText = zweiStellen(Geld::ausGanz(1 + k % 5), g);
-                editor_uebernehmen(z, v);
-                wieder.lauf([&] { blatt_berechnen(z, v, s); });
+                editorUebernehmen(z, v);
+                wieder.lauf([&] { blattBerechnen(z, v, s); });
             }
             v.speicher = nullptr;
             teile << QStringLiteral("\n  %1, %2 Zeilen: erste Berechnung %3, Neuberechnung %4")

@@ -120,7 +120,7 @@ QString dokumenteSchreiben(const QString& ordner, int posten) {
         Dokumentkopf k;
         k.nummer = QString::number(datei);
         k.betrag = QStringLiteral("%1,00").arg(9 * posten);
-        if (dokument_speichern(ordner + QStringLiteral("/2026/%1.rcn").arg(datei), k, z).fehler != 0)
+        if (dokumentSpeichern(ordner + QStringLiteral("/2026/%1.rcn").arg(datei), k, z).fehler != 0)
             return QStringLiteral("FEHLER: Dokument nicht geschrieben");
     }
     return {};

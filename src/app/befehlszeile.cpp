@@ -54,7 +54,7 @@ int pdfSchreiben(const Befehl& b, const QString& verzeichnis, const QString& nam
                  QTextStream& err) {
     const QString ini = iniPfadFuer(verzeichnis, name);
     const Gebietsschema g = gebietAusSystem();
-    const Druckeinstellungen einstellungen = druckeinstellungen_laden(ini, g);
+    const Druckeinstellungen einstellungen = druckeinstellungenLaden(ini, g);
     const Dateibeleg gelesen = belegAusDatei(b.datei, {einstellungen.netto, g});
     if (!gelesen.beleg) {
         err << gelesen.text << Qt::endl;
@@ -63,7 +63,7 @@ int pdfSchreiben(const Befehl& b, const QString& verzeichnis, const QString& nam
     const Druckdaten d = druckdatenAusDateien(ini, verzeichnis, *gelesen.beleg);
     QString ziel = b.ziel;
     if (ziel.isEmpty()) {
-        if (const QString grund = nummer_pruefen(d.beleg.nummer);
+        if (const QString grund = nummerPruefen(d.beleg.nummer);
             !grund.isEmpty() || d.beleg.nummer.isEmpty()) {
             err << (grund.isEmpty()
                         ? QStringLiteral("Das Dokument hat keine Nummer; bitte ein Ziel mit -o angeben.")

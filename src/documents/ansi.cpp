@@ -42,7 +42,7 @@ QString ausAnsi(const QByteArray& bytes) {
     QChar* ziel = aus.data();
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         const auto b = static_cast<unsigned char>(bytes.at(i));
-        ziel[i] = (b >= 0x80 && b < 0xA0) ? QChar(obereTabelle[b - 0x80]) : QChar(b);
+        ziel[i] = (b >= 0x80 && b < 0xA0) ? QChar(obereTabelle[b - 0x80]) : QChar(char16_t(b));
     }
     return aus;
 }

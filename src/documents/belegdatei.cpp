@@ -32,7 +32,7 @@ int felderDerZeile(const Felder& f, QStringView zeile, int alle) {
 } // namespace
 
 Dateibeleg belegAusDatei(const QString& pfad, const Belegvorgaben& v) {
-    return belegAusDatei(datei_lesen(pfad), pfad, v);
+    return belegAusDatei(dateiLesen(pfad), pfad, v);
 }
 
 Dateibeleg belegAusDatei(const Gelesen& gelesen, const QString& pfad, const Belegvorgaben& v) {
@@ -43,7 +43,7 @@ Dateibeleg belegAusDatei(const Gelesen& gelesen, const QString& pfad, const Bele
                    fehler_code(aus.fehler);
         return aus;
     }
-    if (const QString grund = dokument_pruefen(gelesen); !grund.isEmpty()) {
+    if (const QString grund = dokumentPruefen(gelesen); !grund.isEmpty()) {
         aus.fehler = fehler::Laden;
         aus.text = grund;
         return aus;
@@ -51,7 +51,7 @@ Dateibeleg belegAusDatei(const Gelesen& gelesen, const QString& pfad, const Bele
 
     ZellenListe z(3);
     const Ladeergebnis geladen =
-        dokument_laden(gelesen.bytes, true, z, [&z](int zeilen) { z.setZeilen(zeilen); });
+        dokumentLaden(gelesen.bytes, true, z, [&z](int zeilen) { z.setZeilen(zeilen); });
 
     Beleg b;
     b.gebiet = v.gebiet;
@@ -72,7 +72,7 @@ Dateibeleg belegAusDatei(const Gelesen& gelesen, const QString& pfad, const Bele
     vorgaben.zeile = 0; // no cell is being left: nothing to commit, no rate to fill in
     Summen summen;
     summen.betrag = geladen.betrag.value_or(QString());
-    const Rechenergebnis e = blatt_berechnen(z, vorgaben, summen);
+    const Rechenergebnis e = blattBerechnen(z, vorgaben, summen);
     if (e.fehler) {
         aus.text = *e.fehler;
         return aus;

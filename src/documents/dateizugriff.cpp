@@ -99,7 +99,7 @@ void resteEntfernen(const QString& ziel) {
 
 } // namespace
 
-Gelesen datei_lesen(const QString& pfad, qint64 grenze) {
+Gelesen dateiLesen(const QString& pfad, qint64 grenze) {
     Gelesen g;
     if (pfad.isEmpty()) {
         g.fehler = fehler::PfadNichtGefunden;
@@ -166,8 +166,8 @@ Gelesen datei_lesen(const QString& pfad, qint64 grenze) {
     return g;
 }
 
-QImage bild_lesen(const QString& pfad) {
-    const Gelesen g = datei_lesen(pfad);
+QImage bildLesen(const QString& pfad) {
+    const Gelesen g = dateiLesen(pfad);
     return g.geoeffnet && g.vollstaendig ? QImage::fromData(g.bytes) : QImage();
 }
 
@@ -285,19 +285,19 @@ void SichereDatei::verwerfen() {
     }
 }
 
-int datei_speichern(const QString& pfad, QByteArrayView inhalt) {
+int dateiSpeichern(const QString& pfad, QByteArrayView inhalt) {
     SichereDatei d(pfad);
     if (const int n = d.oeffnen()) return n;
     if (const int n = d.schreiben(inhalt)) return n;
     return d.abschliessen();
 }
 
-int ordner_anlegen(const QString& pfad) {
+int ordnerAnlegen(const QString& pfad) {
     if (pfad.isEmpty()) return fehler::PfadNichtGefunden;
     if (::mkdir(systemname(pfad).constData(), 0777) == 0) return 0;
     return nummerAus(errno);
 }
 
-void schreibstoerung_setzen(Schreibstoerung s) {
+void schreibstoerungSetzen(Schreibstoerung s) {
     stoerung() = std::move(s);
 }

@@ -23,11 +23,11 @@ struct Gelesen {
 
 /// The file's bytes, at most `grenze`; when the file is longer, cut after the last LF within the
 /// bound. Only regular files are opened: a FIFO or a device never blocks the reader.
-Gelesen datei_lesen(const QString& pfad, qint64 grenze = LeseGrenze);
+Gelesen dateiLesen(const QString& pfad, qint64 grenze = LeseGrenze);
 
 /// A picture file (GIF, PNG, ...) read like any other file: only a regular file is opened. A null
 /// picture when there is none or it cannot be decoded.
-QImage bild_lesen(const QString& pfad);
+QImage bildLesen(const QString& pfad);
 
 /// Writes one file completely or not at all. The content goes into a scratch file beside the target
 /// ("<name>.XXXXXX"); every write is checked, the scratch file is synced to disk, renamed over the
@@ -73,14 +73,14 @@ private:
 };
 
 /// `SichereDatei` for a whole content at once: 0 or the classic error number.
-int datei_speichern(const QString& pfad, QByteArrayView inhalt);
+int dateiSpeichern(const QString& pfad, QByteArrayView inhalt);
 
 /// Creates one folder whose parent exists: 0, or the classic error number (76 without the parent).
-int ordner_anlegen(const QString& pfad);
+int ordnerAnlegen(const QString& pfad);
 
 /// Steps of a save, for tests that make one of them fail.
 enum class Schreibschritt { Anlegen, Schreiben, Sync, Umbenennen, OrdnerSync };
 /// Called before every step of every save with the target and the step; a non-zero result is the
 /// system error (errno) the step then fails with. Empty: no interference (the program's state).
 using Schreibstoerung = std::function<int(const QString& ziel, Schreibschritt schritt)>;
-void schreibstoerung_setzen(Schreibstoerung stoerung);
+void schreibstoerungSetzen(Schreibstoerung stoerung);

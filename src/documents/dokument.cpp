@@ -32,7 +32,7 @@ QString infozeile(const Dokumentkopf& k) {
            k.kunde[5];
 }
 
-QByteArray dokument_inhalt(const QString& infozeile, const Zellen& z) {
+QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z) {
     QString text = infozeile;
     text += QLatin1String("\r\n");
     for (int r = 1; r < z.zeilen(); ++r) {
@@ -46,19 +46,19 @@ QByteArray dokument_inhalt(const QString& infozeile, const Zellen& z) {
     return alsAnsi(text);
 }
 
-Speicherergebnis dokument_speichern(const QString& dateiname, const Dokumentkopf& kopf, const Zellen& z) {
-    return dokument_speichern(dateiname, infozeile(kopf), z);
+Speicherergebnis dokumentSpeichern(const QString& dateiname, const Dokumentkopf& kopf, const Zellen& z) {
+    return dokumentSpeichern(dateiname, infozeile(kopf), z);
 }
 
-Speicherergebnis dokument_speichern(const QString& dateiname, const QString& info, const Zellen& z) {
+Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& info, const Zellen& z) {
     if (z.zeilen() <= 0) return {Speicherstatus::OhneZeilen, 0};
     if (dateiname.isEmpty()) return {Speicherstatus::OhneName, 0};
-    const int n = datei_speichern(dateiname, dokument_inhalt(info, z));
+    const int n = dateiSpeichern(dateiname, dokumentInhalt(info, z));
     if (n != 0) return {Speicherstatus::Fehler, n};
     return {Speicherstatus::Gespeichert, 0};
 }
 
-std::optional<Meldungstext> speicher_meldung(const Speicherergebnis& e, const QString& dateiname) {
+std::optional<Meldungstext> speicherMeldung(const Speicherergebnis& e, const QString& dateiname) {
     const QString titel = QStringLiteral("Rechnung speichern");
     switch (e.status) {
     case Speicherstatus::OhneZeilen:
@@ -98,12 +98,12 @@ void infozeileLesen(QStringView zeile, const Felder& f, Ladeergebnis& e) {
     if (f.trenner() == 9) e.kunde[5] = f.feld(9);
 }
 
-Ladeergebnis dokument_laden(const QString& datei, Zellen& z, const std::function<void(int)>& zeilenSetzen) {
-    const Gelesen g = datei_lesen(datei);
-    return dokument_laden(g.bytes, g.geoeffnet, z, zeilenSetzen);
+Ladeergebnis dokumentLaden(const QString& datei, Zellen& z, const std::function<void(int)>& zeilenSetzen) {
+    const Gelesen g = dateiLesen(datei);
+    return dokumentLaden(g.bytes, g.geoeffnet, z, zeilenSetzen);
 }
 
-Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
+Ladeergebnis dokumentLaden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
                             const std::function<void(int)>& zeilenSetzen) {
     Ladeergebnis e;
 
@@ -179,7 +179,7 @@ bool dokumentzeichen(QByteArrayView bytes) {
     return true;
 }
 
-QString dokument_pruefen(const Gelesen& datei) {
+QString dokumentPruefen(const Gelesen& datei) {
     if (datei.keineDatei) return QStringLiteral("Sie ist keine gewöhnliche Datei.");
     if (!datei.geoeffnet) return {};
     if (!datei.vollstaendig) return QStringLiteral("Sie ist zu groß für eine Rechnung.");
@@ -193,10 +193,10 @@ QString dokument_pruefen(const Gelesen& datei) {
     return {};
 }
 
-std::array<std::optional<QString>, 8> info_vorschau(const QString& datei) {
+std::array<std::optional<QString>, 8> infoVorschau(const QString& datei) {
     std::array<std::optional<QString>, 8> felder;
     // An info line is short; a first line longer than this is cut rather than read whole.
-    const QByteArray anfang = datei_lesen(datei, 64 * 1024).bytes;
+    const QByteArray anfang = dateiLesen(datei, 64 * 1024).bytes;
     if (anfang.isEmpty()) return felder;
     const qsizetype lf = anfang.indexOf('\n');
     const QByteArray erste = lf < 0 ? anfang : anfang.left(lf + 1);

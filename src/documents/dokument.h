@@ -34,7 +34,7 @@ QString infozeile(const Dokumentkopf& kopf);
 
 /// The file content: the info line, then ";" + the eight cells of every row 1.. whose description
 /// (column 1) is not empty.
-QByteArray dokument_inhalt(const QString& infozeile, const Zellen& z);
+QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z);
 
 enum class Speicherstatus {
     Gespeichert,
@@ -48,16 +48,16 @@ struct Speicherergebnis {
 };
 
 /// `flex_save` without its message boxes: writes the document atomically.
-Speicherergebnis dokument_speichern(const QString& dateiname, const Dokumentkopf& kopf, const Zellen& z);
+Speicherergebnis dokumentSpeichern(const QString& dateiname, const Dokumentkopf& kopf, const Zellen& z);
 /// The same with a ready-made info line.
-Speicherergebnis dokument_speichern(const QString& dateiname, const QString& infozeile, const Zellen& z);
+Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& infozeile, const Zellen& z);
 
 struct Meldungstext {
     QString text;
     QString titel; ///< empty: the program's standard title
 };
 /// The message `flex_save` shows for a result; nullopt for `OhneZeilen`.
-std::optional<Meldungstext> speicher_meldung(const Speicherergebnis& e, const QString& dateiname);
+std::optional<Meldungstext> speicherMeldung(const Speicherergebnis& e, const QString& dateiname);
 
 /// What reading a document changed besides the cells. Fields the file did not reach stay nullopt
 /// (the main window keeps their boxes as they are); the customer block is always emptied first.
@@ -83,9 +83,9 @@ const std::array<QString, spalte::Anzahl_Spalten>& kopfzeile();
 /// grid from the file. Rows are only ever added, through `zeilenSetzen(neue Anzahl)`, so that the
 /// grid ends with max(previous rows, lines + 1) rows (the caller sets three rows first). Stops
 /// silently at the first line with too few fields, keeping what was read.
-Ladeergebnis dokument_laden(const QString& datei, Zellen& z, const std::function<void(int)>& zeilenSetzen);
+Ladeergebnis dokumentLaden(const QString& datei, Zellen& z, const std::function<void(int)>& zeilenSetzen);
 /// The same over bytes already read (`geoeffnet` false: as for a file that cannot be opened).
-Ladeergebnis dokument_laden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
+Ladeergebnis dokumentLaden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
                             const std::function<void(int)>& zeilenSetzen);
 
 /// Most lines a document file may have: more is no document of this program (a sheet of that size
@@ -94,11 +94,11 @@ constexpr int MaxDokumentzeilen = 100000;
 /// True for bytes a document holds: anything but NUL and the control characters other than CR, LF
 /// and Tab.
 bool dokumentzeichen(QByteArrayView bytes);
-/// Why a file read with `datei_lesen` is refused as a document, in German ("" when it may be read):
+/// Why a file read with `dateiLesen` is refused as a document, in German ("" when it may be read):
 /// no regular file, too large, bytes no document holds, or more than `MaxDokumentzeilen` lines. A
 /// file that could not be opened is not refused here; reading it keeps its described outcome.
-QString dokument_pruefen(const Gelesen& datei);
+QString dokumentPruefen(const Gelesen& datei);
 
 /// Preview of the open dialog: fields 1..8 of the first line, each set only when the line has it
 /// (the date only for exactly eight or nine separators). Unreadable or empty files give nothing.
-std::array<std::optional<QString>, 8> info_vorschau(const QString& datei);
+std::array<std::optional<QString>, 8> infoVorschau(const QString& datei);

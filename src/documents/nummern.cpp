@@ -23,17 +23,17 @@ QString jahresordner(const QDate& heute) {
     return QString::number(heute.year()).rightJustified(4, QLatin1Char('0'));
 }
 
-QString jahresordner_pfad(const QString& programmverzeichnis, const QDate& heute) {
+QString jahresordnerPfad(const QString& programmverzeichnis, const QDate& heute) {
     return programmverzeichnis + QLatin1Char('/') + jahresordner(heute);
 }
 
-bool jahresordner_anlegen(const QString& programmverzeichnis, const QDate& heute) {
-    const QString pfad = jahresordner_pfad(programmverzeichnis, heute);
+bool jahresordnerAnlegen(const QString& programmverzeichnis, const QDate& heute) {
+    const QString pfad = jahresordnerPfad(programmverzeichnis, heute);
     if (FolderExists2(pfad)) return true;
     return QDir().mkpath(pfad) && QDir(pfad).exists();
 }
 
-long long nummer_lesen(const QString& text) {
+long long nummerLesen(const QString& text) {
     long long wert = 0;
     qsizetype i = 0;
     while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
@@ -47,9 +47,9 @@ long long nummer_lesen(const QString& text) {
     return wert;
 }
 
-QString naechste_nummer_aus(const QString& kandidat, const QString& zaehler, const QString& ordner) {
-    const long long start = nummer_lesen(zaehler);
-    const long long ende = nummer_lesen(kandidat.isEmpty() ? QStringLiteral("0") : kandidat) + 1;
+QString naechsteNummerAus(const QString& kandidat, const QString& zaehler, const QString& ordner) {
+    const long long start = nummerLesen(zaehler);
+    const long long ende = nummerLesen(kandidat.isEmpty() ? QStringLiteral("0") : kandidat) + 1;
     for (long long i = start; i <= ende && i - start < SucheMax; ++i) {
         if (!FileExists(ordner + QLatin1Char('/') + QString::number(i) + QStringLiteral(".rcn")))
             return mitVorzeichenstelle(i);
@@ -58,21 +58,21 @@ QString naechste_nummer_aus(const QString& kandidat, const QString& zaehler, con
 }
 
 QString naechste_nummer(const QString& kandidat, const QString& inipfad, const QString& ordner) {
-    return naechste_nummer_aus(
+    return naechsteNummerAus(
         kandidat, ini_lesen(zaehlerSchluessel().abschnitt, zaehlerSchluessel().schluessel, inipfad), ordner);
 }
 
-QString nummer_fuer_hauptfenster(const QString& ergebnis) {
-    return QString::number(nummer_lesen(ergebnis));
+QString nummerFuerHauptfenster(const QString& ergebnis) {
+    return QString::number(nummerLesen(ergebnis));
 }
 
-int zaehler_weiterschalten(const QString& inipfad) {
+int zaehlerWeiterschalten(const QString& inipfad) {
     const Einstellung& z = zaehlerSchluessel();
-    const long long n = nummer_lesen(ini_lesen(z.abschnitt, z.schluessel, inipfad));
-    return ini_speichern(z.abschnitt, z.schluessel, QString::number(n + 1), inipfad);
+    const long long n = nummerLesen(ini_lesen(z.abschnitt, z.schluessel, inipfad));
+    return iniSpeichern(z.abschnitt, z.schluessel, QString::number(n + 1), inipfad);
 }
 
-QString nummer_pruefen(const QString& nummer) {
+QString nummerPruefen(const QString& nummer) {
     for (const QChar c : nummer) {
         const bool erlaubt = (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c.isLetter() ||
                              c == QLatin1Char('-') || c == QLatin1Char('_');
@@ -100,11 +100,11 @@ QString dokumentpfad(const QString& ordner, const QString& nummer, bool angebot)
     return ordner + QLatin1Char('/') + nummer + (angebot ? QStringLiteral(".ang") : QStringLiteral(".rcn"));
 }
 
-QString ueberschreiben_frage(const QString& nummer) {
+QString ueberschreibenFrage(const QString& nummer) {
     return QStringLiteral("Die Rechnung Nr.:") + nummer +
            QStringLiteral(" existiert bereits möchten sie Diese ersetzen ?");
 }
 
-QString ueberschreiben_titel(const QString& nummer) {
+QString ueberschreibenTitel(const QString& nummer) {
     return QStringLiteral("Rechnung ") + nummer + QStringLiteral(" speichern");
 }

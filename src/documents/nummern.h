@@ -8,32 +8,32 @@
 /// The year of `heute` as four digits: the name of the year folder.
 QString jahresordner(const QDate& heute);
 /// Program directory + "/" + year.
-QString jahresordner_pfad(const QString& programmverzeichnis, const QDate& heute);
+QString jahresordnerPfad(const QString& programmverzeichnis, const QDate& heute);
 /// Start-up: creates the year folder when the folder test fails. False when it could not be made.
-bool jahresordner_anlegen(const QString& programmverzeichnis, const QDate& heute);
+bool jahresordnerAnlegen(const QString& programmverzeichnis, const QDate& heute);
 
 /// Leading-digit reading of a counter or number text: blanks and tabs skipped, then the digits up
 /// to the first other character; 0 without digits. Never fails; very long digit runs are capped.
-long long nummer_lesen(const QString& text);
+long long nummerLesen(const QString& text);
 
 /// The first of counter .. candidate + 1 without an invoice file "<i>.rcn" in `jahresordnerPfad`,
 /// in sign-position form (" 18"); "" when all have one. `zaehler` is the stored counter text.
-QString naechste_nummer_aus(const QString& kandidat, const QString& zaehler, const QString& jahresordnerPfad);
+QString naechsteNummerAus(const QString& kandidat, const QString& zaehler, const QString& jahresordnerPfad);
 /// `naechste_nummer`: the same with the counter read from the settings file `inipfad`.
 QString naechste_nummer(const QString& kandidat, const QString& inipfad, const QString& jahresordnerPfad);
 /// The main window's number box for a search result: its plain digits, "0" for an empty result.
-QString nummer_fuer_hauptfenster(const QString& ergebnis);
+QString nummerFuerHauptfenster(const QString& ergebnis);
 
 /// Advances "Rech-Nr" from its leading digits by one and stores it as plain digits. 0, or the
 /// classic error number when the settings file could not be written.
-int zaehler_weiterschalten(const QString& inipfad);
+int zaehlerWeiterschalten(const QString& inipfad);
 
 /// "" when `nummer` may become a file name (digits, letters, "-" and "_"; the empty number is left
 /// to the save's own refusal), else the German message for the user.
-QString nummer_pruefen(const QString& nummer);
+QString nummerPruefen(const QString& nummer);
 /// Year folder + "/" + number + ".rcn" (".ang" for an offer); "" for an empty number.
 QString dokumentpfad(const QString& jahresordnerPfad, const QString& nummer, bool angebot);
 
 /// The overwrite question for an existing invoice (Yes, No, Cancel) and its title.
-QString ueberschreiben_frage(const QString& nummer);
-QString ueberschreiben_titel(const QString& nummer);
+QString ueberschreibenFrage(const QString& nummer);
+QString ueberschreibenTitel(const QString& nummer);

@@ -71,7 +71,7 @@ void Ordnersperre::freigeben() {
     gehalten().erase(it);
 }
 
-void sperrwartezeit_setzen(int ms) {
+void sperrwartezeitSetzen(int ms) {
     standardWartezeit() = ms;
 }
 

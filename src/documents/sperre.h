@@ -33,7 +33,7 @@ private:
 };
 
 /// How long a lock waits when no time is given: 10 seconds; tests shorten it.
-void sperrwartezeit_setzen(int ms);
+void sperrwartezeitSetzen(int ms);
 
 /// What identifies a file's present state (device, inode, size, modification time); "" when there
 /// is none. A question asked about a file holds only as long as its state is the same.

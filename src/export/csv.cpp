@@ -20,7 +20,7 @@ CsvInhalt fehlendeFelder(int zeile, int felder, int noetig) {
 }
 } // namespace
 
-CsvInhalt csv_inhalt(const Beleg& b, const QString& steuerbegriff, const QString& waehrung) {
+CsvInhalt csvInhalt(const Beleg& b, const QString& steuerbegriff, const QString& waehrung) {
     // A Beleg built from the sheet holds a complete info line; read from a file, as far as it reached.
     const bool infozeile = !b.ablage || b.ablage->infozeile;
     const int infofelder = b.ablage ? b.ablage->infofelder : InfoFelder;
@@ -52,12 +52,12 @@ CsvInhalt csv_inhalt(const Beleg& b, const QString& steuerbegriff, const QString
     return e;
 }
 
-QString csv_basisname(const QString& dokumentname) {
+QString csvBasisname(const QString& dokumentname) {
     return QString(dokumentname).remove(QStringLiteral(".rcn"), Qt::CaseSensitive);
 }
 
 QString CsvExport::dateiname(const Beleg&, const QString& dokumentname) const {
-    return csv_basisname(dokumentname) + QStringLiteral(".csv");
+    return csvBasisname(dokumentname) + QStringLiteral(".csv");
 }
 
 Dateibeleg CsvExport::belegLesen(const Gelesen& datei, const QString& pfad, const Belegvorgaben& v) const {
@@ -71,8 +71,8 @@ std::pair<QString, QString> CsvExport::erfolgsmeldung(const QString& pfad) const
 }
 
 Exportergebnis CsvExport::ausgeben(const Beleg& beleg, const QString& pfad) {
-    const CsvInhalt inhalt = csv_inhalt(beleg, m_steuerbegriff, m_waehrung);
+    const CsvInhalt inhalt = csvInhalt(beleg, m_steuerbegriff, m_waehrung);
     if (inhalt.fehler != 0) return Exportergebnis::fehlschlag(inhalt.fehler, inhalt.text);
-    const int n = datei_speichern(pfad, inhalt.bytes);
+    const int n = dateiSpeichern(pfad, inhalt.bytes);
     return n == 0 ? Exportergebnis{} : Exportergebnis::fehlschlag(n);
 }

@@ -16,10 +16,10 @@ struct CsvInhalt {
 };
 /// The export of a document. The header takes the current tax term and currency; the file's date
 /// and optional line are not exported.
-CsvInhalt csv_inhalt(const Beleg& beleg, const QString& steuerbegriff, const QString& waehrung);
+CsvInhalt csvInhalt(const Beleg& beleg, const QString& steuerbegriff, const QString& waehrung);
 
 /// File name without ".rcn" (case-sensitive, as the classic export does).
-QString csv_basisname(const QString& dokumentname);
+QString csvBasisname(const QString& dokumentname);
 
 class CsvExport : public Exportformat {
 public:

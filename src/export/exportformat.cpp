@@ -44,7 +44,7 @@ Exportformate exportformate(const Exportumgebung& u) {
 }
 
 Belegvorgaben belegvorgaben(const Exportumgebung& u) {
-    return {druckeinstellungen_laden(u.myinifile, u.gebiet).netto, u.gebiet};
+    return {druckeinstellungenLaden(u.myinifile, u.gebiet).netto, u.gebiet};
 }
 
 Exportergebnis belegExportieren(Exportformat& f, const Beleg& beleg, const QString& ziel,
@@ -62,7 +62,7 @@ Exportergebnis belegExportieren(Exportformat& f, const Beleg& beleg, const QStri
 
 Exportbeleg exportbelegLesen(const Exportformat& f, const QString& dokument, const Belegvorgaben& v) {
     Exportbeleg e;
-    const Gelesen gelesen = datei_lesen(dokument);
+    const Gelesen gelesen = dateiLesen(dokument);
     if (!gelesen.geoeffnet) {
         e.fehler = Exportergebnis::fehlschlag(
             gelesen.fehler,
@@ -102,7 +102,7 @@ Exportergebnis exportieren(Exportformat& f, const QString& dokument, const QStri
                            const Belegvorgaben& v, QString* ausgabe) {
     const QString ordner = exportordner(zielordner);
     if (!FolderExists2(ordner))
-        if (const int n = ordner_anlegen(ordner)) return Exportergebnis::fehlschlag(n);
+        if (const int n = ordnerAnlegen(ordner)) return Exportergebnis::fehlschlag(n);
     const Exportbeleg e = exportbelegLesen(f, dokument, v);
     if (!e.beleg) return e.fehler;
     const QString ziel = ordner + QLatin1Char('/') + f.dateiname(*e.beleg, QFileInfo(dokument).fileName());

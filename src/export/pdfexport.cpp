@@ -9,7 +9,7 @@ QByteArray druckPdf(const Beleg& beleg, const QString& myinifile, const QString&
     const Druckdaten d = druckdatenAusDateien(myinifile, programmverzeichnis, beleg);
     const QString titel = belegtitel(beleg.art) + QLatin1Char(' ') + beleg.nummer;
     try {
-        return pdfErzeugen([&d](Seite& s) { rechnung_setzen(s, d); }, titel,
+        return pdfErzeugen([&d](Seite& s) { rechnungSetzen(s, d); }, titel,
                            d.einstellungen.firmenname.trimmed());
     } catch (const Druckfehler& f) {
         fehler = Exportergebnis::fehlschlag(
@@ -19,7 +19,7 @@ QByteArray druckPdf(const Beleg& beleg, const QString& myinifile, const QString&
 }
 
 QString PdfExport::dateiname(const Beleg&, const QString& dokumentname) const {
-    return csv_basisname(dokumentname) + QStringLiteral(".pdf");
+    return csvBasisname(dokumentname) + QStringLiteral(".pdf");
 }
 
 Exportergebnis PdfExport::ausgeben(const Beleg& beleg, const QString& pfad) {

@@ -60,7 +60,7 @@ QString adresszeile(const Kundenfelder& kunde) {
     return zeile;
 }
 
-Kundenfelder adresse_aufteilen(const QString& zeile) {
+Kundenfelder adresseAufteilen(const QString& zeile) {
     Kundenfelder k;
     int breite = 0;
     int anzahl = 0;
@@ -79,16 +79,16 @@ Kundenfelder adresse_aufteilen(const QString& zeile) {
     return k;
 }
 
-QStringList mit_platzhalter(QStringList zeilen) {
+QStringList mitPlatzhalter(QStringList zeilen) {
     if (zeilen.isEmpty()) zeilen.append(AdressPlatzhalter);
     return zeilen;
 }
 
-QString adressen_pfad(const QString& programmverzeichnis) {
+QString adressenPfad(const QString& programmverzeichnis) {
     return programmverzeichnis + QStringLiteral("/Adressen.dat");
 }
 
-QByteArray adressen_bytes(const QStringList& zeilen) {
+QByteArray adressenBytes(const QStringList& zeilen) {
     QByteArray aus;
     const auto anzahl = static_cast<qint32>(zeilen.size());
     anhaengen<qint32>(aus, anzahl - 1);
@@ -105,7 +105,7 @@ QByteArray adressen_bytes(const QStringList& zeilen) {
     return aus;
 }
 
-QStringList adressen_aus_bytes(const QByteArray& bytes) {
+QStringList adressenAusBytes(const QByteArray& bytes) {
     Leser l(bytes);
     qint32 hoechster = 0, anzahl = 0, untergrenze = 0;
     quint16 typ = 0, dimensionen = 0;
@@ -128,15 +128,15 @@ QStringList adressen_aus_bytes(const QByteArray& bytes) {
     return zeilen;
 }
 
-Adressliste adressen_lesen(const QString& pfad) {
+Adressliste adressenLesen(const QString& pfad) {
     Adressliste l;
-    const Gelesen g = datei_lesen(pfad);
+    const Gelesen g = dateiLesen(pfad);
     if (!g.geoeffnet) {
         // A missing file is an empty address book; anything else in its place is not.
         l.defekt = g.keineDatei || QFileInfo::exists(pfad);
         return l;
     }
-    l.zeilen = adressen_aus_bytes(g.bytes);
+    l.zeilen = adressenAusBytes(g.bytes);
     // Every file the program writes holds at least the placeholder line.
     l.defekt = !g.vollstaendig || l.zeilen.isEmpty();
     if (l.defekt) l.zeilen.clear();
@@ -144,10 +144,10 @@ Adressliste adressen_lesen(const QString& pfad) {
 }
 
 QStringList ReadArray(const QString& pfad) {
-    return adressen_lesen(pfad).zeilen;
+    return adressenLesen(pfad).zeilen;
 }
 
-int adressen_aufbewahren(const QString& pfad, QString* neu) {
+int adressenAufbewahren(const QString& pfad, QString* neu) {
     for (int i = 1; i < 1000; ++i) {
         const QString name = pfad + QStringLiteral(".defekt") + (i > 1 ? QString::number(i) : QString());
         if (QFileInfo::exists(name) || QFileInfo(name).isSymLink()) continue;
@@ -159,12 +159,12 @@ int adressen_aufbewahren(const QString& pfad, QString* neu) {
 }
 
 int SaveArray(const QString& pfad, const QStringList& zeilen, QString* aufbewahrt) {
-    if (adressen_lesen(pfad).defekt)
-        if (const int n = adressen_aufbewahren(pfad, aufbewahrt)) return n;
-    return datei_speichern(pfad, adressen_bytes(zeilen));
+    if (adressenLesen(pfad).defekt)
+        if (const int n = adressenAufbewahren(pfad, aufbewahrt)) return n;
+    return dateiSpeichern(pfad, adressenBytes(zeilen));
 }
 
-QByteArray adressen_csv(const QStringList& zeilen) {
+QByteArray adressenCsv(const QStringList& zeilen) {
     QStringList aus;
     aus.reserve(zeilen.size());
     for (const QString& z : zeilen) {
@@ -177,28 +177,28 @@ QByteArray adressen_csv(const QStringList& zeilen) {
     return zeilenNachAnsi(aus);
 }
 
-int adressen_csv_speichern(const QString& desktopOrdner, const QStringList& zeilen) {
+int adressenCsvSpeichern(const QString& desktopOrdner, const QStringList& zeilen) {
     if (desktopOrdner.isEmpty() || !QDir(desktopOrdner).exists()) return fehler::PfadNichtGefunden;
-    return datei_speichern(desktopOrdner + QStringLiteral("/Adressen.csv"), adressen_csv(zeilen));
+    return dateiSpeichern(desktopOrdner + QStringLiteral("/Adressen.csv"), adressenCsv(zeilen));
 }
 
-QString adressen_speicherfehler(int fehler) {
+QString adressenSpeicherfehler(int fehler) {
     return QStringLiteral("Die Adressliste konnte nicht gespeichert werden ! ") + fehler_code(fehler);
 }
 
-QString adressen_defekt_meldung(const QString& pfad) {
+QString adressenDefektMeldung(const QString& pfad) {
     return QStringLiteral("Die Adressliste %1 ist beschädigt und konnte nicht gelesen werden. Beim nächsten "
                           "Speichern einer Adresse wird sie als %2 aufbewahrt, damit keine Adresse verloren "
                           "geht.")
         .arg(QFileInfo(pfad).fileName(), QFileInfo(pfad).fileName() + QStringLiteral(".defekt"));
 }
 
-QString adressen_aufbewahrt_hinweis(const QString& neu) {
+QString adressenAufbewahrtHinweis(const QString& neu) {
     return QStringLiteral("Die beschädigte Adressliste wurde als %1 aufbewahrt.")
         .arg(QFileInfo(neu).fileName());
 }
 
-QString adressen_csv_fehler(int fehler) {
+QString adressenCsvFehler(int fehler) {
     return QStringLiteral("Adressen.csv konnte nicht auf dem Desktop gespeichert werden ! ") +
            fehler_code(fehler);
 }

@@ -24,55 +24,55 @@ inline const QString AdressPlatzhalter = QStringLiteral(" ");
 QString adresszeile(const Kundenfelder& kunde);
 /// The fields of a 130-, 155- or 186-character line without trailing blanks; all empty for any
 /// other length (the placeholder included).
-Kundenfelder adresse_aufteilen(const QString& zeile);
+Kundenfelder adresseAufteilen(const QString& zeile);
 /// The list as it is stored: the placeholder when it is empty.
-QStringList mit_platzhalter(QStringList zeilen);
+QStringList mitPlatzhalter(QStringList zeilen);
 
-QString adressen_pfad(const QString& programmverzeichnis);
+QString adressenPfad(const QString& programmverzeichnis);
 
 /// File layout: highest index (int32), then one array value: type 0x2008 (int16), one dimension
 /// (int16), element count (int32), lower bound 0 (int32), then per line its length (uint16) and
 /// its Windows-1252 bytes; little-endian.
-QByteArray adressen_bytes(const QStringList& zeilen);
+QByteArray adressenBytes(const QStringList& zeilen);
 /// The lines of such bytes; an empty list for anything that does not fit the layout exactly.
-QStringList adressen_aus_bytes(const QByteArray& bytes);
+QStringList adressenAusBytes(const QByteArray& bytes);
 
 /// What the address book file holds.
 struct Adressliste {
     QStringList zeilen;
     bool defekt = false; ///< the file exists but could not be read or does not fit the layout
 };
-Adressliste adressen_lesen(const QString& pfad);
+Adressliste adressenLesen(const QString& pfad);
 
 /// Writes the file atomically; 0 or the classic error number (the old file then stays). A damaged
-/// file at `pfad` is first kept beside it (`adressen_aufbewahren`), so that no address it may still
+/// file at `pfad` is first kept beside it (`adressenAufbewahren`), so that no address it may still
 /// hold is lost; `aufbewahrt` receives the name it got.
 int SaveArray(const QString& pfad, const QStringList& zeilen, QString* aufbewahrt = nullptr);
 /// The stored lines; empty when the file is missing, unreadable or does not fit.
 QStringList ReadArray(const QString& pfad);
 /// Renames a damaged address book to "<name>.defekt" (".defekt2", ... when that is taken): 0 and
 /// the new path in `neu`, or the classic error number.
-int adressen_aufbewahren(const QString& pfad, QString* neu);
+int adressenAufbewahren(const QString& pfad, QString* neu);
 
 /// "Adressen.csv": company, owner, street and town of every line without trailing blanks, joined
 /// by ",", CR LF after each line (fields of 31 characters for 155/186-character lines, else 26).
-QByteArray adressen_csv(const QStringList& zeilen);
+QByteArray adressenCsv(const QStringList& zeilen);
 /// Writes desktopOrdner/Adressen.csv atomically; 0 or the classic error number (76 when the
 /// desktop folder does not exist).
-int adressen_csv_speichern(const QString& desktopOrdner, const QStringList& zeilen);
+int adressenCsvSpeichern(const QString& desktopOrdner, const QStringList& zeilen);
 
 // Messages: text and title.
 inline const QString AdressenGespeichert = QStringLiteral("Adresseliste aktualisiert");
 inline const QString AdressenGespeichertTitel = QStringLiteral("Adresse speichern");
-QString adressen_speicherfehler(int fehler);
+QString adressenSpeicherfehler(int fehler);
 /// Told when the address book opens on a damaged file.
-QString adressen_defekt_meldung(const QString& pfad);
+QString adressenDefektMeldung(const QString& pfad);
 /// Added to the success message when a damaged file was kept.
-QString adressen_aufbewahrt_hinweis(const QString& neu);
+QString adressenAufbewahrtHinweis(const QString& neu);
 inline const QString CsvGespeichert = QStringLiteral("Datei als Adressen.csv auf dem Desktop gespeichert");
 /// Told when the address book opens on a damaged file.
-QString adressen_defekt_meldung(const QString& pfad);
+QString adressenDefektMeldung(const QString& pfad);
 /// Added to the success message when a damaged file was kept.
-QString adressen_aufbewahrt_hinweis(const QString& neu);
+QString adressenAufbewahrtHinweis(const QString& neu);
 inline const QString CsvGespeichertTitel = QStringLiteral("Speichern");
-QString adressen_csv_fehler(int fehler);
+QString adressenCsvFehler(int fehler);

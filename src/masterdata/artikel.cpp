@@ -44,27 +44,27 @@ QString ohneBlanks(const QString& s) {
     return s.mid(a, e - a);
 }
 
-QString artikel_pfad(const QString& aktuellesVerzeichnis) {
+QString artikelPfad(const QString& aktuellesVerzeichnis) {
     return aktuellesVerzeichnis + QStringLiteral("/artikel.dat");
 }
 
 QStringList artikel_laden(const QString& pfad) {
-    QStringList eintraege = zeilenAusAnsi(datei_lesen(pfad).bytes);
-    artikel_sortieren(eintraege);
+    QStringList eintraege = zeilenAusAnsi(dateiLesen(pfad).bytes);
+    artikelSortieren(eintraege);
     return eintraege;
 }
 
 int artikel_speichern(const QString& pfad, const QStringList& eintraege) {
-    return datei_speichern(pfad, zeilenNachAnsi(eintraege));
+    return dateiSpeichern(pfad, zeilenNachAnsi(eintraege));
 }
 
-void artikel_sortieren(QStringList& eintraege) {
+void artikelSortieren(QStringList& eintraege) {
     const QCollator c = deutscheSortierung();
     std::stable_sort(eintraege.begin(), eintraege.end(),
                      [&c](const QString& a, const QString& b) { return vor(c, a, b); });
 }
 
-qsizetype artikel_einordnen(QStringList& eintraege, const QString& eintrag) {
+qsizetype artikelEinordnen(QStringList& eintraege, const QString& eintrag) {
     const QCollator c = deutscheSortierung();
     const auto stelle = std::upper_bound(eintraege.begin(), eintraege.end(), eintrag,
                                          [&c](const QString& a, const QString& b) { return vor(c, a, b); });
@@ -73,7 +73,7 @@ qsizetype artikel_einordnen(QStringList& eintraege, const QString& eintrag) {
     return index;
 }
 
-NeuerArtikel artikel_eintrag(const QString& bezeichnung, const QString& preis, const QString& satz,
+NeuerArtikel artikelEintrag(const QString& bezeichnung, const QString& preis, const QString& satz,
                              const Gebietsschema& g) {
     NeuerArtikel n;
     n.preisfeld = preis.isEmpty() ? QStringLiteral("0") : preis;
@@ -96,7 +96,7 @@ NeuerArtikel artikel_eintrag(const QString& bezeichnung, const QString& preis, c
     return n;
 }
 
-std::optional<Artikel> artikel_auslesen(const QString& e) {
+std::optional<Artikel> artikelAuslesen(const QString& e) {
     Artikel a;
     if (e.size() == ArtikelLaenge) {
         a = Artikel{ohneEndblanks(e).left(40), ohneBlanks(e.mid(41, 10)), ohneBlanks(e.mid(52, 6)), {}};
@@ -109,6 +109,6 @@ std::optional<Artikel> artikel_auslesen(const QString& e) {
     return a;
 }
 
-QString artikel_speicherfehler(int fehler) {
+QString artikelSpeicherfehler(int fehler) {
     return QStringLiteral("Die Artikelliste konnte nicht gespeichert werden ! ") + fehler_code(fehler);
 }

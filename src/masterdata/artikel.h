@@ -17,7 +17,7 @@ constexpr int ArtikelLaengeAlt = 48;
 QString ohneBlanks(const QString& s);
 
 /// Current directory + "/artikel.dat".
-QString artikel_pfad(const QString& aktuellesVerzeichnis);
+QString artikelPfad(const QString& aktuellesVerzeichnis);
 
 /// Every line of the file unchanged, sorted; a missing or unreadable file gives what could be read.
 QStringList artikel_laden(const QString& pfad);
@@ -25,9 +25,9 @@ QStringList artikel_laden(const QString& pfad);
 int artikel_speichern(const QString& pfad, const QStringList& eintraege);
 
 /// German, case-insensitive order; entries equal in it keep a fixed order by their exact text.
-void artikel_sortieren(QStringList& eintraege);
+void artikelSortieren(QStringList& eintraege);
 /// Inserts at the sorted place and returns the index.
-qsizetype artikel_einordnen(QStringList& eintraege, const QString& eintrag);
+qsizetype artikelEinordnen(QStringList& eintraege, const QString& eintrag);
 
 struct NeuerArtikel {
     QString eintrag;   ///< the 58-character entry; empty when refused
@@ -37,7 +37,7 @@ struct NeuerArtikel {
 /// The entry for "Jetzt hinzufügen" from the three field texts (price and rate already in the form
 /// the fields show). Refused when the description is longer than 40, the price longer than 12 or
 /// the rate longer than 5 characters, or when the price is not a number.
-NeuerArtikel artikel_eintrag(const QString& bezeichnung, const QString& preis, const QString& satz,
+NeuerArtikel artikelEintrag(const QString& bezeichnung, const QString& preis, const QString& satz,
                              const Gebietsschema& g);
 
 struct Artikel {
@@ -47,8 +47,8 @@ struct Artikel {
     QString editortext;  ///< the description without trailing blanks and one blank
 };
 /// The parts an entry of 58 or 48 characters inserts; nullopt for any other length.
-std::optional<Artikel> artikel_auslesen(const QString& eintrag);
+std::optional<Artikel> artikelAuslesen(const QString& eintrag);
 
 inline const QString ArtikelKeinFeld = QStringLiteral("Kein Feld im Hauptformular ausgewählt");
 inline const QString ArtikelEinfuegenTitel = QStringLiteral("Artikel einfügen");
-QString artikel_speicherfehler(int fehler);
+QString artikelSpeicherfehler(int fehler);

@@ -20,17 +20,17 @@ struct Linie {
 constexpr Linie linien[4] = {{500, 11820}, {1300, 10020}, {1800, 10290}, {2200, 10215}};
 } // namespace
 
-Briefkopftexte briefkopf_aus(const Profil& p) {
+Briefkopftexte briefkopfAus(const Profil& p) {
     using S = Schluessel;
     return {gespeichert(p, S::Firmenname), gespeichert(p, S::Zeile2), gespeichert(p, S::Anschrift),
             gespeichert(p, S::Kontakt), gespeichert(p, S::Absender)};
 }
 
-Briefkopftexte briefkopf_laden(const QString& myinifile) {
-    return briefkopf_aus(Profil::laden(myinifile));
+Briefkopftexte briefkopfLaden(const QString& myinifile) {
+    return briefkopfAus(Profil::laden(myinifile));
 }
 
-bool briefkopf_speichern(const Briefkopftexte& t, const QString& myinifile) {
+bool briefkopfSpeichern(const Briefkopftexte& t, const QString& myinifile) {
     using S = Schluessel;
     Profil p;
     speichern(p, S::Firmenname, t.firmenname);
@@ -41,7 +41,7 @@ bool briefkopf_speichern(const Briefkopftexte& t, const QString& myinifile) {
     return p.speichern(myinifile) == 0;
 }
 
-QString firmenname_nach_laden(const QString& firmenname, const QString& combo4_0, const Gebietsschema& g) {
+QString firmennameNachLaden(const QString& firmenname, const QString& combo4_0, const Gebietsschema& g) {
     QString t = firmenname.trimmed();
     const double n = gebietsZahl(combo4_0, g).value_or(0.0);
     if (n > 0)
@@ -98,19 +98,19 @@ void pic_center(Seite& s, const QString& text, double c) {
     s.setX(x);
 }
 
-double briefkopf_mitte(int zeile, int m, double d) {
+double briefkopfMitte(int zeile, int m, double d) {
     if (zeile == 0) return linien[0].referenzbreite / d + 50.0 * m;
     return linien[zeile].referenzbreite / 2 + 100.0 * m;
 }
 
-void briefkopf_zeichnen(Seite& s, const Briefkopf& b, int m, double d, const Logo& logo, Zeichenart art) {
+void briefkopfZeichnen(Seite& s, const Briefkopf& b, int m, double d, const Logo& logo, Zeichenart art) {
     auto linie = [&](int i) {
         s.setSchrift(i == 0 ? Schrift{b.firmenschrift.name, b.firmenschrift.groesse} : briefkopfschrift(i));
         s.setY(linien[i].oben);
         if (art == Zeichenart::Druck)
-            zentriert_drucken(s, b.zeile[i], briefkopf_mitte(i, m, d));
+            zentriert_drucken(s, b.zeile[i], briefkopfMitte(i, m, d));
         else
-            pic_center(s, b.zeile[i], briefkopf_mitte(i, m, d));
+            pic_center(s, b.zeile[i], briefkopfMitte(i, m, d));
     };
     linie(0);
     linie(1);

@@ -33,16 +33,16 @@ inline const QString Absender = QStringLiteral("Absender");
 } // namespace briefkopfschluessel
 
 /// The five texts of section "Briefkopf" of a settings profile (missing keys give "").
-Briefkopftexte briefkopf_aus(const Profil& profil);
+Briefkopftexte briefkopfAus(const Profil& profil);
 /// The same, read from the settings file.
-Briefkopftexte briefkopf_laden(const QString& myinifile);
+Briefkopftexte briefkopfLaden(const QString& myinifile);
 /// Writes the five texts in one replacement of the file; false when it could not be written.
-bool briefkopf_speichern(const Briefkopftexte& texte, const QString& myinifile);
+bool briefkopfSpeichern(const Briefkopftexte& texte, const QString& myinifile);
 
 /// The settings load's adjustment of the held company name: blanks trimmed, then n blanks in front
 /// for a shift n > 0 or -n blanks appended for n < 0; `combo4_0` is read in the locale's way (a text
 /// that is no number gives no shift).
-QString firmenname_nach_laden(const QString& firmenname, const QString& combo4_0, const Gebietsschema& g);
+QString firmennameNachLaden(const QString& firmenname, const QString& combo4_0, const Gebietsschema& g);
 
 /// The composed letterhead: four padded lines and the company-name font.
 struct Briefkopf {
@@ -73,7 +73,7 @@ struct Logo {
 
 /// Draws the four composed lines and the logo. m is the caller's margin count, d the divisor of the
 /// company-name line's reference width (2 for print, 2.1 for the preview).
-void briefkopf_zeichnen(Seite& s, const Briefkopf& b, int m, double d, const Logo& logo, Zeichenart art);
+void briefkopfZeichnen(Seite& s, const Briefkopf& b, int m, double d, const Logo& logo, Zeichenart art);
 
 /// Print: x := c − width of the text / 2, then print the line.
 void zentriert_drucken(Seite& s, const QString& text, double c);
@@ -84,4 +84,4 @@ void pic(Seite& s, const QString& text);
 void pic_center(Seite& s, const QString& text, double c);
 
 /// Centre point of a letterhead line (0 … 3).
-double briefkopf_mitte(int zeile, int m, double d);
+double briefkopfMitte(int zeile, int m, double d);

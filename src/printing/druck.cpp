@@ -55,7 +55,7 @@ void zaehlen(int& zaehler, int um = 1) {
 /// Totals: dash line, tax part, total line in bold, rule. Each drawn line goes through `aus`.
 /// `breite` is the right edge of the amounts, `regel` that of the rule; the dash line has `striche`.
 template <class Ausgabe>
-int summen_ausgeben(const Druckdaten& d, const QString& M, int striche, int breite, int regel, Seite& s,
+int summenAusgeben(const Druckdaten& d, const QString& M, int striche, int breite, int regel, Seite& s,
                     Ausgabe aus) {
     const Druckeinstellungen& e = d.einstellungen;
     const Gebietsschema& g = d.beleg.gebiet;
@@ -110,7 +110,7 @@ int summen_ausgeben(const Druckdaten& d, const QString& M, int striche, int brei
     return gedruckt + 2;
 }
 
-void kunde_und_daten(Seite& s, const Druckdaten& d, const QString& M, double links, double av) {
+void kundeUndDaten(Seite& s, const Druckdaten& d, const QString& M, double links, double av) {
     const Beleg& b = d.beleg;
     s.setSchrift({QStringLiteral("Courier New"), 12.0});
     const bool optional = !b.kunde[5].isEmpty();
@@ -176,7 +176,7 @@ QString fmt(Geld wert, const QString& waehrung, const Gebietsschema& g) {
     return text + QLatin1Char(' ') + waehrung;
 }
 
-QImage girocode_fuer(const Druckdaten& d) {
+QImage girocodeFuer(const Druckdaten& d) {
     const Druckeinstellungen& e = d.einstellungen;
     const Geld betrag = rechnungsbetrag(d);
     if (!e.girocode || !betrag.gueltig()) return {};
@@ -202,7 +202,7 @@ double rand_m0(const Druckeinstellungen& e) {
     return fuehrendeZahl(e.rand.isEmpty() ? e.combo3 : e.rand);
 }
 
-Druckeinstellungen druckeinstellungen_aus(const Profil& p, const Gebietsschema& g) {
+Druckeinstellungen druckeinstellungenAus(const Profil& p, const Gebietsschema& g) {
     using S = Schluessel;
     auto datei = [&](S s) { return gespeichert(p, s); };
     auto feld = [&](S s) { return ladewert(p, s, g); };
@@ -246,8 +246,8 @@ Druckeinstellungen druckeinstellungen_aus(const Profil& p, const Gebietsschema& 
     return e;
 }
 
-Druckeinstellungen druckeinstellungen_laden(const QString& myinifile, const Gebietsschema& g) {
-    return druckeinstellungen_aus(Profil::laden(myinifile), g);
+Druckeinstellungen druckeinstellungenLaden(const QString& myinifile, const Gebietsschema& g) {
+    return druckeinstellungenAus(Profil::laden(myinifile), g);
 }
 
 Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const Druckeinstellungen& e) {
@@ -300,7 +300,7 @@ QString tabellenzeile(const Belegzeile& z, const QString& M) {
     return t;
 }
 
-void rechnung_setzen(Seite& s, const Druckdaten& d) {
+void rechnungSetzen(Seite& s, const Druckdaten& d) {
     const Druckeinstellungen& e = d.einstellungen;
     const double m0 = rand_m0(e);
     QString M = blanks(randbreite(m0 + 2));
@@ -313,7 +313,7 @@ void rechnung_setzen(Seite& s, const Druckdaten& d) {
     // First page.
     s.setPosition(0, 0);
     s.zeile(QStringLiteral(" "));
-    briefkopf_zeichnen(s, d.briefkopf, m, 2.0,
+    briefkopfZeichnen(s, d.briefkopf, m, 2.0,
                        {e.grafik, d.logo, fuehrendeZahl(e.links), fuehrendeZahl(e.oben)}, Zeichenart::Druck);
 
     const double av = 65.0 * fuehrendeZahl(e.adressV);
@@ -322,12 +322,12 @@ void rechnung_setzen(Seite& s, const Druckdaten& d) {
     const QString fueller = QString(QChar(0x00A0)) + blanks(4) + QString(2, QChar(0x00A0));
     s.zeile(M + M + M + fueller + d.absender);
 
-    kunde_und_daten(s, d, M, 0, av);
+    kundeUndDaten(s, d, M, 0, av);
 
     s.setSchrift({Rumpf, 10.0});
     s.zeile(CRLF);
     s.zeile(CRLF);
-    s.zeile(istAngebot(d) ? M + blanks(1) : M + blanks(2) + e.rText);
+    s.zeile(istAngebot(d) ? QString(M + blanks(1)) : QString(M + blanks(2) + e.rText));
 
     s.setSchrift({Rumpf, 8.0});
     s.rumpfBeginnt();
@@ -383,12 +383,12 @@ void rechnung_setzen(Seite& s, const Druckdaten& d) {
             zuletzt = zeilen;
         }
         if (r + 1 == n)
-            zaehlen(zeilen, summen_ausgeben(d, M, W, W + 1, W, s, [&](const QString& t) { s.zeile(t); }));
+            zaehlen(zeilen, summenAusgeben(d, M, W, W + 1, W, s, [&](const QString& t) { s.zeile(t); }));
     }
 
     // The GiroCode stands right-aligned with the totals, in blank lines just above the closing
     // block: the code, then its caption, then one blank line.
-    const QImage code = girocode_fuer(d);
+    const QImage code = girocodeFuer(d);
     int codeZeilen = 0;
     if (!code.isNull())
         codeZeilen = static_cast<int>(std::ceil(bildGroesseTwips(code).height() / s.zeilenhoehe())) + 2;
@@ -447,14 +447,14 @@ QString vorschauzeile(const Belegzeile& z, const QString& M) {
            rechts_buendig(c(spalte::W), 5);
 }
 
-void vorschau_setzen(Seite& s, const Druckdaten& d) {
+void vorschauSetzen(Seite& s, const Druckdaten& d) {
     const Druckeinstellungen& e = d.einstellungen;
     const double m0 = rand_m0(e);
     const QString M = blanks(randbreite(m0));
     const int m = static_cast<int>(M.size());
     const Tabellenkopf kopf = vorschaukopf(d.beleg.kopf, M);
 
-    briefkopf_zeichnen(s, d.briefkopf, m, 2.1,
+    briefkopfZeichnen(s, d.briefkopf, m, 2.1,
                        {e.grafik, d.logo, fuehrendeZahl(e.links), fuehrendeZahl(e.oben)},
                        Zeichenart::Vorschau);
 
@@ -463,11 +463,11 @@ void vorschau_setzen(Seite& s, const Druckdaten& d) {
     s.setPosition(500, av + 3136);
     pic(s, M + M + M + QString(QChar(0x00A0)) + blanks(3) + d.absender);
 
-    kunde_und_daten(s, d, M, 500, av);
+    kundeUndDaten(s, d, M, 500, av);
 
     s.setSchrift({Rumpf, 10.0});
     s.setPosition(500, 5500);
-    pic(s, istAngebot(d) ? M + blanks(1) : M + blanks(2) + e.rText);
+    pic(s, istAngebot(d) ? QString(M + blanks(1)) : QString(M + blanks(2) + e.rText));
 
     s.setSchrift({Rumpf, 8.0});
     s.setPosition(500, 5670);
@@ -485,12 +485,12 @@ void vorschau_setzen(Seite& s, const Druckdaten& d) {
         if (r + 1 >= 21) break;
         y += 170;
         if (r + 1 == n) {
-            summen_ausgeben(d, M, kopf.W, kopf.W, kopf.W, s, [&](const QString& t) {
+            summenAusgeben(d, M, kopf.W, kopf.W, kopf.W, s, [&](const QString& t) {
                 s.setPosition(500, y);
                 pic(s, t);
                 y += 170;
             });
-            const QImage code = girocode_fuer(d);
+            const QImage code = girocodeFuer(d);
             if (!code.isNull()) {
                 // The code right-aligned under the totals, its caption below it.
                 const double rechts = 500 + s.textbreite(M + blanks(kopf.W));

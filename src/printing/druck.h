@@ -65,9 +65,9 @@ struct Druckeinstellungen {
 
 /// The six file keys of a settings profile, and the dialog fields as the settings load would fill
 /// them from the same profile (for callers that have no settings dialog at hand).
-Druckeinstellungen druckeinstellungen_aus(const Profil& profil, const Gebietsschema& g);
+Druckeinstellungen druckeinstellungenAus(const Profil& profil, const Gebietsschema& g);
 /// The same, read from `myinifile`.
-Druckeinstellungen druckeinstellungen_laden(const QString& myinifile, const Gebietsschema& g);
+Druckeinstellungen druckeinstellungenLaden(const QString& myinifile, const Gebietsschema& g);
 
 /// The composition with the shift fields and the stored font of `e` ("Alles drucken").
 Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const Druckeinstellungen& e);
@@ -126,7 +126,7 @@ QString tabellenzeile(const Belegzeile& zeile, const QString& M);
 
 /// Draws the whole invoice or offer: first page, positions with carry-over, totals, closing block,
 /// end of document. Throws Druckfehler; the caller sends the drawing to a printer only without one.
-void rechnung_setzen(Seite& s, const Druckdaten& d);
+void rechnungSetzen(Seite& s, const Druckdaten& d);
 
 /// Preview heading H' and table line (trimmed cells, the preview's widths).
 Tabellenkopf vorschaukopf(const Kopfzeile& kopf, const QString& M);
@@ -134,8 +134,8 @@ QString vorschauzeile(const Belegzeile& zeile, const QString& M);
 
 /// The GiroCode of a document: the picture (about 3 cm square), or a null picture when none
 /// applies (no IBAN, an offer, not EUR, nothing to pay, or the box unticked).
-QImage girocode_fuer(const Druckdaten& d);
+QImage girocodeFuer(const Druckdaten& d);
 
 /// Draws the preview's page (the first page with the preview's differences, up to the end marker).
 /// Throws Druckfehler.
-void vorschau_setzen(Seite& s, const Druckdaten& d);
+void vorschauSetzen(Seite& s, const Druckdaten& d);

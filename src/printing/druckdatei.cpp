@@ -9,13 +9,13 @@ Druckdaten druckdatenAusDateien(const QString& myinifile, const QString& program
     const Gebietsschema g = beleg.gebiet;
     d.beleg = std::move(beleg);
     const Profil profil = Profil::laden(myinifile);
-    d.einstellungen = druckeinstellungen_aus(profil, g);
-    Briefkopftexte texte = briefkopf_aus(profil);
+    d.einstellungen = druckeinstellungenAus(profil, g);
+    Briefkopftexte texte = briefkopfAus(profil);
     // As after the settings load: the held company name trimmed and shifted by line 1's setting.
-    texte.firmenname = firmenname_nach_laden(texte.firmenname, d.einstellungen.firmentext[0], g);
+    texte.firmenname = firmennameNachLaden(texte.firmenname, d.einstellungen.firmentext[0], g);
     d.briefkopf = briefkopf_setzen(texte, d.einstellungen);
     d.absender = texte.absender;
-    d.logo = bild_lesen(programmverzeichnis + QStringLiteral("/logo.gif"));
+    d.logo = bildLesen(programmverzeichnis + QStringLiteral("/logo.gif"));
     return d;
 }
 
@@ -26,5 +26,5 @@ QString pdfDateiname(const Beleg& beleg) {
 int belegAlsPdf(const Druckdaten& d, const QString& pfad) {
     const QString titel = belegtitel(d.beleg.art) + QLatin1Char(' ') + d.beleg.nummer;
     return pdfSpeichern(
-        pfad, [&d](Seite& s) { rechnung_setzen(s, d); }, titel, d.einstellungen.firmenname);
+        pfad, [&d](Seite& s) { rechnungSetzen(s, d); }, titel, d.einstellungen.firmenname);
 }

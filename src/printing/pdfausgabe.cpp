@@ -78,5 +78,5 @@ int pdfSpeichern(const QString& pfad, const std::function<void(Seite&)>& layout,
     } catch (const Druckfehler& f) {
         return f.nummer;
     }
-    return datei_speichern(pfad, pdf);
+    return dateiSpeichern(pfad, pdf);
 }

@@ -9,7 +9,7 @@
 // The printed document as a PDF/A-1b file: no printer or print system involved.
 
 /// The document drawn by `layout` as a PDF/A-1b file in memory: A4, laid out and fitted to the
-/// printable area exactly as on a printer (`auf_drucker_ausgeben`), every font embedded, text
+/// printable area exactly as on a printer (`aufDruckerAusgeben`), every font embedded, text
 /// searchable, title and author in the information dictionary and the XMP metadata. Throws
 /// Druckfehler: what the layout throws, or fehler::Speichern when the PDF cannot be made.
 QByteArray pdfErzeugen(const std::function<void(Seite&)>& layout, const QString& titel, const QString& autor);

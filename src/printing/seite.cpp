@@ -145,7 +145,7 @@ void Aufzeichnung::bildAusgeben(const QImage& bild, double x, double a, double b
     m_eintraege.append(e);
 }
 
-Seitenplan seiten_einpassen(const QList<Eintrag>& eintraege, int seiten, double druckhoehe) {
+Seitenplan seitenEinpassen(const QList<Eintrag>& eintraege, int seiten, double druckhoehe) {
     Seitenplan plan;
     QList<QList<Eintrag>> roh(std::max(seiten, 1));
     for (const Eintrag& e : eintraege)
@@ -188,7 +188,7 @@ Seitenplan seitenplanFuer(const QPagedPaintDevice& geraet, const std::function<v
     layout(aufnahme);
     const int dpi = std::max(1, geraet.logicalDpiY());
     const double hoehe = geraet.pageLayout().paintRectPixels(dpi).height() * TwipsProZoll / dpi;
-    return seiten_einpassen(aufnahme.eintraege(), aufnahme.seiten(), hoehe);
+    return seitenEinpassen(aufnahme.eintraege(), aufnahme.seiten(), hoehe);
 }
 
 MalSeite::MalSeite(QPainter& maler, const QPaintDevice& geraet, std::function<bool()> neueSeiteFn)

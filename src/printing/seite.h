@@ -189,7 +189,7 @@ struct Seitenplan {
     QList<QList<Eintrag>> seiten;
     QList<double> faktoren; ///< line-pitch factor of each recorded page (1 = natural)
 };
-Seitenplan seiten_einpassen(const QList<Eintrag>& eintraege, int seiten, double druckhoehe);
+Seitenplan seitenEinpassen(const QList<Eintrag>& eintraege, int seiten, double druckhoehe);
 
 /// Runs the layout on a recording in the metrics of the device and fits it to the device's printable
 /// height, so a failing layout leaves the device untouched. Passes on what the layout throws.

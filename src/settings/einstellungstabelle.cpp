@@ -160,7 +160,7 @@ QString ladewert(const Profil& p, Schluessel s, const QString& vorher, const Geb
     case Laderegel::TextNachQuelle:
         return wert.isEmpty() ? ausQuelle(s, gespeichert(p, e.quelle)) : wert;
     case Laderegel::Tage: {
-        const long long tage = std::min(nummer_lesen(wert), TageMax);
+        const long long tage = std::min(nummerLesen(wert), TageMax);
         return tage > 0 ? QString::number(tage) : QString();
     }
     }

@@ -2,14 +2,14 @@
 
 #include "settings/profil.h"
 
-Firmendaten firmendaten_aus(const Profil& profil) {
+Firmendaten firmendatenAus(const Profil& profil) {
     // None of these keys is read in the locale's way, so any locale gives the same values.
     const Gebietsschema g = Gebietsschema::deutschland();
     auto text = [&](Schluessel s) { return ladewert(profil, s, g); };
     auto kasten = [&](Schluessel s) { return ladekasten(profil, s, g); };
     using S = Schluessel;
     Firmendaten f;
-    f.briefkopf = briefkopf_aus(profil);
+    f.briefkopf = briefkopfAus(profil);
     f.iban = text(S::IBAN);
     f.bic = text(S::BIC);
     f.inhaber = text(S::Inhaber);
@@ -36,6 +36,6 @@ Firmendaten firmendaten_aus(const Profil& profil) {
     return f;
 }
 
-Firmendaten firmendaten_laden(const QString& myinifile) {
-    return firmendaten_aus(Profil::laden(myinifile));
+Firmendaten firmendatenLaden(const QString& myinifile) {
+    return firmendatenAus(Profil::laden(myinifile));
 }

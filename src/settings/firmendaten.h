@@ -42,6 +42,6 @@ struct Firmendaten {
 
 /// The seller's data in a settings profile, each key under the settings load's rule (missing keys
 /// give their defaults).
-Firmendaten firmendaten_aus(const Profil& profil);
+Firmendaten firmendatenAus(const Profil& profil);
 /// The same, read from the settings file.
-Firmendaten firmendaten_laden(const QString& myinifile);
+Firmendaten firmendatenLaden(const QString& myinifile);

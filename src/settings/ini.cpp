@@ -7,14 +7,14 @@ QString ini_lesen(const QString& section, const QString& key, const QString& fil
     return Profil::laden(file).wert(section, key);
 }
 
-int ini_speichern(const QString& section, const QString& key, const QString& value, const QString& file) {
+int iniSpeichern(const QString& section, const QString& key, const QString& value, const QString& file) {
     Profil p;
     p.setzen(section, key, value);
     return p.speichern(file);
 }
 
 bool ini_schreiben(const QString& section, const QString& key, const QString& value, const QString& file) {
-    return ini_speichern(section, key, value, file) == 0;
+    return iniSpeichern(section, key, value, file) == 0;
 }
 
 QString iniPfadFuer(const QString& programmverzeichnis, const QString& programmname) {

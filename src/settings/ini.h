@@ -9,7 +9,7 @@ QString ini_lesen(const QString& section, const QString& key, const QString& fil
 /// Returns false when the file could not be written (callers of the classic program ignore it).
 bool ini_schreiben(const QString& section, const QString& key, const QString& value, const QString& file);
 /// The same, answering 0 or the classic error number of the failure (`fehler_code`).
-int ini_speichern(const QString& section, const QString& key, const QString& value, const QString& file);
+int iniSpeichern(const QString& section, const QString& key, const QString& value, const QString& file);
 
 /// Settings path for a program: directory, executable base name, ".ini".
 QString iniPfadFuer(const QString& programmverzeichnis, const QString& programmname);

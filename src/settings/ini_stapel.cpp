@@ -2,7 +2,7 @@
 
 #include "settings/profil.h"
 
-int ini_schreiben_alle(const QList<IniEintrag>& eintraege, const QString& file) {
+int iniSchreibenAlle(const QList<IniEintrag>& eintraege, const QString& file) {
     Profil p;
     for (const IniEintrag& e : eintraege)
         p.setzen(e.abschnitt, e.schluessel, e.wert);

@@ -13,4 +13,4 @@ struct IniEintrag {
 /// Sets the entries in a `Profil` and writes it once: the same bytes as `ini_schreiben` one after
 /// the other, but the file holds either the old settings or all new ones. Answers 0, or the
 /// classic error number (`fehler_code`) of the failure; `fehler::Speichern` when no number fits.
-int ini_schreiben_alle(const QList<IniEintrag>& eintraege, const QString& file);
+int iniSchreibenAlle(const QList<IniEintrag>& eintraege, const QString& file);

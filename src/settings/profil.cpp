@@ -56,7 +56,7 @@ Profil::Profil(const QByteArray& bytes) : m_bytes(bytes), m_text(ausAnsi(bytes))
 
 Profil Profil::laden(const QString& datei) {
     ++lesungen;
-    const Gelesen g = datei_lesen(datei);
+    const Gelesen g = dateiLesen(datei);
     if (!g.geoeffnet) {
         Profil p;
         p.m_lesbar = !QFile::exists(datei);
@@ -169,7 +169,7 @@ void Profil::eintragen(const QString& abschnittName, const QString& schluesselNa
         ersetzen(z.anfang, z.ende - z.anfang, name + '=' + wert);
     } else {
         const Zeile z = m_zeilen.at(letzte);
-        ersetzen(z.naechste, 0, z.mitZeilenende ? eintrag + "\r\n" : "\r\n" + eintrag + "\r\n");
+        ersetzen(z.naechste, 0, z.mitZeilenende ? QByteArray(eintrag + "\r\n") : QByteArray("\r\n" + eintrag + "\r\n"));
     }
 }
 
@@ -189,7 +189,7 @@ int Profil::speichern(const QString& datei) {
     const Ordnersperre sperre(QFileInfo(datei).absolutePath());
     if (sperre.belegt()) return fehler::Speichern;
     ++lesungen;
-    const Gelesen alt = datei_lesen(datei);
+    const Gelesen alt = dateiLesen(datei);
     if (!alt.geoeffnet && QFile::exists(datei)) return alt.fehler != 0 ? alt.fehler : fehler::Laden;
     if (alt.geoeffnet && !alt.vollstaendig) return fehler::Laden;
 
@@ -203,7 +203,7 @@ int Profil::speichern(const QString& datei) {
         neu = jetzt.m_bytes;
     }
     if (!alt.geoeffnet || neu != alt.bytes) {
-        if (const int n = datei_speichern(datei, neu)) return n;
+        if (const int n = dateiSpeichern(datei, neu)) return n;
     }
     *this = Profil(neu);
     return 0;

@@ -13,22 +13,22 @@ QString schriftfamilie(const QString& name) {
     return n;
 }
 
-bool schriftart_angeboten(const QString& name) {
+bool schriftartAngeboten(const QString& name) {
     return !name.isEmpty() && name.compare(QStringLiteral("Symbol"), Qt::CaseSensitive) <= 0;
 }
 
-bool schriftart_vor(const QString& a, const QString& b) {
+bool schriftartVor(const QString& a, const QString& b) {
     const int c = a.compare(b, Qt::CaseInsensitive);
     return c != 0 ? c < 0 : a.compare(b, Qt::CaseSensitive) < 0;
 }
 
-QStringList schriftarten_auswahl(const QStringList& bildschirm, const QStringList& drucker) {
+QStringList schriftartenAuswahl(const QStringList& bildschirm, const QStringList& drucker) {
     QStringList liste;
     QSet<QString> gesehen;
     auto hinzu = [&](const QStringList& quelle) {
         for (const QString& roh : quelle) {
             const QString name = schriftfamilie(roh);
-            if (!schriftart_angeboten(name)) continue;
+            if (!schriftartAngeboten(name)) continue;
             const QString schluessel = name.toCaseFolded();
             if (gesehen.contains(schluessel)) continue;
             gesehen.insert(schluessel);
@@ -37,10 +37,10 @@ QStringList schriftarten_auswahl(const QStringList& bildschirm, const QStringLis
     };
     hinzu(bildschirm);
     hinzu(drucker);
-    std::sort(liste.begin(), liste.end(), schriftart_vor);
+    std::sort(liste.begin(), liste.end(), schriftartVor);
     return liste;
 }
 
-QStringList schriftarten_installiert() {
+QStringList schriftartenInstalliert() {
     return QFontDatabase::families();
 }

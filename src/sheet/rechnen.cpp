@@ -155,7 +155,7 @@ struct Rechenspeicher::Daten {
     Gebietsschema gebiet;
     bool netto = false;
     std::vector<Zeile> zeilen;
-    bool einEintrag = false; // one entry serves every line (see blatt_berechnen)
+    bool einEintrag = false; // one entry serves every line (see blattBerechnen)
 
     void vorbereiten(const Gebietsschema& g, bool n, int anzahlZeilen, bool nurEiner) {
         einEintrag = nurEiner;
@@ -294,7 +294,7 @@ std::optional<QString> spalte_summieren(const Zellen& z, int spalte, const Gebie
     return zweiStellen(s, g);
 }
 
-bool summe_ableiten(int index, bool netto, const Gebietsschema& g, Summen& summen) {
+bool summeAbleiten(int index, bool netto, const Gebietsschema& g, Summen& summen) {
     bool gehalten = true;
     if (index == 0 || index == 3) {
         const std::optional<Geld> gesamt = summenwert(summen.gesamt, g);
@@ -310,7 +310,7 @@ bool summe_ableiten(int index, bool netto, const Gebietsschema& g, Summen& summe
     return gehalten;
 }
 
-void editor_uebernehmen(Zellen& z, const Rechenvorgaben& v) {
+void editorUebernehmen(Zellen& z, const Rechenvorgaben& v) {
     if (v.zeile < 1 || v.zeile >= z.zeilen()) return;
     switch (v.spalte) {
     case spalte::Pos:
@@ -351,7 +351,7 @@ Geld Satzsammler::steuer() const {
     return summe;
 }
 
-Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen) {
+Rechenergebnis blattBerechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen) {
     Rechenergebnis e;
     const int n = z.zeilen();
     if (n < 2) return e;
@@ -386,7 +386,7 @@ Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summe
         if (steuerStand.da) {
             summen.steuer = zweiStellen(steuerStand.summe, g);
             if (gesamtStand.da) summen.gesamt = zweiStellen(gesamtStand.summe, g);
-            if (!summe_ableiten(3, v.netto, g, summen) && e.art == Rechenfehler::Keiner) {
+            if (!summeAbleiten(3, v.netto, g, summen) && e.art == Rechenfehler::Keiner) {
                 e.art = Rechenfehler::ZuGross;
                 e.fehlerZeile = steuerStand.zeile;
                 e.fehler = fehlertext(e.art, e.fehlerZeile);

@@ -109,7 +109,7 @@ std::optional<QString> spalte_summieren(const Zellen& z, int spalte, const Gebie
 
 /// Commits the editor text into the current cell (columns 0..4) as the leave-cell event does;
 /// nothing when the current row is not a line (outside 1 .. zeilen()-1).
-void editor_uebernehmen(Zellen& z, const Rechenvorgaben& v);
+void editorUebernehmen(Zellen& z, const Rechenvorgaben& v);
 /// Recalculates every line and the totals in one pass over the lines (editor already committed).
 /// Writes Steuer/Gesamt into `summen` when a priced line exists and then derives Netto or
 /// BruttoRechn and the document amount as the totals' change follow-up does, also when a total's
@@ -122,13 +122,13 @@ void editor_uebernehmen(Zellen& z, const Rechenvorgaben& v);
 /// large stops the run there (`ZuGross`); so does a column sum whose first failing cell from the
 /// top is too large, or which is too large itself. A derived total too large to hold is emptied
 /// and reported the same way once the run is through.
-Rechenergebnis blatt_berechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen);
+Rechenergebnis blattBerechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen);
 /// The totals' follow-up for one changed total (index 0..3): Netto or BruttoRechn and Text5.
 /// Gesamt and Steuer are read in the locale, empty as 0; when one of them is not a number the
 /// derived total keeps its text (there is no sound value for it) and Text5 is copied as usual.
 /// A derived total too large to hold is emptied, never left standing with an earlier figure, and
 /// the result is false.
-bool summe_ableiten(int index, bool netto, const Gebietsschema& g, Summen& summen);
+bool summeAbleiten(int index, bool netto, const Gebietsschema& g, Summen& summen);
 
 /// The priced lines' St and Gesamt per tax rate. A document whose priced lines carry more than one
 /// rate shows its tax per rate, each rate's St cells summed and rounded to cents; its tax total is

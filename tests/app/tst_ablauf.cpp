@@ -178,9 +178,9 @@ private slots:
     void speichern() {
         QTest::mouseClick(f->Command1, Qt::LeftButton);
         const QByteArray datei = lesen(dir.filePath(QStringLiteral("2026/%1.rcn").arg(nr)));
-        QVERIFY(datei.startsWith(";" + nr.toLatin1() +
-                                 ";92,00;B\xE4"
-                                 "ckerei Korn;"));
+        QVERIFY(datei.startsWith(QByteArray(";" + nr.toLatin1() +
+                                            ";92,00;B\xE4"
+                                            "ckerei Korn;")));
         QVERIFY(datei.contains(";Regal Eiche;2,00;10,00;19,00;3,193;20,00;EUR\r\n"));
         QCOMPARE(ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"),
                            iniPfadFuer(dir.path(), QStringLiteral("kontorix"))),
@@ -189,11 +189,11 @@ private slots:
 
     void drucken() {
         // The layout the printer gets, on the recording surface.
-        Druckdaten daten = druckdaten_sammeln(*p);
+        Druckdaten daten = druckdatenSammeln(*p);
         vorschau& v = p->fenster<vorschau>();
-        v.holder_einsetzen(daten);
+        v.holderEinsetzen(daten);
         Aufzeichnung seite;
-        rechnung_setzen(seite, daten);
+        rechnungSetzen(seite, daten);
         QStringList texte;
         for (const auto& e : seite.eintraege())
             texte << e.text;
@@ -266,7 +266,7 @@ private slots:
         QVERIFY(g.Frame13->isVisible());
         const QString zielpfad = ziel.path();
         g.datentraegerquelle = [zielpfad] { return QList<Datentraeger>{{zielpfad, "ext4", false}}; };
-        g.laufwerke_fuellen();
+        g.laufwerkeFuellen();
         QTest::mouseClick(g.List1->viewport(), Qt::LeftButton, {},
                           g.List1->visualItemRect(g.List1->item(0)).center());
         QCOMPARE(g.Text2->text(), zielpfad);

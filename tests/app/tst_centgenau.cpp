@@ -32,9 +32,9 @@ struct Blatt : Hauptfenster {
     /// The totals block as printed: the lines between the last dash line and the rule, blanks
     /// folded.
     QStringList gedruckteSummen() const {
-        const Druckdaten daten = druckdaten_sammeln(*p);
+        const Druckdaten daten = druckdatenSammeln(*p);
         Aufzeichnung a;
-        rechnung_setzen(a, daten);
+        rechnungSetzen(a, daten);
         QStringList zeilen;
         for (const Eintrag& e : a.eintraege()) {
             const QString t = e.text.simplified();
@@ -127,7 +127,7 @@ private slots:
         for (int i = 0; i < eingaben.size(); ++i)
             QVERIFY2(gespeichert.contains(QStringLiteral(";%1;%2;").arg(st.at(i), gesamt.at(i)).toLatin1()),
                      gespeichert.constData());
-        QVERIFY(gespeichert.startsWith(";17;" + summen.at(4).toLatin1() + ";"));
+        QVERIFY(gespeichert.startsWith(QByteArray(";17;" + summen.at(4).toLatin1() + ";")));
 
         // Exported as text: the same cells, the amount under "Gesamt".
         CsvExport csv(QStringLiteral("MWSt."), QStringLiteral("EUR"));
@@ -137,7 +137,7 @@ private slots:
         const QByteArray text = testdateien::lesen(ausgabe);
         for (int i = 0; i < eingaben.size(); ++i)
             QVERIFY(text.contains(QStringLiteral(";%1;%2;EUR\r\n").arg(st.at(i), gesamt.at(i)).toLatin1()));
-        QVERIFY(text.contains(";;;;;Gesamt:;" + summen.at(4).toLatin1() + ";\r\n"));
+        QVERIFY(text.contains(QByteArray(";;;;;Gesamt:;" + summen.at(4).toLatin1() + ";\r\n")));
 
         // Exported into the database: number fields are doubles there, each the nearest one to the
         // cell's decimal value (a Swiss sheet has no St, which a number field cannot take empty).

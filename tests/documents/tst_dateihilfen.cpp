@@ -264,7 +264,7 @@ private slots:
         const bool chattr =
             geteuid() == 0 && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), datei}) == 0;
         if (geteuid() == 0 && !chattr) QSKIP("no way to protect a file from root here");
-        const int nummer = datei_speichern(datei, "neu");
+        const int nummer = dateiSpeichern(datei, "neu");
         if (chattr) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), datei});
         QCOMPARE(nummer, 75);
         QFile f(datei);

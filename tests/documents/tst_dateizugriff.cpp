@@ -66,34 +66,34 @@ const std::vector<Dateiart>& dateiarten() {
              z.zeile(1, {"1", "Kaffee", "2,00", "4,50", "19,00", "1,437", "9,00", "EUR"});
              Dokumentkopf k;
              k.nummer = QStringLiteral("17");
-             return dokument_speichern(o + QStringLiteral("/17.rcn"), k, z).fehler;
+             return dokumentSpeichern(o + QStringLiteral("/17.rcn"), k, z).fehler;
          }},
         {"Einstellung", "kontorix.ini",
          [](const QString& o) {
-             return ini_speichern(QStringLiteral("Einstellungen"), QStringLiteral("IBAN"),
+             return iniSpeichern(QStringLiteral("Einstellungen"), QStringLiteral("IBAN"),
                                   QStringLiteral("DE02100100100006820101"),
                                   o + QStringLiteral("/kontorix.ini"));
          }},
         {"Einstellungen gesamt", "kontorix.ini",
          [](const QString& o) {
-             return ini_schreiben_alle(
+             return iniSchreibenAlle(
                  {{QStringLiteral("Einstellungen"), QStringLiteral("IBAN"), QStringLiteral("X")},
                   {QStringLiteral("Einstellungen"), QStringLiteral("BIC"), QStringLiteral("Y")}},
                  o + QStringLiteral("/kontorix.ini"));
          }},
         {"Zaehler", "kontorix.ini",
-         [](const QString& o) { return zaehler_weiterschalten(o + QStringLiteral("/kontorix.ini")); }},
+         [](const QString& o) { return zaehlerWeiterschalten(o + QStringLiteral("/kontorix.ini")); }},
         {"Adressen.dat", "Adressen.dat",
          [](const QString& o) {
-             return SaveArray(adressen_pfad(o), {adresszeile({QStringLiteral("Bäckerei Korn")})});
+             return SaveArray(adressenPfad(o), {adresszeile({QStringLiteral("Bäckerei Korn")})});
          }},
         {"Adressen.csv", "Adressen.csv",
          [](const QString& o) {
-             return adressen_csv_speichern(o, {adresszeile({QStringLiteral("Bäckerei Korn")})});
+             return adressenCsvSpeichern(o, {adresszeile({QStringLiteral("Bäckerei Korn")})});
          }},
         {"artikel.dat", "artikel.dat",
          [](const QString& o) {
-             return artikel_speichern(artikel_pfad(o), {QStringLiteral("Kaffee").leftJustified(40) +
+             return artikel_speichern(artikelPfad(o), {QStringLiteral("Kaffee").leftJustified(40) +
                                                         QStringLiteral("\t4,50        19,00")});
          }},
         {"CSV-Export", "17.csv",
@@ -115,7 +115,7 @@ const std::vector<Dateiart>& dateiarten() {
 /// What the file held before: a file of its kind (a damaged address book would be set aside).
 QByteArray altInhalt(const Dateiart& art) {
     if (qstrcmp(art.datei, "Adressen.dat") == 0)
-        return adressen_bytes({adresszeile({QStringLiteral("Alt")})});
+        return adressenBytes({adresszeile({QStringLiteral("Alt")})});
     return Alt;
 }
 
@@ -137,23 +137,23 @@ unsigned rechte(const QString& pfad) {
 /// Readers of the program's files, each given the path of its file.
 const std::vector<std::pair<const char*, std::function<void(const QString&)>>>& leser() {
     static const std::vector<std::pair<const char*, std::function<void(const QString&)>>> alle{
-        {"datei_lesen", [](const QString& p) { datei_lesen(p); }},
+        {"dateiLesen", [](const QString& p) { dateiLesen(p); }},
         {"Dokument laden",
          [](const QString& p) {
              TestZellen z(3);
-             dokument_laden(p, z, [&z](int n) { z.setZeilen(n); });
+             dokumentLaden(p, z, [&z](int n) { z.setZeilen(n); });
          }},
-        {"Vorschau des Dokuments", [](const QString& p) { info_vorschau(p); }},
+        {"Vorschau des Dokuments", [](const QString& p) { infoVorschau(p); }},
         {"Adressen.dat", [](const QString& p) { ReadArray(p); }},
         {"artikel.dat", [](const QString& p) { artikel_laden(p); }},
         {"Einstellung lesen",
          [](const QString& p) { ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), p); }},
         {"Einstellung schreiben",
          [](const QString& p) {
-             ini_speichern(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), QStringLiteral("1"),
+             iniSpeichern(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), QStringLiteral("1"),
                            p);
          }},
-        {"Zaehler", [](const QString& p) { zaehler_weiterschalten(p); }},
+        {"Zaehler", [](const QString& p) { zaehlerWeiterschalten(p); }},
         {"CSV-Export",
          [](const QString& p) {
              CsvExport csv({}, {});
@@ -164,7 +164,7 @@ const std::vector<std::pair<const char*, std::function<void(const QString&)>>>& 
              MdbExport mdb;
              dateiExportieren(mdb, p, p + QStringLiteral(".mdb"), Deutsch);
          }},
-        {"Logo", [](const QString& p) { bild_lesen(p); }},
+        {"Logo", [](const QString& p) { bildLesen(p); }},
     };
     return alle;
 }
@@ -178,7 +178,7 @@ void artenZeilen(const std::function<void(const QByteArray& name, int art)>& zei
 class TstDateizugriff : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { schreibstoerung_setzen({}); }
+    void cleanup() { schreibstoerungSetzen({}); }
 
     void schrittScheitert_data() {
         QTest::addColumn<int>("art");
@@ -208,7 +208,7 @@ private slots:
         QVERIFY(vorbereiten(dir.path(), a));
         const QStringList vorher = dateien(dir.path());
         bool gestoert = false;
-        schreibstoerung_setzen([&](const QString&, Schreibschritt s) {
+        schreibstoerungSetzen([&](const QString&, Schreibschritt s) {
             if (s != Schreibschritt(schritt)) return 0;
             gestoert = true;
             return err;
@@ -247,11 +247,11 @@ private slots:
         QVERIFY(schreiben(pfad, Alt));
         QCOMPARE(::chmod(QFile::encodeName(pfad).constData(), 0640), 0);
         QList<Schreibschritt> schritte;
-        schreibstoerung_setzen([&](const QString& ziel, Schreibschritt s) {
+        schreibstoerungSetzen([&](const QString& ziel, Schreibschritt s) {
             if (ziel == pfad) schritte << s;
             return 0;
         });
-        QCOMPARE(datei_speichern(pfad, QByteArray(100000, 'x')), 0);
+        QCOMPARE(dateiSpeichern(pfad, QByteArray(100000, 'x')), 0);
         QCOMPARE(schritte, (QList<Schreibschritt>{Schreibschritt::Anlegen, Schreibschritt::Schreiben,
                                                   Schreibschritt::Sync, Schreibschritt::Umbenennen,
                                                   Schreibschritt::OrdnerSync}));
@@ -263,7 +263,7 @@ private slots:
         const mode_t maske = ::umask(022);
         ::umask(maske);
         const QString neu = dir.filePath(QStringLiteral("18.rcn"));
-        QCOMPARE(datei_speichern(neu, "neu"), 0);
+        QCOMPARE(dateiSpeichern(neu, "neu"), 0);
         QCOMPARE(rechte(neu), 0666u & ~maske);
     }
 
@@ -326,7 +326,7 @@ private slots:
         QVERIFY(gehalten >= 0);
         QCOMPARE(::flock(gehalten, LOCK_EX), 0);
 
-        QCOMPARE(datei_speichern(pfad, "neu"), 0);
+        QCOMPARE(dateiSpeichern(pfad, "neu"), 0);
         ::close(gehalten);
         QCOMPARE(lesen(pfad), QByteArray("neu"));
         QStringList erwartet = bleiben + QStringList{QStringLiteral("17.rcn")};
@@ -338,11 +338,11 @@ private slots:
 int main(int argc, char** argv) {
     if (argc == 3 && qstrcmp(argv[1], AbbruchVorUmbenennen) == 0) {
         const QString pfad = QString::fromLocal8Bit(argv[2]);
-        schreibstoerung_setzen([](const QString&, Schreibschritt s) {
+        schreibstoerungSetzen([](const QString&, Schreibschritt s) {
             if (s == Schreibschritt::Umbenennen) ::raise(SIGKILL);
             return 0;
         });
-        return datei_speichern(pfad, "vom abgebrochenen Programm");
+        return dateiSpeichern(pfad, "vom abgebrochenen Programm");
     }
     QCoreApplication app(argc, argv);
     TstDateizugriff test;

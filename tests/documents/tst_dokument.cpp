@@ -43,7 +43,7 @@ void beispielBlatt(TestZellen& z) {
 }
 
 Ladeergebnis laden(const QByteArray& bytes, TestZellen& z) {
-    return dokument_laden(bytes, true, z, [&z](int n) { z.setZeilen(n); });
+    return dokumentLaden(bytes, true, z, [&z](int n) { z.setZeilen(n); });
 }
 
 // After any read: header in row 0, nothing below the last row the reader reached, and the row
@@ -67,11 +67,11 @@ private slots:
         TestZellen z;
         beispielBlatt(z);
         const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
-        const Speicherergebnis e = dokument_speichern(pfad, beispielKopf(), z);
+        const Speicherergebnis e = dokumentSpeichern(pfad, beispielKopf(), z);
         QCOMPARE(e.status, Speicherstatus::Gespeichert);
         QCOMPARE(lesen(pfad), lesen(fixture("rechnung.rcn")));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("17.rcn")});
-        const auto m = speicher_meldung(e, pfad);
+        const auto m = speicherMeldung(e, pfad);
         QVERIFY(m);
         QCOMPARE(m->text,
                  QStringLiteral("Rechnung unter ") + pfad + QStringLiteral(" erfolgreich gespeichert."));
@@ -98,7 +98,7 @@ private slots:
         TestZellen z(zeilen);
         if (zeilen > 1) z.zeile(1, {"1", "", "1,00", "2,00", "", "", "2,00", "EUR"});
         const QString pfad = dir.filePath(QStringLiteral("1.rcn"));
-        QCOMPARE(dokument_speichern(pfad, Dokumentkopf{}, z).status, Speicherstatus::Gespeichert);
+        QCOMPARE(dokumentSpeichern(pfad, Dokumentkopf{}, z).status, Speicherstatus::Gespeichert);
         QCOMPARE(lesen(pfad), erwartet);
     }
 
@@ -116,20 +116,20 @@ private slots:
         QFETCH(QByteArray, bytes);
         TestZellen z(2);
         z.setText(1, spalte::Bezeichnung, bezeichnung);
-        QCOMPARE(dokument_inhalt(QStringLiteral(";1"), z), QByteArray(";1\r\n;;") + bytes + ";;;;;;\r\n");
+        QCOMPARE(dokumentInhalt(QStringLiteral(";1"), z), QByteArray(";1\r\n;;") + bytes + ";;;;;;\r\n");
     }
 
     void ohneZeilenOderNameWirdNichtsGeschrieben() {
         QTemporaryDir dir;
         TestZellen leer(0);
         const QString pfad = dir.filePath(QStringLiteral("1.rcn"));
-        const Speicherergebnis a = dokument_speichern(pfad, Dokumentkopf{}, leer);
+        const Speicherergebnis a = dokumentSpeichern(pfad, Dokumentkopf{}, leer);
         QCOMPARE(a.status, Speicherstatus::OhneZeilen);
-        QVERIFY(!speicher_meldung(a, pfad));
+        QVERIFY(!speicherMeldung(a, pfad));
         TestZellen z;
-        const Speicherergebnis b = dokument_speichern(QString(), Dokumentkopf{}, z);
+        const Speicherergebnis b = dokumentSpeichern(QString(), Dokumentkopf{}, z);
         QCOMPARE(b.status, Speicherstatus::OhneName);
-        const auto m = speicher_meldung(b, QString());
+        const auto m = speicherMeldung(b, QString());
         QCOMPARE(m->text,
                  QStringLiteral("Es wurde keine Rechnungsnummer vergeben. Ohne Rechnungsnummer kann ich "
                                 "nicht speichern"));
@@ -142,11 +142,11 @@ private slots:
         TestZellen z;
         beispielBlatt(z);
         const QString pfad = dir.filePath(QStringLiteral("2025/17.rcn"));
-        const Speicherergebnis e = dokument_speichern(pfad, beispielKopf(), z);
+        const Speicherergebnis e = dokumentSpeichern(pfad, beispielKopf(), z);
         QCOMPARE(e.status, Speicherstatus::Fehler);
         QCOMPARE(e.fehler, fehler::PfadNichtGefunden);
         QVERIFY(!QFile::exists(pfad));
-        const auto m = speicher_meldung(e, pfad);
+        const auto m = speicherMeldung(e, pfad);
         QCOMPARE(m->text, QStringLiteral("Rechnung konnte nicht gespeichert werden ! ") + fehler_code(76));
         QCOMPARE(m->titel, QStringLiteral("Rechnung speichern"));
     }
@@ -165,7 +165,7 @@ private slots:
         }
         TestZellen z;
         beispielBlatt(z);
-        const Speicherergebnis e = dokument_speichern(pfad, beispielKopf(), z);
+        const Speicherergebnis e = dokumentSpeichern(pfad, beispielKopf(), z);
         ordnerFreigeben(ordner);
         QCOMPARE(e.status, Speicherstatus::Fehler);
         QVERIFY(e.fehler == fehlerNummerAusErrno(EACCES) || e.fehler == fehlerNummerAusErrno(EPERM));
@@ -180,7 +180,7 @@ private slots:
         QVERIFY(QDir().mkpath(pfad));
         TestZellen z;
         beispielBlatt(z);
-        const Speicherergebnis e = dokument_speichern(pfad, beispielKopf(), z);
+        const Speicherergebnis e = dokumentSpeichern(pfad, beispielKopf(), z);
         QCOMPARE(e.status, Speicherstatus::Fehler);
         QVERIFY(e.fehler != 0);
         QVERIFY(QFileInfo(pfad).isDir());
@@ -192,11 +192,11 @@ private slots:
         TestZellen z;
         beispielBlatt(z);
         const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
-        QCOMPARE(dokument_speichern(pfad, beispielKopf(), z).status, Speicherstatus::Gespeichert);
+        QCOMPARE(dokumentSpeichern(pfad, beispielKopf(), z).status, Speicherstatus::Gespeichert);
 
         TestZellen neu(3);
         neu.zeile(1, {"9", "alter Inhalt", "", "", "", "", "", ""});
-        const Ladeergebnis e = dokument_laden(pfad, neu, [&neu](int n) { neu.setZeilen(n); });
+        const Ladeergebnis e = dokumentLaden(pfad, neu, [&neu](int n) { neu.setZeilen(n); });
         QVERIFY(e.vollstaendig);
         QCOMPARE(e.nummer, QStringLiteral("17"));
         QCOMPARE(e.betrag, QStringLiteral("119,50"));
@@ -322,7 +322,7 @@ private slots:
         TestZellen z(3);
         z.zeile(1, {"1", "alt", "", "", "", "", "", ""});
         const Ladeergebnis e =
-            dokument_laden(dir.filePath(QStringLiteral("fehlt.rcn")), z, [&z](int n) { z.setZeilen(n); });
+            dokumentLaden(dir.filePath(QStringLiteral("fehlt.rcn")), z, [&z](int n) { z.setZeilen(n); });
         QVERIFY(!e.vollstaendig);
         QCOMPARE(e.zeile, 0);
         QVERIFY(!e.nummer && !e.betrag && !e.datum && !e.waehrung);
@@ -393,13 +393,13 @@ private slots:
         QTemporaryDir dir;
         const QString pfad = dir.filePath(QStringLiteral("x.rcn"));
         QVERIFY(schreiben(pfad, datei));
-        const auto v = info_vorschau(pfad);
+        const auto v = infoVorschau(pfad);
         for (int i = 0; i < 8; ++i)
             QCOMPARE(v[i].value_or(QStringLiteral("-")), felder[i]);
     }
 
     void vorschauFehlendeDatei() {
-        const auto v = info_vorschau(QStringLiteral("/gibt/es/nicht.rcn"));
+        const auto v = infoVorschau(QStringLiteral("/gibt/es/nicht.rcn"));
         for (const auto& f : v)
             QVERIFY(!f);
     }
@@ -420,11 +420,11 @@ private slots:
         QTemporaryDir dir;
         const QString pfad = dir.filePath(QStringLiteral("x"));
         QVERIFY(schreiben(pfad, datei));
-        const Gelesen g = datei_lesen(pfad, 10);
+        const Gelesen g = dateiLesen(pfad, 10);
         QVERIFY(g.geoeffnet);
         QCOMPARE(g.bytes, gelesen);
-        QVERIFY(!datei_lesen(dir.filePath(QStringLiteral("fehlt"))).geoeffnet);
-        QVERIFY(!datei_lesen(QString()).geoeffnet);
+        QVERIFY(!dateiLesen(dir.filePath(QStringLiteral("fehlt"))).geoeffnet);
+        QVERIFY(!dateiLesen(QString()).geoeffnet);
     }
 
     // Generated files of every awkward kind: the reader returns and the grid stays consistent.
@@ -489,18 +489,18 @@ private slots:
         Gelesen g;
         g.geoeffnet = g.vollstaendig = true;
         g.bytes = bytes;
-        QCOMPARE(!dokument_pruefen(g).isEmpty(), abgelehnt);
+        QCOMPARE(!dokumentPruefen(g).isEmpty(), abgelehnt);
     }
     void fremdeDateiOhneInhalt() {
         // Not a regular file, or larger than the reader takes: refused; not readable: read as described.
         Gelesen g;
         g.keineDatei = true;
-        QVERIFY(!dokument_pruefen(g).isEmpty());
+        QVERIFY(!dokumentPruefen(g).isEmpty());
         g = Gelesen{};
         g.geoeffnet = true;
-        QVERIFY(!dokument_pruefen(g).isEmpty());
+        QVERIFY(!dokumentPruefen(g).isEmpty());
         g = Gelesen{};
-        QVERIFY(dokument_pruefen(g).isEmpty());
+        QVERIFY(dokumentPruefen(g).isEmpty());
     }
 };
 

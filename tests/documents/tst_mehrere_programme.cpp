@@ -131,7 +131,7 @@ private slots:
         // Every saved invoice is still there as it was saved: none was replaced without the question.
         for (const auto& [nummer, marke] : gespeichert) {
             const QByteArray datei = lesen(dir.filePath(QStringLiteral("2026/%1.rcn").arg(nummer)));
-            QVERIFY2(datei.contains(";" + marke.toLatin1() + ";"),
+            QVERIFY2(datei.contains(QByteArray(";" + marke.toLatin1() + ";")),
                      qPrintable(QStringLiteral("Rechnung %1 ohne Frage ersetzt").arg(nummer)));
         }
         // The numbers follow each other from the start, and the counter stands after the last.
@@ -163,10 +163,10 @@ private slots:
         f.show();
         f.Text6->setText(QStringLiteral("17"));
         f.MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("Kaffee"));
-        sperrwartezeit_setzen(300);
+        sperrwartezeitSetzen(300);
         p.meldungenLeeren();
         f.Command1_Click();
-        sperrwartezeit_setzen(10000);
+        sperrwartezeitSetzen(10000);
         QCOMPARE(p.meldungen().size(), 1);
         QVERIFY2(p.meldungen()[0].text.startsWith(QStringLiteral(
                      "Rechnung konnte nicht gespeichert werden ! Ein anderes Kontorix-Programm")),

@@ -18,20 +18,20 @@ class TstNummern : public QObject {
 private slots:
     void jahresordnerName() {
         QCOMPARE(jahresordner(QDate(2018, 3, 1)), QStringLiteral("2018"));
-        QCOMPARE(jahresordner_pfad(QStringLiteral("/prog"), QDate(2027, 1, 1)), QStringLiteral("/prog/2027"));
+        QCOMPARE(jahresordnerPfad(QStringLiteral("/prog"), QDate(2027, 1, 1)), QStringLiteral("/prog/2027"));
     }
 
     void jahresordnerWirdAngelegt() {
         QTemporaryDir dir;
         const QDate heute(2026, 12, 31);
-        QVERIFY(jahresordner_anlegen(dir.path(), heute));
+        QVERIFY(jahresordnerAnlegen(dir.path(), heute));
         QVERIFY(QFileInfo(dir.filePath(QStringLiteral("2026"))).isDir());
         anlegen(dir.filePath(QStringLiteral("2026/5.rcn")));
-        QVERIFY(jahresordner_anlegen(dir.path(), heute)); // existing folder: kept with its files
+        QVERIFY(jahresordnerAnlegen(dir.path(), heute)); // existing folder: kept with its files
         QVERIFY(QFile::exists(dir.filePath(QStringLiteral("2026/5.rcn"))));
         // A file where the folder should be cannot become the folder.
         anlegen(dir.filePath(QStringLiteral("2027")));
-        QVERIFY(!jahresordner_anlegen(dir.path(), QDate(2027, 1, 1)));
+        QVERIFY(!jahresordnerAnlegen(dir.path(), QDate(2027, 1, 1)));
     }
 
     void naechsteNummer_data() {
@@ -77,7 +77,7 @@ private slots:
         QTemporaryDir dir;
         for (const QString& d : dateien)
             anlegen(dir.filePath(d));
-        QCOMPARE(naechste_nummer_aus(kandidat, zaehler, dir.path()), ergebnis);
+        QCOMPARE(naechsteNummerAus(kandidat, zaehler, dir.path()), ergebnis);
         const QString ini = dir.filePath(QStringLiteral("kontorix.ini"));
         QVERIFY(ini_schreiben(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), zaehler, ini));
         QCOMPARE(naechste_nummer(kandidat, ini, dir.path()), ergebnis);
@@ -102,7 +102,7 @@ private slots:
     void hauptfensterNummer() {
         QFETCH(QString, ergebnis);
         QFETCH(QString, box);
-        QCOMPARE(nummer_fuer_hauptfenster(ergebnis), box);
+        QCOMPARE(nummerFuerHauptfenster(ergebnis), box);
     }
 
     void zaehlerWeiter_data() {
@@ -128,7 +128,7 @@ private slots:
         const QString ini = dir.filePath(QStringLiteral("kontorix.ini"));
         if (vorher != QStringLiteral("<fehlt>"))
             QVERIFY(ini_schreiben(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), vorher, ini));
-        QCOMPARE(zaehler_weiterschalten(ini), 0);
+        QCOMPARE(zaehlerWeiterschalten(ini), 0);
         QCOMPARE(ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), ini), nachher);
     }
 
@@ -156,7 +156,7 @@ private slots:
     void nummerAlsDateiname() {
         QFETCH(QString, nummer);
         QFETCH(bool, erlaubt);
-        const QString meldung = nummer_pruefen(nummer);
+        const QString meldung = nummerPruefen(nummer);
         QCOMPARE(meldung.isEmpty(), erlaubt);
         if (erlaubt) return;
         bool zeichensatz = false;
@@ -176,9 +176,9 @@ private slots:
         QCOMPARE(dokumentpfad(QStringLiteral("/p/2026"), QStringLiteral("17"), true),
                  QStringLiteral("/p/2026/17.ang"));
         QCOMPARE(dokumentpfad(QStringLiteral("/p/2026"), QString(), false), QString());
-        QCOMPARE(ueberschreiben_frage(QStringLiteral("17")),
+        QCOMPARE(ueberschreibenFrage(QStringLiteral("17")),
                  QStringLiteral("Die Rechnung Nr.:17 existiert bereits möchten sie Diese ersetzen ?"));
-        QCOMPARE(ueberschreiben_titel(QStringLiteral("17")), QStringLiteral("Rechnung 17 speichern"));
+        QCOMPARE(ueberschreibenTitel(QStringLiteral("17")), QStringLiteral("Rechnung 17 speichern"));
     }
 };
 

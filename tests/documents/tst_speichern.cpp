@@ -314,7 +314,7 @@ void TestSpeichern::vollerDatentraeger() {
     h.f->Command1_Click();
     const QStringList texte = h.meldungstexte();
     QCOMPARE(texte.size(), 3);
-    QCOMPARE(texte[0], ueberschreiben_frage(QStringLiteral("17")));
+    QCOMPARE(texte[0], ueberschreibenFrage(QStringLiteral("17")));
     QCOMPARE(texte[1],
              QStringLiteral("Rechnung konnte nicht gespeichert werden !   61 Der Datenträger ist voll "));
     QVERIFY2(texte[2].contains(QStringLiteral("  61 Der Datenträger ist voll ")), qPrintable(texte[2]));
@@ -488,7 +488,7 @@ void TestSpeichern::getipptOhneZelleZuVerlassen() {
     }
     QCOMPARE(h.g().TextMatrix(1, 3), QStringLiteral("4,50"));
     QCOMPARE(h.f->Text5->text(), QStringLiteral("9,00"));
-    const Druckdaten d = druckdaten_sammeln(*h.p);
+    const Druckdaten d = druckdatenSammeln(*h.p);
     QCOMPARE(d.beleg.zeilen[0].text(3), QStringLiteral("4,50"));
     QCOMPARE(d.beleg.summen.gesamt.text(2, d.beleg.gebiet), QStringLiteral("9,00"));
 }
@@ -527,7 +527,7 @@ void TestSpeichern::einstellungenAbbrechenBehaeltDokument() {
     h.p->meldungenLeeren();
     h.f->Command1_Click();
     QCOMPARE(alleDateien(h.jahr()), QStringList{h.jahr() + QLatin1Char('/') + datei});
-    if (!angebot) QCOMPARE(h.meldungstexte().value(0), ueberschreiben_frage(QStringLiteral("1001")));
+    if (!angebot) QCOMPARE(h.meldungstexte().value(0), ueberschreibenFrage(QStringLiteral("1001")));
 
     // Saving the settings still shows the next number.
     e.Command2_Click(0);

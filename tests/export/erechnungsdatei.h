@@ -47,7 +47,7 @@ inline QStringList gedruckteSummen(const QString& dokument, const QString& ini, 
     const Dateibeleg b = belegAusDatei(dokument, {netto, Gebietsschema::deutschland()});
     if (!b.beleg) return {};
     Aufzeichnung a;
-    rechnung_setzen(a, druckdatenAusDateien(ini, programm, *b.beleg));
+    rechnungSetzen(a, druckdatenAusDateien(ini, programm, *b.beleg));
     QStringList zeilen;
     for (const Eintrag& e : a.eintraege())
         zeilen << e.text.simplified();
@@ -76,7 +76,7 @@ inline void dateiPruefen(const QString& ziel, const QString& format, const QStri
             QStringLiteral("<fx:DocumentFileName>factur-x.xml</fx:DocumentFileName>")));
         const pw::Lauf pruefung = pw::lauf(QStringLiteral("qpdf"), {QStringLiteral("--check"), ziel});
         QVERIFY2(pruefung.ok() && !pruefung.aus.contains("WARNING") && pruefung.fehler.isEmpty(),
-                 pruefung.aus + pruefung.fehler);
+                 QByteArray(pruefung.aus + pruefung.fehler));
         const auto schriften = pw::schriften(ziel);
         QVERIFY(!schriften.isEmpty());
         for (const auto& [name, eingebettet] : schriften)

@@ -57,7 +57,7 @@ inline Bruch bruch(QString text) {
     const QRegularExpressionMatch m = muster.match(text);
     if (!m.hasMatch()) return {0, 1, false};
     Bruch b{0, 1, true};
-    for (const QChar c : m.captured(2) + m.captured(3))
+    for (const QChar c : QString(m.captured(2) + m.captured(3)))
         b.z = b.z * 10 + c.digitValue();
     for (qsizetype i = 0; i < m.captured(3).size(); ++i)
         b.n *= 10;

@@ -22,8 +22,8 @@ const QString EUR = QStringLiteral("EUR");
 const QByteArray Kopf = "Pos;Bezeichnung;Anzahl;Preis;MWSt.;Steuer;Gesamt;EUR\r\n";
 
 /// The export of a document file's bytes, read as the file stands.
-CsvInhalt csv_inhalt(const QByteArray& dokument, const QString& steuerbegriff, const QString& waehrung) {
-    return csv_inhalt(belegWieGespeichert(dokument, QStringLiteral("5.rcn"), Gebietsschema::deutschland()),
+CsvInhalt csvInhalt(const QByteArray& dokument, const QString& steuerbegriff, const QString& waehrung) {
+    return csvInhalt(belegWieGespeichert(dokument, QStringLiteral("5.rcn"), Gebietsschema::deutschland()),
                       steuerbegriff, waehrung);
 }
 
@@ -55,7 +55,7 @@ class TstCsv : public QObject {
     Q_OBJECT
 private slots:
     void dreiPositionenZwoelfZeilen() {
-        const CsvInhalt c = csv_inhalt(lesen(fixture("17.rcn")), MWSt, EUR);
+        const CsvInhalt c = csvInhalt(lesen(fixture("17.rcn")), MWSt, EUR);
         QCOMPARE(c.fehler, 0);
         QCOMPARE(c.bytes, lesen(fixture("17.csv")));
         QCOMPARE(c.bytes.count("\r\n"), 12);
@@ -83,13 +83,13 @@ private slots:
     void inhalt() {
         QFETCH(QByteArray, dokument);
         QFETCH(QByteArray, erwartet);
-        const CsvInhalt c = csv_inhalt(dokument, MWSt, EUR);
+        const CsvInhalt c = csvInhalt(dokument, MWSt, EUR);
         QCOMPARE(c.fehler, 0);
         QCOMPARE(c.bytes, erwartet);
     }
 
     void kopfMitAktuellenEinstellungen() {
-        const CsvInhalt c = csv_inhalt(";;;;;;;;;\r\n", QStringLiteral("USt."), QStringLiteral("CHF"));
+        const CsvInhalt c = csvInhalt(";;;;;;;;;\r\n", QStringLiteral("USt."), QStringLiteral("CHF"));
         QVERIFY(c.bytes.startsWith("Pos;Bezeichnung;Anzahl;Preis;USt.;Steuer;Gesamt;CHF\r\n"));
     }
 
@@ -101,7 +101,7 @@ private slots:
     }
     void fehlendeFelder() {
         QFETCH(QByteArray, dokument);
-        const CsvInhalt c = csv_inhalt(dokument, MWSt, EUR);
+        const CsvInhalt c = csvInhalt(dokument, MWSt, EUR);
         QCOMPARE(c.fehler, fehler::Laufzeitbereich);
     }
 
@@ -117,7 +117,7 @@ private slots:
                 b = QByteArray(zufall.bounded(1, 30000), ';');
             else
                 b = QByteArray(zufall.bounded(1, 1000000), 'x');
-            const CsvInhalt c = csv_inhalt(b, MWSt, EUR);
+            const CsvInhalt c = csvInhalt(b, MWSt, EUR);
             QVERIFY(c.fehler == 0 || c.bytes.isEmpty());
         }
     }
@@ -155,7 +155,7 @@ private slots:
         QVERIFY(e.erfolgreich);
         QCOMPARE(e.ausgabe, dir.path() + QStringLiteral("/Export/18.RCN.csv"));
         QCOMPARE(e.titel, QStringLiteral("18.RCN.csv"));
-        QCOMPARE(csv_basisname(QStringLiteral("19.rcn")), QStringLiteral("19"));
+        QCOMPARE(csvBasisname(QStringLiteral("19.rcn")), QStringLiteral("19"));
     }
 
     void fehlerHinterlassenNichts_data() {

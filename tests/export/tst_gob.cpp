@@ -189,7 +189,7 @@ private slots:
             QVERIFY(QFile::setPermissions(jahr, QFile::ReadOwner | QFile::ExeOwner));
         }
         QVERIFY(QFileInfo(jahr).isDir());
-        g->jahre_fuellen();
+        g->jahreFuellen();
         QVERIFY(!eintraege(g->Combo1).contains(QStringLiteral("2030")));
         QVERIFY(eintraege(g->Combo1).contains(QStringLiteral("2020")));
         QFile::setPermissions(jahr, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
@@ -534,12 +534,12 @@ private slots:
         QVERIFY(QDir(ziel->path()).mkdir(QStringLiteral("Export")));
         schreiben(export_(datei), "vorher");
         int schreibvorgaenge = 0;
-        schreibstoerung_setzen([&](const QString&, Schreibschritt s) {
+        schreibstoerungSetzen([&](const QString&, Schreibschritt s) {
             return s == Schreibschritt::Schreiben && ++schreibvorgaenge > (datenbank ? 4 : 0) ? ENOSPC : 0;
         });
         bisZumOrdner(QStringLiteral("R100.rcn"), datenbank ? g->Command3 : g->Command4);
         klicken(g->Command1[0]);
-        schreibstoerung_setzen({});
+        schreibstoerungSetzen({});
         QCOMPARE(p->meldungen().size(), 1);
         QVERIFY2(p->meldungen().first().text.startsWith(
                      QStringLiteral("Export fehlgeschlagen  61 Der Datenträger ist voll ")),

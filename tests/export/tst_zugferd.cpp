@@ -155,7 +155,7 @@ void TstZugferd::pdf_objekte() {
 void TstZugferd::pruefungen() {
     const pw::Lauf pruefung = pw::lauf(QStringLiteral("qpdf"), {QStringLiteral("--check"), m_a3});
     QVERIFY2(pruefung.ok() && !pruefung.aus.contains("WARNING") && pruefung.fehler.isEmpty(),
-             pruefung.aus + pruefung.fehler);
+             QByteArray(pruefung.aus + pruefung.fehler));
 
     const QList<QPair<QString, QString>> vorher = pw::schriften(m_a1);
     const QList<QPair<QString, QString>> nachher = pw::schriften(m_a3);

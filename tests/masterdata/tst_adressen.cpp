@@ -56,7 +56,7 @@ private slots:
         const QString lang(40, 'x');
         const QString z = adresszeile({lang, "a\u4E2Db", "x\U0001F600y", "", "", ""});
         QCOMPARE(z.size(), 186);
-        const Kundenfelder k = adresse_aufteilen(z);
+        const Kundenfelder k = adresseAufteilen(z);
         QCOMPARE(k[0], QString(30, 'x'));
         QCOMPARE(k[1], QStringLiteral("a?b"));
         QCOMPARE(k[2], QStringLiteral("x?y"));
@@ -78,31 +78,31 @@ private slots:
     void aufteilen() {
         QFETCH(QString, zeile);
         QFETCH(QStringList, felder);
-        const Kundenfelder k = adresse_aufteilen(zeile);
+        const Kundenfelder k = adresseAufteilen(zeile);
         for (int i = 0; i < 6; ++i)
             QCOMPARE(k[i], felder[i]);
     }
 
     void platzhalter() {
-        QCOMPARE(mit_platzhalter({}), QStringList{QStringLiteral(" ")});
-        QCOMPARE(mit_platzhalter({"a"}), QStringList{QStringLiteral("a")});
+        QCOMPARE(mitPlatzhalter({}), QStringList{QStringLiteral(" ")});
+        QCOMPARE(mitPlatzhalter({"a"}), QStringList{QStringLiteral("a")});
     }
 
     void dateiByteGenau() {
         const QStringList zeilen{Zeile186, Zeile155, Zeile130};
-        QCOMPARE(adressen_bytes(zeilen), lesen(fixture("Adressen.dat")));
+        QCOMPARE(adressenBytes(zeilen), lesen(fixture("Adressen.dat")));
         QCOMPARE(ReadArray(fixture("Adressen.dat")), zeilen);
         QTemporaryDir dir;
-        const QString pfad = adressen_pfad(dir.path());
+        const QString pfad = adressenPfad(dir.path());
         QCOMPARE(pfad, dir.path() + QStringLiteral("/Adressen.dat"));
         QCOMPARE(SaveArray(pfad, zeilen), 0);
         QCOMPARE(lesen(pfad), lesen(fixture("Adressen.dat")));
     }
 
     void platzhalterRundreise() {
-        const QByteArray b = adressen_bytes(mit_platzhalter({}));
+        const QByteArray b = adressenBytes(mitPlatzhalter({}));
         QCOMPARE(b, kopf(0, 0x2008, 1, 1, 0) + QByteArray("\x01\x00 ", 3));
-        QCOMPARE(adressen_aus_bytes(b), QStringList{QStringLiteral(" ")});
+        QCOMPARE(adressenAusBytes(b), QStringList{QStringLiteral(" ")});
     }
 
     void fehlendeDateiGibtLeereListe() {
@@ -130,7 +130,7 @@ private slots:
     }
     void unpassendeDateien() {
         QFETCH(QByteArray, bytes);
-        QVERIFY(adressen_aus_bytes(bytes).isEmpty());
+        QVERIFY(adressenAusBytes(bytes).isEmpty());
         QTemporaryDir dir;
         const QString pfad = dir.filePath(QStringLiteral("Adressen.dat"));
         QVERIFY(schreiben(pfad, bytes));
@@ -145,7 +145,7 @@ private slots:
             for (int i = 0, n = zufall.bounded(1, 8); i < n; ++i)
                 b[zufall.bounded(int(b.size()))] = static_cast<char>(zufall.bounded(256));
             b.truncate(zufall.bounded(int(b.size()) + 1));
-            const QStringList l = adressen_aus_bytes(b);
+            const QStringList l = adressenAusBytes(b);
             QVERIFY(l.size() <= 3);
         }
     }
@@ -154,10 +154,10 @@ private slots:
         // A damaged file is kept under a free name before the next save replaces it.
         QTemporaryDir dir;
         const QString pfad = dir.filePath(QStringLiteral("Adressen.dat"));
-        QVERIFY(!adressen_lesen(pfad).defekt);
+        QVERIFY(!adressenLesen(pfad).defekt);
         QVERIFY(schreiben(pfad, lesen(fixture("Adressen.dat"))));
-        QVERIFY(!adressen_lesen(pfad).defekt);
-        QCOMPARE(adressen_lesen(pfad).zeilen.size(), 3);
+        QVERIFY(!adressenLesen(pfad).defekt);
+        QCOMPARE(adressenLesen(pfad).zeilen.size(), 3);
         QString aufbewahrt;
         QCOMPARE(SaveArray(pfad, {Zeile186}, &aufbewahrt), 0);
         QVERIFY(aufbewahrt.isEmpty());
@@ -165,8 +165,8 @@ private slots:
         for (const char* name : {"Adressen.dat.defekt", "Adressen.dat.defekt2"}) {
             const QByteArray kaputt = lesen(fixture("Adressen.dat")).left(100) + name;
             QVERIFY(schreiben(pfad, kaputt));
-            QVERIFY(adressen_lesen(pfad).defekt);
-            QVERIFY(adressen_lesen(pfad).zeilen.isEmpty());
+            QVERIFY(adressenLesen(pfad).defekt);
+            QVERIFY(adressenLesen(pfad).zeilen.isEmpty());
             QCOMPARE(SaveArray(pfad, {Zeile186}, &aufbewahrt), 0);
             QCOMPARE(aufbewahrt, dir.filePath(QLatin1String(name)));
             QCOMPARE(lesen(aufbewahrt), kaputt);
@@ -178,7 +178,7 @@ private slots:
         QTemporaryDir dir;
         const int n = SaveArray(dir.filePath(QStringLiteral("fehlt/Adressen.dat")), {Zeile186});
         QCOMPARE(n, 76);
-        QVERIFY(adressen_speicherfehler(n).startsWith(
+        QVERIFY(adressenSpeicherfehler(n).startsWith(
             QStringLiteral("Die Adressliste konnte nicht gespeichert werden ! ")));
     }
 
@@ -186,7 +186,7 @@ private slots:
         QTemporaryDir dir;
         const QString ordner = dir.filePath(QStringLiteral("prog"));
         QVERIFY(QDir().mkpath(ordner));
-        const QString pfad = adressen_pfad(ordner);
+        const QString pfad = adressenPfad(ordner);
         QCOMPARE(SaveArray(pfad, {Zeile186}), 0);
         const QByteArray alt = lesen(pfad);
         if (!ordnerSperren(ordner)) {
@@ -211,23 +211,23 @@ private slots:
     void csv() {
         QFETCH(QStringList, zeilen);
         QFETCH(QByteArray, erwartet);
-        QCOMPARE(adressen_csv(zeilen), erwartet);
+        QCOMPARE(adressenCsv(zeilen), erwartet);
     }
 
     void csvKommaImFirmennamen() {
-        const QByteArray z = adressen_csv({adresszeile({"Meier, Sohn", "B", "C", "D", "E", "F"})});
+        const QByteArray z = adressenCsv({adresszeile({"Meier, Sohn", "B", "C", "D", "E", "F"})});
         QCOMPARE(z.count(','), 4);
         QCOMPARE(z, QByteArray("Meier, Sohn,B,C,D\r\n"));
     }
 
     void csvAufDenDesktop() {
         QTemporaryDir dir;
-        QCOMPARE(adressen_csv_speichern(dir.path(), {Zeile186, Zeile155, Zeile130}), 0);
+        QCOMPARE(adressenCsvSpeichern(dir.path(), {Zeile186, Zeile155, Zeile130}), 0);
         QCOMPARE(lesen(dir.filePath(QStringLiteral("Adressen.csv"))), lesen(fixture("Adressen.csv")));
-        const int n = adressen_csv_speichern(dir.filePath(QStringLiteral("Desktop")), {Zeile186});
+        const int n = adressenCsvSpeichern(dir.filePath(QStringLiteral("Desktop")), {Zeile186});
         QCOMPARE(n, 76);
-        QCOMPARE(adressen_csv_speichern(QString(), {Zeile186}), 76);
-        QVERIFY(adressen_csv_fehler(n).startsWith(QStringLiteral("Adressen.csv konnte nicht")));
+        QCOMPARE(adressenCsvSpeichern(QString(), {Zeile186}), 76);
+        QVERIFY(adressenCsvFehler(n).startsWith(QStringLiteral("Adressen.csv konnte nicht")));
         QCOMPARE(CsvGespeichert, QStringLiteral("Datei als Adressen.csv auf dem Desktop gespeichert"));
         QCOMPARE(CsvGespeichertTitel, QStringLiteral("Speichern"));
     }

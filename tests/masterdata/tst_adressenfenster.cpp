@@ -326,7 +326,7 @@ private slots:
         Adressen& a = s.zeigen();
         QCOMPARE(a.List1->count(), 0);
         QCOMPARE(s.meldungen(),
-                 QStringList{QStringLiteral("Adressen: ") + adressen_defekt_meldung(s.pfad())});
+                 QStringList{QStringLiteral("Adressen: ") + adressenDefektMeldung(s.pfad())});
         // Opened again on the same file: told once is enough.
         a.hide();
         s.zeigen();
@@ -337,7 +337,7 @@ private slots:
         s.f->Command3[0]->click();
         QCOMPARE(s.meldungen(),
                  QStringList{Gespeichert + QStringLiteral("\n") +
-                             adressen_aufbewahrt_hinweis(s.pfad() + QStringLiteral(".defekt"))});
+                             adressenAufbewahrtHinweis(s.pfad() + QStringLiteral(".defekt"))});
         QCOMPARE(lesen(s.pfad() + QStringLiteral(".defekt")), inhalt);
         QCOMPARE(ReadArray(s.pfad()),
                  QStringList{adresszeile({Neu[0], Neu[1], Neu[2], Neu[3], Neu[4], Neu[5]})});

@@ -22,12 +22,12 @@ class TstArtikel : public QObject {
 private slots:
     void kaffee() {
         const NeuerArtikel n =
-            artikel_eintrag(QStringLiteral("Kaffee"), QStringLiteral("4,50"), QStringLiteral("7,00"), De);
+            artikelEintrag(QStringLiteral("Kaffee"), QStringLiteral("4,50"), QStringLiteral("7,00"), De);
         QVERIFY(n.fehler.isEmpty());
         QCOMPARE(n.eintrag, QStringLiteral("Kaffee") + QString(34, ' ') + QStringLiteral("\t4,50") +
                                 QString(8, ' ') + QStringLiteral("7,00 "));
         QCOMPARE(n.eintrag.size(), 58);
-        const auto a = artikel_auslesen(n.eintrag);
+        const auto a = artikelAuslesen(n.eintrag);
         QVERIFY(a);
         QCOMPARE(a->bezeichnung, QStringLiteral("Kaffee") + QString(34, ' '));
         QCOMPARE(a->editortext, QStringLiteral("Kaffee "));
@@ -71,13 +71,13 @@ private slots:
         QFETCH(QString, satz);
         QFETCH(bool, angenommen);
         QFETCH(QString, preisfeld);
-        const NeuerArtikel n = artikel_eintrag(bezeichnung, preis, satz, De);
+        const NeuerArtikel n = artikelEintrag(bezeichnung, preis, satz, De);
         QCOMPARE(n.fehler.isEmpty(), angenommen);
         QCOMPARE(n.eintrag.isEmpty(), !angenommen);
         QCOMPARE(n.preisfeld, preisfeld);
         if (angenommen) {
             QCOMPARE(n.eintrag.size(), ArtikelLaenge);
-            const auto a = artikel_auslesen(n.eintrag);
+            const auto a = artikelAuslesen(n.eintrag);
             QVERIFY(a);
             if (preisfeld.size() <= 10) QCOMPARE(a->satz, satz);
         }
@@ -109,7 +109,7 @@ private slots:
         QFETCH(QString, bezeichnung);
         QFETCH(QString, preis);
         QFETCH(QString, satz);
-        const auto a = artikel_auslesen(eintrag);
+        const auto a = artikelAuslesen(eintrag);
         QCOMPARE(bool(a), einfuegbar);
         if (a) {
             QCOMPARE(a->bezeichnung, bezeichnung);
@@ -120,11 +120,11 @@ private slots:
 
     void sortierung() {
         QStringList l{"zucker", "Zwiebel", "Äpfel", "Birne", "apfel", "Apfel", "Öl", "Ofen"};
-        artikel_sortieren(l);
+        artikelSortieren(l);
         QCOMPARE(l, (QStringList{"Apfel", "apfel", "Äpfel", "Birne", "Ofen", "Öl", "zucker", "Zwiebel"}));
-        QCOMPARE(artikel_einordnen(l, QStringLiteral("banane")), 3);
+        QCOMPARE(artikelEinordnen(l, QStringLiteral("banane")), 3);
         QCOMPARE(l.at(3), QStringLiteral("banane"));
-        const qsizetype ende = artikel_einordnen(l, QStringLiteral("Zz"));
+        const qsizetype ende = artikelEinordnen(l, QStringLiteral("Zz"));
         QCOMPARE(ende, l.size() - 1);
     }
 
@@ -135,7 +135,7 @@ private slots:
         QVERIFY(l.at(1).startsWith(QStringLiteral("Apfel")));
         QCOMPARE(l.at(2), QStringLiteral("kaputt"));
         QTemporaryDir dir;
-        const QString pfad = artikel_pfad(dir.path());
+        const QString pfad = artikelPfad(dir.path());
         QCOMPARE(pfad, dir.path() + QStringLiteral("/artikel.dat"));
         QCOMPARE(artikel_speichern(pfad, l), 0);
         QCOMPARE(lesen(pfad), QByteArray("Altes Teil                    \t12,00       19,00\r\n"
@@ -147,8 +147,8 @@ private slots:
 
     void umlauteImDateiformat() {
         QTemporaryDir dir;
-        const QString pfad = artikel_pfad(dir.path());
-        const NeuerArtikel n = artikel_eintrag(QStringLiteral("Öl €"), QStringLiteral("1,00"), QString(), De);
+        const QString pfad = artikelPfad(dir.path());
+        const NeuerArtikel n = artikelEintrag(QStringLiteral("Öl €"), QStringLiteral("1,00"), QString(), De);
         QCOMPARE(artikel_speichern(pfad, {n.eintrag}), 0);
         QVERIFY(lesen(pfad).startsWith("\xD6l \x80 "));
         QCOMPARE(artikel_laden(pfad), QStringList{n.eintrag});
@@ -166,7 +166,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, eintraege);
         QTemporaryDir dir;
-        const QString pfad = artikel_pfad(dir.path());
+        const QString pfad = artikelPfad(dir.path());
         QVERIFY(schreiben(pfad, bytes));
         QCOMPARE(artikel_laden(pfad).size(), eintraege);
     }
@@ -174,14 +174,14 @@ private slots:
     void zufallsbytes() {
         QRandomGenerator zufall(62);
         QTemporaryDir dir;
-        const QString pfad = artikel_pfad(dir.path());
+        const QString pfad = artikelPfad(dir.path());
         for (int lauf = 0; lauf < 100; ++lauf) {
             QByteArray b;
             for (int i = 0, n = zufall.bounded(5000); i < n; ++i)
                 b.append(static_cast<char>(zufall.bounded(256)));
             QVERIFY(schreiben(pfad, b));
             for (const QString& e : artikel_laden(pfad))
-                (void)artikel_auslesen(e);
+                (void)artikelAuslesen(e);
         }
     }
 
@@ -191,7 +191,7 @@ private slots:
         QTemporaryDir dir;
         const QString ordner = dir.filePath(QStringLiteral("cwd"));
         QVERIFY(QDir().mkpath(ordner));
-        const QString pfad = artikel_pfad(ordner);
+        const QString pfad = artikelPfad(ordner);
         QCOMPARE(artikel_speichern(pfad, {QStringLiteral("alt")}), 0);
         if (!ordnerSperren(ordner)) {
             ordnerFreigeben(ordner);
@@ -201,7 +201,7 @@ private slots:
         ordnerFreigeben(ordner);
         QVERIFY(n != 0);
         QCOMPARE(lesen(pfad), QByteArray("alt\r\n"));
-        QVERIFY(artikel_speicherfehler(n).startsWith(
+        QVERIFY(artikelSpeicherfehler(n).startsWith(
             QStringLiteral("Die Artikelliste konnte nicht gespeichert werden ! ")));
     }
 };

@@ -58,7 +58,7 @@ private slots:
         // An unsaved edit in the dialog is what printing sees; file keys come from the file.
         e.Text2->setText(QStringLiteral("MwSt"));
         e.Check4->setChecked(false);
-        const Druckdaten d = druckdaten_sammeln(*p);
+        const Druckdaten d = druckdatenSammeln(*p);
         QCOMPARE(d.beleg.kunde[0], QStringLiteral("Bäckerei Korn"));
         QCOMPARE(d.beleg.kunde[5], QStringLiteral("z. Hd. Frau Korn"));
         QCOMPARE(d.beleg.nummer, QStringLiteral("4711"));

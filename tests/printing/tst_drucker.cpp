@@ -204,7 +204,7 @@ void TstDrucker::fehler_bricht_ab_und_stellt_zurueck() {
     Fall g(2);
     int nummer = 0;
     try {
-        auf_drucker_ausgeben(kaputt, [&g](Seite& s) { rechnung_setzen(s, g.daten()); });
+        aufDruckerAusgeben(kaputt, [&g](Seite& s) { rechnungSetzen(s, g.daten()); });
     } catch (const Druckfehler& e) {
         nummer = e.nummer;
     }
@@ -235,7 +235,7 @@ void TstDrucker::pdf_seiten_passen() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(pdf);
     printer.setPageSize(QPageSize(static_cast<QPageSize::PageSizeId>(format)));
-    QCOMPARE(auf_drucker_ausgeben(printer, [&f](Seite& s) { rechnung_setzen(s, f.daten()); }), seiten);
+    QCOMPARE(aufDruckerAusgeben(printer, [&f](Seite& s) { rechnungSetzen(s, f.daten()); }), seiten);
     const QString kopie = qEnvironmentVariable("KONTORIX_MUSTER_PDF");
     if (!kopie.isEmpty()) {
         QFile::remove(kopie + QFileInfo(pdf).fileName());
@@ -326,7 +326,7 @@ void TstDrucker::vorschau_fenster() {
     v.setBriefkopftexte({QStringLiteral("Muster GmbH"), QStringLiteral("Werkzeuge"), QStringLiteral("Weg 5"),
                          QStringLiteral("Tel. 1"), QStringLiteral("Absender")});
     // The logo holder is cut to 1485 twips high, the picture itself is kept.
-    v.logo_setzen(QImage(40, 200, QImage::Format_RGB32));
+    v.logoSetzen(QImage(40, 200, QImage::Format_RGB32));
     QCOMPARE(v.Picture1->height(), 99);
     QCOMPARE(v.logo().height(), 200);
     v.briefkopf_setzen({QStringLiteral("0"), QStringLiteral("+6"), QStringLiteral("0"), QStringLiteral("0")},
@@ -347,7 +347,7 @@ void TstDrucker::vorschau_fenster() {
     QCOMPARE(d.aktueller(), QStringLiteral("nicht-installiert"));
     v.Command1->click();
     QVERIFY(!v.isVisible());
-    v.seite_leeren();
+    v.seiteLeeren();
     QCOMPARE(v.seitenbild().pixel(100, 100), qRgb(255, 255, 255));
     if (!qEnvironmentVariable("KONTORIX_MUSTER_PDF").isEmpty())
         seite.save(qEnvironmentVariable("KONTORIX_MUSTER_PDF") + QStringLiteral("vorschau.png"));

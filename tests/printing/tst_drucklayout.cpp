@@ -52,12 +52,12 @@ struct Fall {
     }
     Aufzeichnung drucken() const {
         Aufzeichnung a;
-        rechnung_setzen(a, daten());
+        rechnungSetzen(a, daten());
         return a;
     }
     Aufzeichnung vorschau() const {
         Aufzeichnung a;
-        vorschau_setzen(a, daten());
+        vorschauSetzen(a, daten());
         return a;
     }
 };
@@ -231,12 +231,12 @@ void TstDrucklayout::briefkopf_schrift() {
 void TstDrucklayout::briefkopf_datei() {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("kontorix.ini"));
-    QCOMPARE(briefkopf_laden(ini), Briefkopftexte{});
+    QCOMPARE(briefkopfLaden(ini), Briefkopftexte{});
     const Briefkopftexte t{QStringLiteral("Müller & Söhne"), QStringLiteral("Qualität seit 1900"),
                            QStringLiteral("Straße 1, 80331 München"), QStringLiteral("Tel. 089 1"),
                            QStringLiteral("Müller - Straße 1 - München")};
-    QVERIFY(briefkopf_speichern(t, ini));
-    QCOMPARE(briefkopf_laden(ini), t);
+    QVERIFY(briefkopfSpeichern(t, ini));
+    QCOMPARE(briefkopfLaden(ini), t);
     QFile f(ini);
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QByteArray roh = f.readAll();
@@ -249,24 +249,24 @@ void TstDrucklayout::briefkopf_datei() {
     muell.append(QByteArray(300, 'x'));
     f.write(muell);
     f.close();
-    const Briefkopftexte gelesen = briefkopf_laden(ini);
+    const Briefkopftexte gelesen = briefkopfLaden(ini);
     QVERIFY(gelesen.firmenname.size() <= 254);
     QCOMPARE(gelesen.zeile2, QString());
 }
 
 void TstDrucklayout::firmenname_laden() {
     const Gebietsschema de = Gebietsschema::deutschland();
-    QCOMPARE(firmenname_nach_laden(QStringLiteral("  Firma "), QStringLiteral("0"), de),
+    QCOMPARE(firmennameNachLaden(QStringLiteral("  Firma "), QStringLiteral("0"), de),
              QStringLiteral("Firma"));
-    QCOMPARE(firmenname_nach_laden(QStringLiteral("Firma"), QStringLiteral("+2"), de),
+    QCOMPARE(firmennameNachLaden(QStringLiteral("Firma"), QStringLiteral("+2"), de),
              QStringLiteral("  Firma"));
-    QCOMPARE(firmenname_nach_laden(QStringLiteral("Firma"), QStringLiteral("-6"), de),
+    QCOMPARE(firmennameNachLaden(QStringLiteral("Firma"), QStringLiteral("-6"), de),
              QStringLiteral("Firma") + blanks(6));
-    QCOMPARE(firmenname_nach_laden(QStringLiteral("Firma"), QStringLiteral("abc"), de),
+    QCOMPARE(firmennameNachLaden(QStringLiteral("Firma"), QStringLiteral("abc"), de),
              QStringLiteral("Firma"));
     // Then the composition with shift -6 starts with 6 blanks and ends with 6 + 9.
     const Briefkopf b = briefkopf_setzen(
-        {firmenname_nach_laden(QStringLiteral("Firma"), QStringLiteral("-6"), de), {}, {}, {}, {}},
+        {firmennameNachLaden(QStringLiteral("Firma"), QStringLiteral("-6"), de), {}, {}, {}, {}},
         {QStringLiteral("-6")}, QString(), QString());
     QCOMPARE(b.zeile[0], blanks(6) + QStringLiteral("Firma") + blanks(15));
 }
@@ -720,7 +720,7 @@ void TstDrucklayout::fehler_im_auftrag() {
     Aufzeichnung a;
     int nummer = 0;
     try {
-        rechnung_setzen(a, f.daten());
+        rechnungSetzen(a, f.daten());
     } catch (const Druckfehler& e) {
         nummer = e.nummer;
     }
@@ -735,7 +735,7 @@ void TstDrucklayout::fehler_im_auftrag() {
     Aufzeichnung b;
     nummer = 0;
     try {
-        rechnung_setzen(b, g.daten());
+        rechnungSetzen(b, g.daten());
     } catch (const Druckfehler& e) {
         nummer = e.nummer;
     }
@@ -837,7 +837,7 @@ void TstDrucklayout::einpassen_kurze_seite() {
     f.posten(121);
     const Aufzeichnung a = f.drucken();
     const double hoehe = 10.5 * 1440;
-    const Seitenplan plan = seiten_einpassen(a.eintraege(), a.seiten(), hoehe);
+    const Seitenplan plan = seitenEinpassen(a.eintraege(), a.seiten(), hoehe);
     QCOMPARE(plan.seiten.size(), 3);
     int alle = 0;
     for (qsizetype s = 0; s < plan.seiten.size(); ++s) {
@@ -857,7 +857,7 @@ void TstDrucklayout::einpassen_kurze_seite() {
     const QList<Eintrag>& s2 = plan.seiten[1];
     QVERIFY(s2.last().y + s2.last().hoehe > hoehe - 184);
     // A page that fits keeps its natural pitch.
-    const Seitenplan weit = seiten_einpassen(a.eintraege(), a.seiten(), 30 * 1440);
+    const Seitenplan weit = seitenEinpassen(a.eintraege(), a.seiten(), 30 * 1440);
     QCOMPARE(weit.faktoren, (QList<double>{1.0, 1.0, 1.0}));
 }
 
@@ -867,7 +867,7 @@ void TstDrucklayout::einpassen_zu_kurz() {
     f.posten(60);
     const Aufzeichnung a = f.drucken();
     const double hoehe = 6 * 1440;
-    const Seitenplan plan = seiten_einpassen(a.eintraege(), a.seiten(), hoehe);
+    const Seitenplan plan = seitenEinpassen(a.eintraege(), a.seiten(), hoehe);
     QVERIFY(plan.seiten.size() > 2);
     int alle = 0;
     for (const QList<Eintrag>& s : plan.seiten) {
@@ -882,7 +882,7 @@ void TstDrucklayout::einpassen_zu_kurz() {
 void TstDrucklayout::einstellungen_aus_datei() {
     QTemporaryDir dir;
     const QString ini = dir.filePath(QStringLiteral("kontorix.ini"));
-    Druckeinstellungen leer = druckeinstellungen_laden(ini, Gebietsschema::deutschland());
+    Druckeinstellungen leer = druckeinstellungenLaden(ini, Gebietsschema::deutschland());
     QCOMPARE(leer.drucker, QString());
     QCOMPARE(leer.combo3, QStringLiteral("2"));
     QCOMPARE(leer.steuerbegriff, QStringLiteral("MWSt."));
@@ -896,7 +896,7 @@ void TstDrucklayout::einstellungen_aus_datei() {
     ini_schreiben(s, QStringLiteral("Zahlungsziel"), QStringLiteral("14 Tage"), ini);
     ini_schreiben(s, QStringLiteral("Grafik"), QStringLiteral("1"), ini);
     ini_schreiben(s, QStringLiteral("Firmentext2"), QStringLiteral("-3"), ini);
-    const Druckeinstellungen e = druckeinstellungen_laden(ini, Gebietsschema::deutschland());
+    const Druckeinstellungen e = druckeinstellungenLaden(ini, Gebietsschema::deutschland());
     QCOMPARE(e.drucker, QStringLiteral("PDF"));
     QCOMPARE(e.rand, QStringLiteral("+4"));
     QCOMPARE(rand_m0(e), 4.0);

@@ -66,7 +66,7 @@ struct Rechnung {
     }
     Rechnung(const Rechnung&) = delete; // the grid pointer must stay with its grid
     std::function<void(Seite&)> layout() const {
-        return [this](Seite& s) { rechnung_setzen(s, daten()); };
+        return [this](Seite& s) { rechnungSetzen(s, daten()); };
     }
 };
 
@@ -212,7 +212,7 @@ void TstPdfausgabe::metadaten_pdfa() {
 
     const pw::Lauf pruefung = pw::lauf(QStringLiteral("qpdf"), {QStringLiteral("--check"), m_pdf});
     QVERIFY2(pruefung.ok() && !pruefung.aus.contains("WARNING") && pruefung.fehler.isEmpty(),
-             pruefung.aus + pruefung.fehler);
+             QByteArray(pruefung.aus + pruefung.fehler));
 }
 
 void TstPdfausgabe::wie_auf_dem_drucker() {
@@ -223,7 +223,7 @@ void TstPdfausgabe::wie_auf_dem_drucker() {
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(gedruckt);
     printer.setPageSize(QPageSize(QPageSize::A4));
-    QCOMPARE(auf_drucker_ausgeben(printer, r.layout()), 2);
+    QCOMPARE(aufDruckerAusgeben(printer, r.layout()), 2);
     const QString datei = m_dir.filePath(QStringLiteral("datei.pdf"));
     QVERIFY(testdateien::schreiben(datei, pdfErzeugen(r.layout(), Titel, Autor)));
 

@@ -25,7 +25,7 @@ Druckdaten rechnung(const QList<Posten>& posten, bool netto, bool angebot = fals
     v.gebiet = Gebietsschema::deutschland();
     v.zeile = 0;
     Summen s;
-    const Rechenergebnis e = blatt_berechnen(z, v, s);
+    const Rechenergebnis e = blattBerechnen(z, v, s);
     if (e.fehler) qWarning() << *e.fehler;
     Druckdaten d;
     d.beleg.gebiet = v.gebiet;
@@ -42,7 +42,7 @@ Druckdaten rechnung(const QList<Posten>& posten, bool netto, bool angebot = fals
 
 QList<Eintrag> texte(const Druckdaten& d) {
     Aufzeichnung a;
-    rechnung_setzen(a, d);
+    rechnungSetzen(a, d);
     QList<Eintrag> l;
     for (const Eintrag& e : a.eintraege())
         if (!e.istBild()) l << e;
@@ -157,7 +157,7 @@ void TstSteuerzeilen::jeSatz() {
     }
     // All totals lines end at the same column.
     Aufzeichnung a;
-    rechnung_setzen(a, d);
+    rechnungSetzen(a, d);
     for (const Eintrag& e : texte(d))
         if (e.text.contains(QStringLiteral(" % ")) || e.text.contains(QStringLiteral("BETRAG =")))
             QCOMPARE(e.text.size(), 10 + 100);
@@ -227,7 +227,7 @@ void TstSteuerzeilen::girocode() {
     d.einstellungen.girocode = angehakt;
     d.einstellungen.firmenname = QStringLiteral("Malerei Muster");
     Aufzeichnung a;
-    rechnung_setzen(a, d);
+    rechnungSetzen(a, d);
     QList<Eintrag> bilder;
     int unterstrich = -1, beschriftung = -1;
     for (qsizetype i = 0; i < a.eintraege().size(); ++i) {
@@ -259,7 +259,7 @@ void TstSteuerzeilen::vorschau() {
     d.einstellungen.girocode = true;
     d.einstellungen.firmenname = QStringLiteral("Malerei Muster");
     Aufzeichnung a;
-    vorschau_setzen(a, d);
+    vorschauSetzen(a, d);
     QStringList zeilen;
     int bilder = 0;
     for (const Eintrag& e : a.eintraege()) {

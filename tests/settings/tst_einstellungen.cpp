@@ -285,7 +285,7 @@ private slots:
         u.schreibeDatei("[Einstellungen]\r\nFirmentext0=abc\r\n");
         u.e->einstellungen_laden();
         QCOMPARE(name, QStringLiteral("Firma"));
-        QCOMPARE(Einstellungen::firmenname_verschieben(QStringLiteral("F"), 99999999).size(), 1001);
+        QCOMPARE(Einstellungen::firmennameVerschieben(QStringLiteral("F"), 99999999).size(), 1001);
     }
 
     void druckerliste() {

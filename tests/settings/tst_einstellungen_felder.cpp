@@ -169,7 +169,7 @@ private slots:
             "[ERechnung]\r\nStrasse=Hauptstra\xDF"
             "e 1\r\nPLZ=12345\r\nOrt=Musterstadt\r\nKontakt=Erika Muster\r\n"
             "Telefon=+49 30 123456\r\nEMail=rechnung@muster.example\r\nZahlungsfrist=14\r\n";
-        QVERIFY2(u.datei().endsWith("Firmenname=Muster GmbH\r\n" + zusaetze), u.datei().constData());
+        QVERIFY2(u.datei().endsWith(QByteArray("Firmenname=Muster GmbH\r\n" + zusaetze)), u.datei().constData());
         // After the reload the defaults still follow their sources.
         QVERIFY(e.giroCode->isChecked());
         QCOMPARE(e.erechnung[0]->text(), QStringLiteral("Muster GmbH"));
@@ -235,7 +235,7 @@ private slots:
         e.leistungsdatumDrucken->setChecked(true);
         e.giroCode->setChecked(false);
         e.erechnung[0]->setText(QStringLiteral("Dialog GmbH"));
-        const Druckeinstellungen d = druckdaten_sammeln(*u.p).einstellungen;
+        const Druckeinstellungen d = druckdatenSammeln(*u.p).einstellungen;
         QCOMPARE(d.leistungsdatum, QStringLiteral("Leistung im Mai 2026"));
         QVERIFY(d.leistungsdatumDrucken);
         QVERIFY(!d.girocode);
@@ -243,9 +243,9 @@ private slots:
         // An emptied company falls back to the letterhead as the dialog shows it.
         e.erechnung[0]->setText(QString());
         e.Kopftext[0]->setText(QStringLiteral("Briefkopf GmbH"));
-        QCOMPARE(druckdaten_sammeln(*u.p).einstellungen.firmenname, QStringLiteral("Briefkopf GmbH"));
+        QCOMPARE(druckdatenSammeln(*u.p).einstellungen.firmenname, QStringLiteral("Briefkopf GmbH"));
         // "Als PDF speichern" gathers the same way.
-        const Druckeinstellungen pdf = u.p->fenster<Form1>().druckdaten_fuer_ausgabe().einstellungen;
+        const Druckeinstellungen pdf = u.p->fenster<Form1>().druckdatenFuerAusgabe().einstellungen;
         QCOMPARE(pdf.leistungsdatum, QStringLiteral("Leistung im Mai 2026"));
         QVERIFY(pdf.leistungsdatumDrucken);
         QVERIFY(!pdf.girocode);
@@ -270,9 +270,9 @@ private slots:
         QVERIFY(!f.girocode);
         QCOMPARE(f.briefkopf.firmenname, QStringLiteral("Briefkopf GmbH"));
         // Nothing of it was saved; once it is, the file gives the same.
-        QCOMPARE(firmendaten_laden(u.pfad()).firma, QStringLiteral("Datei GmbH"));
+        QCOMPARE(firmendatenLaden(u.pfad()).firma, QStringLiteral("Datei GmbH"));
         QVERIFY(e.einstellungen_speichern());
-        const Firmendaten g = firmendaten_laden(u.pfad());
+        const Firmendaten g = firmendatenLaden(u.pfad());
         auto alle = [](const Firmendaten& x) {
             return QStringList{x.briefkopf.firmenname,
                                x.briefkopf.zeile2,
@@ -357,7 +357,7 @@ private slots:
         u.e->einstellungen_laden();
         u.p->meldungenLeeren();
         const int vorher = Profil::dateiLesungen();
-        f.alles_drucken();
+        f.allesDrucken();
         QCOMPARE(Profil::dateiLesungen() - vorher, 1);
         QCOMPARE(u.p->meldungen().size(), 1); // no printer chosen: nothing is printed
         const int vorLaden = Profil::dateiLesungen();

@@ -148,7 +148,7 @@ private slots:
         speichern(p, S::Zahlungsfrist, QStringLiteral("14 Tage"));
         speichern(p, S::ERechnungKontakt, QStringLiteral("Frau Muster"));
         speichern(p, S::Kontakt, QStringLiteral("Tel. 0123"));
-        const Firmendaten f = firmendaten_aus(p);
+        const Firmendaten f = firmendatenAus(p);
         QCOMPARE(f.firma, QStringLiteral("Malerei Muster"));
         QCOMPARE(f.briefkopf.firmenname, QStringLiteral("Malerei Muster"));
         QVERIFY(f.girocode);

@@ -47,7 +47,7 @@ void TestFirmendaten::vorgaben() {
     QTemporaryDir dir;
     const QString pfad = dir.filePath(QStringLiteral("kontorix.ini"));
     if (!ini.isEmpty()) QVERIFY(testdateien::schreiben(pfad, ini));
-    const Firmendaten f = firmendaten_laden(pfad);
+    const Firmendaten f = firmendatenLaden(pfad);
     QTEST(f.firma, "firma");
     QTEST(f.land, "land");
     QTEST(f.girocode, "girocode");
@@ -73,7 +73,7 @@ void TestFirmendaten::regelung() {
     const QString pfad = dir.filePath(QStringLiteral("kontorix.ini"));
     QVERIFY(testdateien::schreiben(pfad, "[Einstellungen]\r\nRegelung=" + wert +
                                              "\r\nSondertext=Kleinunternehmer gem. \xa7 19 UStG\r\n"));
-    const Firmendaten f = firmendaten_laden(pfad);
+    const Firmendaten f = firmendatenLaden(pfad);
     QTEST(f.regelung, "regelung");
     QCOMPARE(f.sondertext, QStringLiteral("Kleinunternehmer gem. § 19 UStG"));
 }

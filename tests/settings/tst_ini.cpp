@@ -178,7 +178,7 @@ private slots:
         QVERIFY(ini_schreiben(E, QStringLiteral("Rech-Nr"), QStringLiteral("17"), m_datei));
         QVERIFY(ini_schreiben(E, QStringLiteral("SZeile1"), wert, m_datei));
         QVERIFY(ini_schreiben(E, QStringLiteral("Rand"), QStringLiteral("2"), m_datei));
-        QVERIFY(ini_schreiben_alle({{E, QStringLiteral("R-Text"), wert}}, m_datei) == 0);
+        QVERIFY(iniSchreibenAlle({{E, QStringLiteral("R-Text"), wert}}, m_datei) == 0);
         QCOMPARE(lies(m_datei).count('\n'), 5);
         QCOMPARE(ini_lesen(E, QStringLiteral("SZeile1"), m_datei), gelesen);
         QCOMPARE(ini_lesen(E, QStringLiteral("R-Text"), m_datei), gelesen);

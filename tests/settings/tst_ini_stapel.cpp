@@ -46,7 +46,7 @@ private slots:
                                   {"Briefkopf", "Firmenname", "Müller & Söhne"}};
         for (const IniEintrag& x : e)
             QVERIFY(ini_schreiben(x.abschnitt, x.schluessel, x.wert, a));
-        QCOMPARE(ini_schreiben_alle(e, b), 0);
+        QCOMPARE(iniSchreibenAlle(e, b), 0);
         QCOMPARE(lies(b), lies(a));
         QCOMPARE(ini_lesen(QStringLiteral("Briefkopf"), QStringLiteral("Firmenname"), b),
                  QStringLiteral("Müller & Söhne"));
@@ -58,15 +58,15 @@ private slots:
         QVERIFY(hindernis.open(QIODevice::WriteOnly));
         hindernis.close();
         const QString pfad = dir.filePath(QStringLiteral("datei/x.ini"));
-        QCOMPARE(ini_schreiben_alle({{"Einstellungen", "IBAN", "x"}}, pfad), fehler::PfadNichtGefunden);
+        QCOMPARE(iniSchreibenAlle({{"Einstellungen", "IBAN", "x"}}, pfad), fehler::PfadNichtGefunden);
         QVERIFY(!QFile::exists(pfad));
         // An empty key fails the whole batch: nothing of it reaches the file.
         const QString ini = dir.filePath(QStringLiteral("y.ini"));
         schreibe(ini, "[Einstellungen]\r\nIBAN=alt\r\n");
-        QCOMPARE(ini_schreiben_alle({{"Einstellungen", "IBAN", "neu"}, {"Einstellungen", "", "x"}}, ini),
+        QCOMPARE(iniSchreibenAlle({{"Einstellungen", "IBAN", "neu"}, {"Einstellungen", "", "x"}}, ini),
                  fehler::Speichern);
         QCOMPARE(lies(ini), QByteArray("[Einstellungen]\r\nIBAN=alt\r\n"));
-        QCOMPARE(ini_schreiben_alle({}, ini), 0);
+        QCOMPARE(iniSchreibenAlle({}, ini), 0);
     }
 };
 

@@ -64,7 +64,7 @@ class TstProfil : public QObject {
     QString pfad(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
 
 private slots:
-    void cleanup() { schreibstoerung_setzen({}); }
+    void cleanup() { schreibstoerungSetzen({}); }
 
     void einmalLesenFuerVieleSchluessel() {
         const QString ini = pfad("lesen.ini");
@@ -110,7 +110,7 @@ private slots:
         QCOMPARE(p.wert(E, QStringLiteral("SZeile1")), QString(254, QLatin1Char('x')));
 
         int geschrieben = 0;
-        schreibstoerung_setzen([&](const QString&, Schreibschritt s) {
+        schreibstoerungSetzen([&](const QString&, Schreibschritt s) {
             geschrieben += s == Schreibschritt::Anlegen;
             return 0;
         });
@@ -152,7 +152,7 @@ private slots:
         p = Profil::laden(ini);
         p.setzen(E, QStringLiteral("rand"), QStringLiteral("2"));
         int geschrieben = 0;
-        schreibstoerung_setzen([&](const QString&, Schreibschritt) {
+        schreibstoerungSetzen([&](const QString&, Schreibschritt) {
             ++geschrieben;
             return 0;
         });
@@ -179,11 +179,11 @@ private slots:
         // A failed write leaves the old file and the keys still to be saved.
         Profil q = Profil::laden(ini);
         q.setzen(E, QStringLiteral("IBAN"), QStringLiteral("neu"));
-        schreibstoerung_setzen(
+        schreibstoerungSetzen(
             [](const QString&, Schreibschritt s) { return s == Schreibschritt::Umbenennen ? 28 : 0; });
         QCOMPARE(q.speichern(ini), 61);
         QCOMPARE(testdateien::lesen(ini), QByteArray("[Einstellungen]\r\nIBAN=alt\r\n"));
-        schreibstoerung_setzen({});
+        schreibstoerungSetzen({});
         QVERIFY(q.geaendert());
         QCOMPARE(q.speichern(ini), 0);
         QCOMPARE(testdateien::lesen(ini), QByteArray("[Einstellungen]\r\nIBAN=neu\r\n"));
@@ -240,7 +240,7 @@ private slots:
         p.setzen(E, QStringLiteral("q"), QLatin1Char('\'') + lang + QLatin1Char('\''));
         QCOMPARE(p.wert(E, QStringLiteral("SZeile1")), lang.left(254));
         QCOMPARE(p.wert(E, QStringLiteral("q")), lang.left(254));
-        QVERIFY(p.bytes().contains("SZeile1=" + QByteArray(1000, 'y') + "\r\n")); // stored whole
+        QVERIFY(p.bytes().contains(QByteArray("SZeile1=" + QByteArray(1000, 'y') + "\r\n"))); // stored whole
     }
 };
 

@@ -33,13 +33,13 @@ private slots:
     void auswahl() {
         QFETCH(QStringList, bildschirm);
         QFETCH(QStringList, drucker);
-        QTEST(schriftarten_auswahl(bildschirm, drucker), "liste");
+        QTEST(schriftartenAuswahl(bildschirm, drucker), "liste");
     }
 
     void installierteBisSymbol() {
-        QStringList liste = schriftarten_auswahl(schriftarten_installiert(), schriftarten_installiert());
+        QStringList liste = schriftartenAuswahl(schriftartenInstalliert(), schriftartenInstalliert());
         for (const QString& n : liste)
-            QVERIFY2(schriftart_angeboten(n), qPrintable(n));
+            QVERIFY2(schriftartAngeboten(n), qPrintable(n));
         QCOMPARE(liste.removeDuplicates(), 0);
     }
 };

@@ -128,13 +128,13 @@ Rechenergebnis woertlich(Zellen& z, const Rechenvorgaben& v, Summen& s) {
             if (!steuer) return summenfehler(5, Rechenfehler::StKeineZahl, i);
             s.steuer = *steuer;
             e.steuerGeschrieben = true;
-            abgeleitet = summe_ableiten(3, v.netto, g, s);
+            abgeleitet = summeAbleiten(3, v.netto, g, s);
             letzte = i;
             const std::optional<QString> gesamt = spalte_summieren(z, 6, g);
             if (!gesamt) return summenfehler(6, Rechenfehler::GesamtKeineZahl, i);
             s.gesamt = *gesamt;
             e.summenGeschrieben = true;
-            abgeleitet = summe_ableiten(0, v.netto, g, s);
+            abgeleitet = summeAbleiten(0, v.netto, g, s);
             z.setText(i, 7, v.waehrung);
             z.setText(i, 0, QString::number(position));
         }
@@ -162,7 +162,7 @@ Rechenergebnis woertlich(Zellen& z, const Rechenvorgaben& v, Summen& s) {
         for (const auto& [satz, st] : proSatz)
             steuer += st.gerundet(2);
         s.steuer = zweiStellen(steuer, g);
-        abgeleitet = summe_ableiten(3, v.netto, g, s);
+        abgeleitet = summeAbleiten(3, v.netto, g, s);
     }
     if (!abgeleitet) return halt(Rechenfehler::ZuGross, letzte);
     return e;
@@ -525,7 +525,7 @@ void TestRechnen::ableiten() {
     QFETCH(QStringList, vorher);
     QFETCH(QStringList, nachher);
     Summen s = summenAus(vorher);
-    const bool gehalten = summe_ableiten(index, netto, Gebietsschema::deutschland(), s);
+    const bool gehalten = summeAbleiten(index, netto, Gebietsschema::deutschland(), s);
     QCOMPARE(alsListe(s), nachher);
     QCOMPARE(gehalten, !QByteArray(QTest::currentDataTag()).contains("zu groß"));
 }
@@ -564,7 +564,7 @@ void TestRechnen::uebernehmen() {
     for (int s = 0; s < spalte::Anzahl_Spalten; ++s)
         z.setText(1, s, zelle);
     const ZellenListe vorher = z;
-    editor_uebernehmen(z, vorgaben(false, schweiz, zeile, spalte, editor));
+    editorUebernehmen(z, vorgaben(false, schweiz, zeile, spalte, editor));
     if (zeile != 1) {
         QVERIFY(z == vorher);
         return;
@@ -768,7 +768,7 @@ void TestRechnen::berechnen() {
     const Rechenvorgaben v = vorgaben(netto, schweiz, zeile, spalte, editor);
     ZellenListe z = blatt(vorher);
     Summen s = summenAus(summenVorher);
-    const Rechenergebnis e = blatt_berechnen(z, v, s);
+    const Rechenergebnis e = blattBerechnen(z, v, s);
     QCOMPARE(zeilenVon(z), nachher);
     QCOMPARE(alsListe(s), summenNachher);
     QCOMPARE(e.fehler.value_or(QString()), fehler);
@@ -841,7 +841,7 @@ void TestRechnen::differenz() {
             s0 = {x.zelle(g, feindlich, 30), x.zelle(g, feindlich, 30), x.zelle(g, feindlich, 30),
                   x.zelle(g, feindlich, 30), x.zelle(g, feindlich, 30)};
 
-        editor_uebernehmen(z, v);
+        editorUebernehmen(z, v);
         ZellenListe zl = z;
         ZellenListe zw = z;
         ZellenListe zf = z;
@@ -849,9 +849,9 @@ void TestRechnen::differenz() {
         Summen sw = s0;
         Summen sf = s0;
         const Rechenergebnis ew = woertlich(zw, v, sw);
-        const Rechenergebnis ef = blatt_berechnen(zf, v, sf); // nothing remembered
+        const Rechenergebnis ef = blattBerechnen(zf, v, sf); // nothing remembered
         v.speicher = &speicher;
-        const Rechenergebnis el = blatt_berechnen(zl, v, sl);
+        const Rechenergebnis el = blattBerechnen(zl, v, sl);
         QVERIFY(zf == zl);
         QVERIFY(alsListe(sf) == alsListe(sl));
         QVERIFY(ef.fehler == el.fehler);
@@ -861,14 +861,14 @@ void TestRechnen::differenz() {
         const QByteArray wo = QByteArray("Lauf ") + QByteArray::number(lauf);
         for (int i = 0; i < n; ++i)
             QVERIFY2(zl.zeile(i) == zw.zeile(i),
-                     (wo + " Zeile " + QByteArray::number(i) + ": " + zl.zeile(i).join('|').toUtf8() +
-                      " statt " + zw.zeile(i).join('|').toUtf8())
+                     QByteArray(wo + " Zeile " + QByteArray::number(i) + ": " + zl.zeile(i).join('|').toUtf8() +
+                                " statt " + zw.zeile(i).join('|').toUtf8())
                          .constData());
         QVERIFY2(alsListe(sl) == alsListe(sw),
-                 (wo + ": " + alsListe(sl).join('|').toUtf8() + " statt " + alsListe(sw).join('|').toUtf8())
+                 QByteArray(wo + ": " + alsListe(sl).join('|').toUtf8() + " statt " + alsListe(sw).join('|').toUtf8())
                      .constData());
         QVERIFY2(el.fehler == ew.fehler && el.art == ew.art && el.fehlerZeile == ew.fehlerZeile,
-                 (wo + ": " + el.fehler.value_or("-").toUtf8() + " statt " + ew.fehler.value_or("-").toUtf8())
+                 QByteArray(wo + ": " + el.fehler.value_or("-").toUtf8() + " statt " + ew.fehler.value_or("-").toUtf8())
                      .constData());
         QVERIFY2(el.summenGeschrieben == ew.summenGeschrieben && el.steuerGeschrieben == ew.steuerGeschrieben,
                  wo.constData());
@@ -884,7 +884,7 @@ void TestRechnen::differenz() {
     for (Rechenfehler art : {Rechenfehler::MwstKeineZahl, Rechenfehler::SatzMinusHundert,
                              Rechenfehler::StKeineZahl, Rechenfehler::GesamtKeineZahl, Rechenfehler::ZuGross})
         QVERIFY2(arten.value(art) > 50,
-                 QByteArray::number(int(art)) + ": " + QByteArray::number(arten.value(art)));
+                 QByteArray(QByteArray::number(int(art)) + ": " + QByteArray::number(arten.value(art))));
     QVERIFY(mitSummen > laeufe / 3);
     QVERIFY(mitVorbelegung > 50);
 }
@@ -1007,7 +1007,7 @@ void TestRechnen::referenz() {
         QVERIFY(!soll.zuGross);
         ZellenListe z = alsZellen(b);
         Summen s;
-        const Rechenergebnis e = blatt_berechnen(z, vorgabenFuer(b), s);
+        const Rechenergebnis e = blattBerechnen(z, vorgabenFuer(b), s);
         if (e.fehler || zellenVon(z) != soll.zeilen || alsListe(s) != soll.summen)
             QFAIL(qPrintable(QStringLiteral("Blatt %1 (%2, %3):\n%4\n| %5\nstatt\n%6\n| %7\n%8")
                                  .arg(k)
@@ -1043,7 +1043,7 @@ void TestRechnen::grosseBetraege() {
         const genau::Erwartet soll = genau::rechnen(b);
         ZellenListe z = alsZellen(b);
         Summen s;
-        const Rechenergebnis e = blatt_berechnen(z, vorgabenFuer(b), s);
+        const Rechenergebnis e = blattBerechnen(z, vorgabenFuer(b), s);
         if (soll.zuGross) {
             QCOMPARE(e.art, Rechenfehler::ZuGross);
             QCOMPARE(e.fehler.value_or(QString()), geldZuGrossText());

@@ -247,8 +247,8 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     connect(MSFlexGrid1, &FlexGrid::Click, this, &Form1::MSFlexGrid1_Click);
     connect(MSFlexGrid1, &FlexGrid::GotFocus, this, &Form1::MSFlexGrid1_GotFocus);
     connect(MSFlexGrid1, &FlexGrid::LostFocus, this, &Form1::MSFlexGrid1_LostFocus);
-    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &Form1::editor_mitrollen);
-    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &Form1::editor_mitrollen);
+    connect(MSFlexGrid1->verticalScrollBar(), &QScrollBar::valueChanged, this, &Form1::editorMitrollen);
+    connect(MSFlexGrid1->horizontalScrollBar(), &QScrollBar::valueChanged, this, &Form1::editorMitrollen);
     connect(Command1, &QPushButton::clicked, this, &Form1::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
     for (int i = 0; i < 5; ++i)
@@ -312,7 +312,7 @@ void Form1::Form_Load() {
     MSFlexGrid1->setRow(1);
 
     // A year folder that cannot be created is not reported here; saving reports its own failure.
-    jahresordner_anlegen(p.programmverzeichnis(), p.heute());
+    jahresordnerAnlegen(p.programmverzeichnis(), p.heute());
 
     Text7->setText(p.heute().toString(QStringLiteral("dd.MM.yyyy")));
     Einstellungen& e = p.fenster<Einstellungen>();
@@ -335,7 +335,7 @@ void Form1::form_anpassen(float faktorX, float faktorY) {
         s.schrift *= faktorY;
         anwenden(s);
     }
-    beschriftungen_einpassen();
+    beschriftungenEinpassen();
     for (int c = 0; c < spalte::Anzahl_Spalten; ++c) {
         // Single precision and halves to even, as the classic rounding did (12.5 -> 12).
         const float breite = static_cast<float>(MSFlexGrid1->ColWidth(c)) * faktorX;
@@ -343,7 +343,7 @@ void Form1::form_anpassen(float faktorX, float faktorY) {
     }
 }
 
-void Form1::beschriftungen_einpassen() {
+void Form1::beschriftungenEinpassen() {
     // The captions keep their face, which runs wider than the one the layout was drawn with, and
     // fonts follow the vertical factor while widths follow the horizontal one (a 1280 x 1024 screen
     // is narrower than 4:3). A caption that would run past its label, or the group it belongs to,
@@ -378,23 +378,23 @@ void Form1::flex_kopf() {
 }
 
 void Form1::logo_laden() {
-    const QImage bild = bild_lesen(p.programmverzeichnis() + QStringLiteral("/logo.gif"));
+    const QImage bild = bildLesen(p.programmverzeichnis() + QStringLiteral("/logo.gif"));
     // The preview window holds the logo for printing and preview.
     if (logoHalter)
         logoHalter(bild);
     else
-        p.fenster<vorschau>().logo_setzen(bild);
+        p.fenster<vorschau>().logoSetzen(bild);
 }
 
 // ---- Totals -----------------------------------------------------------------------------------
 
-void Form1::zielzeile_schreiben() {
+void Form1::zielzeileSchreiben() {
     artikelZielzeile = QString::number(MSFlexGrid1->Row());
     if (zielzeileGeschrieben) zielzeileGeschrieben(artikelZielzeile);
 }
 
 void Form1::MSFlexGrid1_LeaveCell() {
-    zielzeile_schreiben();
+    zielzeileSchreiben();
     if (bereit != 1) return;
     const Einstellungen& e = p.fenster<Einstellungen>();
     Rechenvorgaben v;
@@ -410,9 +410,9 @@ void Form1::MSFlexGrid1_LeaveCell() {
     v.speicher = m_rechenspeicher.get();
 
     FlexZellen zellen(*MSFlexGrid1);
-    editor_uebernehmen(zellen, v);
+    editorUebernehmen(zellen, v);
     Summen s{Text3[0]->text(), Text3[1]->text(), Text3[2]->text(), Text3[3]->text(), Text5->text()};
-    const Rechenergebnis r = blatt_berechnen(zellen, v, s);
+    const Rechenergebnis r = blattBerechnen(zellen, v, s);
     Text3[3]->setText(s.steuer);
     Text3[0]->setText(s.gesamt);
     Text3[1]->setText(s.netto);
@@ -421,7 +421,7 @@ void Form1::MSFlexGrid1_LeaveCell() {
     if (r.fehler) p.meldung(*r.fehler, FehlerTitel, Programm::Knoepfe::OK, Programm::Symbol::Information);
 }
 
-void Form1::eingabe_festschreiben() {
+void Form1::eingabeFestschreiben() {
     // Only what the user changed since the editor was placed: its text is otherwise the cell's own.
     if (bereit != 1 || !Text1->isModified()) return;
     MSFlexGrid1_LeaveCell();
@@ -432,7 +432,7 @@ void Form1::Text3_Change(int index) {
     Gebietsschema g = p.gebiet();
     g.land = land;
     Summen s{Text3[0]->text(), Text3[1]->text(), Text3[2]->text(), Text3[3]->text(), Text5->text()};
-    summe_ableiten(index, p.fenster<Einstellungen>().Check4->isChecked(), g, s);
+    summeAbleiten(index, p.fenster<Einstellungen>().Check4->isChecked(), g, s);
     Text3[1]->setText(s.netto);
     Text3[2]->setText(s.bruttoRechn);
     Text5->setText(s.betrag);
@@ -454,10 +454,10 @@ void Form1::editor_platzieren() {
     Text1->setGeometry(px(g.Left() + g.CellLeft()), px(g.Top() + g.CellTop()), std::max(1, px(breite)),
                        std::max(1, px(hoehe)));
     Text1->raise();
-    editor_zuschneiden();
+    editorZuschneiden();
 }
 
-void Form1::editor_zuschneiden() {
+void Form1::editorZuschneiden() {
     // The editor lies on the window, not in the grid: where the grid's cell area does not show the
     // cell (scrolled away, under the header), the editor is cut to match instead of covering it.
     const QRect flaeche = MSFlexGrid1->viewport()->geometry().translated(MSFlexGrid1->pos());
@@ -470,12 +470,12 @@ void Form1::editor_zuschneiden() {
         Text1->setMask(QRegion(sichtbar.translated(-Text1->pos())));
 }
 
-void Form1::editor_mitrollen() {
+void Form1::editorMitrollen() {
     // Follows the cell when the grid scrolls; its text stays as typed.
     if (bereit != 1 || MSFlexGrid1->Row() != m_zeile || MSFlexGrid1->Col() != m_spalte) return;
     const FlexGrid& g = *MSFlexGrid1;
     Text1->move(px(g.Left() + g.CellLeft()), px(g.Top() + g.CellTop()));
-    editor_zuschneiden();
+    editorZuschneiden();
 }
 
 void Form1::MSFlexGrid1_RowColChange() {
@@ -497,7 +497,7 @@ void Form1::MSFlexGrid1_RowColChange() {
 }
 
 void Form1::MSFlexGrid1_Click() {
-    zielzeile_schreiben();
+    zielzeileSchreiben();
     FlexGrid& g = *MSFlexGrid1;
     Text1->setText(g.Text());
     Text1->show();
@@ -513,11 +513,11 @@ void Form1::MSFlexGrid1_Click() {
 
 void Form1::MSFlexGrid1_GotFocus() {
     MSFlexGrid1_RowColChange();
-    zielzeile_schreiben();
+    zielzeileSchreiben();
 }
 
 void Form1::MSFlexGrid1_LostFocus() {
-    zielzeile_schreiben();
+    zielzeileSchreiben();
 }
 
 void Form1::Text1_LostFocus() {
@@ -528,8 +528,8 @@ void Form1::Text1_LostFocus() {
 
 void Form1::Text1_DblClick() {
     if (MSFlexGrid1->Col() != spalte::Bezeichnung) return;
-    zielzeile_schreiben();
-    if (Check1[0]->isChecked()) artikelliste_zeigen();
+    zielzeileSchreiben();
+    if (Check1[0]->isChecked()) artikellisteZeigen();
 }
 
 void Form1::Text1_KeyDown(int& KeyCode, int Shift) {
@@ -704,10 +704,10 @@ void Form1::Command3_Click(int index) {
     case 0:
         if (!Text4[0]->text().isEmpty() || !Text4[1]->text().isEmpty() || !Text4[2]->text().isEmpty() ||
             !Text4[3]->text().isEmpty())
-            kunde_speichern();
+            kundeSpeichern();
         break;
     case 1:
-        adressbuch_zeigen();
+        adressbuchZeigen();
         break;
     case 2: {
         Einstellungen& e = p.fenster<Einstellungen>();
@@ -718,17 +718,17 @@ void Form1::Command3_Click(int index) {
         break;
     }
     case 3:
-        alles_drucken();
+        allesDrucken();
         break;
     case 4:
-        blatt_leeren();
+        blattLeeren();
         break;
     default:
         break;
     }
 }
 
-void Form1::blatt_leeren() {
+void Form1::blattLeeren() {
     Text1->setText(QString());
     MSFlexGrid1->Clear();
     flex_kopf();
@@ -744,7 +744,7 @@ void Form1::Command6_Click() {
 }
 
 void Form1::Command4_Click() {
-    artikelliste_zeigen();
+    artikellisteZeigen();
 }
 
 void Form1::closeEvent(QCloseEvent* e) {

@@ -94,7 +94,7 @@ public:
 
     // --- Procedures --------------------------------------------------------------------------
     /// Composes the letterhead and gathers what printing reads (the editor's text committed first).
-    Druckdaten druckdaten_fuer_ausgabe();
+    Druckdaten druckdatenFuerAusgabe();
     /// Start-up sequence; runs once, when the window is first shown.
     void Form_Load();
     /// Writes the header row and centres the header cells of columns 2, 1, 3, 4, 5 and 6.
@@ -110,7 +110,7 @@ public:
     void MSFlexGrid1_LeaveCell();
     /// What was typed into the cell editor and not yet committed goes into its cell, as leaving the
     /// cell would do: saving, printing and the preview run on the sheet as the user sees it.
-    void eingabe_festschreiben();
+    void eingabeFestschreiben();
     /// Placement handler: lays the editor over the current cell when that cell changed.
     void MSFlexGrid1_RowColChange();
     void editor_platzieren();
@@ -135,10 +135,10 @@ public slots:
     void Check1_Click(int index);
 
     // Actions of Command3 and the editor that other windows fill in.
-    void kunde_speichern();     ///< store the customer block in the address book
-    void adressbuch_zeigen();   ///< make the address book visible
-    void alles_drucken();       ///< compose the letterhead and print the document
-    void artikelliste_zeigen(); ///< make the article list visible
+    void kundeSpeichern();     ///< store the customer block in the address book
+    void adressbuchZeigen();   ///< make the address book visible
+    void allesDrucken();       ///< compose the letterhead and print the document
+    void artikellisteZeigen(); ///< make the article list visible
 
     void MSFlexGrid1_Click();
     void MSFlexGrid1_GotFocus();
@@ -160,11 +160,11 @@ private:
     };
     template <class T> T* anlegen(QWidget* eltern, double links, double oben, double breite, double hoehe);
     void anwenden(const Steuerelement& s);
-    void beschriftungen_einpassen();
-    void editor_zuschneiden();
-    void editor_mitrollen();
-    void zielzeile_schreiben();
-    void blatt_leeren();
+    void beschriftungenEinpassen();
+    void editorZuschneiden();
+    void editorMitrollen();
+    void zielzeileSchreiben();
+    void blattLeeren();
 
     Programm& p;
     std::vector<Steuerelement> m_elemente;

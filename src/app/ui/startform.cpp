@@ -80,7 +80,7 @@ startform::startform(Programm& programm) : QDialog(nullptr), p(programm) {
         move(s->availableGeometry().center() - rect().center());
 
     // Loading the start screen puts the company's letterhead texts into their holders.
-    p.fenster<vorschau>().briefkopf_laden(iniPfadFuer(p.programmverzeichnis(), p.programmname()));
+    p.fenster<vorschau>().briefkopfLaden(iniPfadFuer(p.programmverzeichnis(), p.programmname()));
 }
 
 void startform::Command1_Click() {

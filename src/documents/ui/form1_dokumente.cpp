@@ -32,7 +32,7 @@ private:
 
 /// The message `flex_save` shows for a result.
 void speicherMeldungZeigen(Programm& p, const Speicherergebnis& e, const QString& dateiname) {
-    if (const auto m = speicher_meldung(e, dateiname)) {
+    if (const auto m = speicherMeldung(e, dateiname)) {
         const Programm::Symbol symbol = e.status == Speicherstatus::Gespeichert
                                             ? Programm::Symbol::Information
                                             : Programm::Symbol::Fehler;
@@ -43,13 +43,13 @@ void speicherMeldungZeigen(Programm& p, const Speicherergebnis& e, const QString
 } // namespace
 
 Speicherergebnis flex_save(Programm& p, FlexGrid& flex, const QString& dateiname, const QString& Infos) {
-    const Speicherergebnis e = dokument_speichern(dateiname, Infos, FlexZellen(flex));
+    const Speicherergebnis e = dokumentSpeichern(dateiname, Infos, FlexZellen(flex));
     speicherMeldungZeigen(p, e, dateiname);
     return e;
 }
 
 Ladeergebnis flex_laden(Form1& f, const QString& datei) {
-    return flex_laden(f, datei_lesen(datei));
+    return flex_laden(f, dateiLesen(datei));
 }
 
 Ladeergebnis flex_laden(Form1& f, const Gelesen& datei) {
@@ -64,7 +64,7 @@ Ladeergebnis flex_laden(Form1& f, const Gelesen& datei) {
         for (auto* feld : f.Text4)
             feld->clear();
         FlexZellen zellen(g);
-        e = dokument_laden(datei.bytes, datei.geoeffnet, zellen, [&g](int n) { g.setRows(n); });
+        e = dokumentLaden(datei.bytes, datei.geoeffnet, zellen, [&g](int n) { g.setRows(n); });
         if (e.nummer) f.Text6->setText(*e.nummer);
         if (e.betrag) f.Text5->setText(*e.betrag);
         for (std::size_t i = 0; i < f.Text4.size(); ++i)
@@ -83,16 +83,16 @@ Ladeergebnis flex_laden(Form1& f, const Gelesen& datei) {
 }
 
 void Form1::Command1_Click() {
-    eingabe_festschreiben();
+    eingabeFestschreiben();
     const bool angebot = Check1[1]->isChecked();
     const QString nummer = Text6->text();
     // The number becomes a file name: nothing that could leave the year folder.
-    if (const QString fehler = nummer_pruefen(nummer); !fehler.isEmpty()) {
+    if (const QString fehler = nummerPruefen(nummer); !fehler.isEmpty()) {
         p.meldung(fehler + QStringLiteral(" Es wurde nichts gespeichert."), SpeichernTitel,
                   Programm::Knoepfe::OK, Programm::Symbol::Warnung);
         return;
     }
-    const QString pfad = dokumentpfad(jahresordner_pfad(p.programmverzeichnis(), p.heute()), nummer, angebot);
+    const QString pfad = dokumentpfad(jahresordnerPfad(p.programmverzeichnis(), p.heute()), nummer, angebot);
     Dokumentkopf kopf;
     kopf.nummer = nummer;
     kopf.betrag = Text5->text();
@@ -121,7 +121,7 @@ void Form1::Command1_Click() {
             const QString stand = dateistand(pfad);
             if (stand != bestaetigt) {
                 sperre.freigeben();
-                if (p.meldung(ueberschreiben_frage(nummer), ueberschreiben_titel(nummer),
+                if (p.meldung(ueberschreibenFrage(nummer), ueberschreibenTitel(nummer),
                               Programm::Knoepfe::JaNeinAbbrechen,
                               Programm::Symbol::Frage) != Programm::Antwort::Ja)
                     return;
@@ -129,10 +129,10 @@ void Form1::Command1_Click() {
                 continue;
             }
         }
-        ergebnis = dokument_speichern(pfad, infozeile(kopf), FlexZellen(*MSFlexGrid1));
+        ergebnis = dokumentSpeichern(pfad, infozeile(kopf), FlexZellen(*MSFlexGrid1));
         // The counter advances after every invoice save that passed the question, whatever the
         // save reported; a counter that cannot be stored would offer the same number again.
-        if (!angebot) zaehlerFehler = zaehler_weiterschalten(ini);
+        if (!angebot) zaehlerFehler = zaehlerWeiterschalten(ini);
         break;
     }
     speicherMeldungZeigen(p, ergebnis, pfad);

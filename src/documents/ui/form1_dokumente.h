@@ -21,5 +21,5 @@ Speicherergebnis flex_save(Programm& p, FlexGrid& flex, const QString& dateiname
 /// the grid to three rows first and recalculates afterwards (`MSFlexGrid1_LeaveCell`).
 /// Afterwards every cell holds what the file holds and the editor shows its cell's text.
 Ladeergebnis flex_laden(Form1& f, const QString& datei);
-/// The same over a file already read (`datei_lesen`).
+/// The same over a file already read (`dateiLesen`).
 Ladeergebnis flex_laden(Form1& f, const Gelesen& datei);

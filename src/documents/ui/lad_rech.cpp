@@ -171,7 +171,7 @@ void lad_rech::setDir1_Path(const QString& pfad) {
 }
 
 void lad_rech::Form_Activate() {
-    setDir1_Path(jahresordner_pfad(p.programmverzeichnis(), p.heute()));
+    setDir1_Path(jahresordnerPfad(p.programmverzeichnis(), p.heute()));
 }
 
 void lad_rech::Dir1_Change() {
@@ -206,7 +206,7 @@ bool lad_rech::File1_Waehlen(const QString& name) {
 void lad_rech::File1_Click() {
     const QString name = File1_FileName();
     if (name.isEmpty()) return;
-    const auto felder = info_vorschau(m_pfad + QLatin1Char('/') + name);
+    const auto felder = infoVorschau(m_pfad + QLatin1Char('/') + name);
     // A file that cannot be read or whose info line is short shows only what it has; a complete
     // line without a date keeps the date shown before.
     const bool vollstaendig = felder[6].has_value();
@@ -231,8 +231,8 @@ void lad_rech::Command1_Click(int index) {
     const QString name = File1_FileName();
     if (name.isEmpty()) return;
     // A foreign or damaged file is refused before anything of the sheet is touched.
-    const Gelesen datei = datei_lesen(m_pfad + QLatin1Char('/') + name);
-    if (const QString grund = dokument_pruefen(datei); !grund.isEmpty()) {
+    const Gelesen datei = dateiLesen(m_pfad + QLatin1Char('/') + name);
+    if (const QString grund = dokumentPruefen(datei); !grund.isEmpty()) {
         p.meldung(QStringLiteral("Die Datei ") + name + QStringLiteral(" wurde nicht geladen. ") + grund,
                   QStringLiteral("Rechnung / Angebot laden"), Programm::Knoepfe::OK,
                   Programm::Symbol::Warnung);

@@ -15,7 +15,7 @@ namespace {
 /// The invoice number as part of a file name, or the document file's base name when it cannot be.
 QString namensteil(const QString& nummer, const QString& dokumentname) {
     const QString n = nummer.trimmed();
-    if (!n.isEmpty() && nummer_pruefen(n).isEmpty()) return n;
+    if (!n.isEmpty() && nummerPruefen(n).isEmpty()) return n;
     return QFileInfo(dokumentname).completeBaseName();
 }
 
@@ -39,7 +39,7 @@ std::optional<ERechnung> ERechnungsformat::modell(const Beleg& beleg, Exporterge
 }
 
 Exportergebnis ERechnungsformat::speichern(const QString& pfad, const QByteArray& inhalt) {
-    const int n = datei_speichern(pfad, inhalt);
+    const int n = dateiSpeichern(pfad, inhalt);
     return n == 0 ? Exportergebnis{} : Exportergebnis::fehlschlag(n);
 }
 
@@ -112,7 +112,7 @@ Exportergebnis erechnungAusDatei(const QString& dokument, const QString& kennung
     const Kaeuferangaben k =
         kaeufer ? *kaeufer : kaeuferangabenVorschlag(beleg.kunde, kundenIniPfad(u.programmverzeichnis));
     const std::unique_ptr<ERechnungsformat> f =
-        erechnungsformat(kennung, u, firmendaten_laden(u.myinifile), k);
+        erechnungsformat(kennung, u, firmendatenLaden(u.myinifile), k);
     const QFileInfo info(dokument);
     const QString pfad =
         !ziel.isEmpty() ? ziel : info.path() + QLatin1Char('/') + f->dateiname(beleg, info.fileName());

@@ -102,7 +102,7 @@ QString kundendatenSpeichern(const QString& datei, const Kundenfelder& kunde, co
         if (const QString fehler = wertFehler(werte[i].second, namen[i]); !fehler.isEmpty()) return fehler;
         if (schreiben[i]) eintraege.append({abschnitt, werte[i].first, werte[i].second});
     }
-    if (ini_schreiben_alle(eintraege, datei) != 0)
+    if (iniSchreibenAlle(eintraege, datei) != 0)
         return QStringLiteral("Die Käuferdaten konnten nicht in %1 gespeichert werden.").arg(datei);
     return {};
 }

@@ -93,7 +93,7 @@ ERechnungsfenster::ERechnungsfenster(Programm& programm) : QWidget(nullptr), p(p
 void ERechnungsfenster::rechnungZeigen(const QString& dokument) {
     m_dokument = dokument;
     // The info line is all the offer needs; the whole document is read when the e-invoice is made.
-    const auto info = info_vorschau(dokument);
+    const auto info = infoVorschau(dokument);
     m_nummer = info[0].value_or(QString());
     m_kunde = {};
     for (std::size_t i = 0; i < 5; ++i)

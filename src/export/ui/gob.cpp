@@ -210,7 +210,7 @@ GOB::~GOB() {
 // ---------------------------------------------------------------------------------------------
 // Filling the lists
 
-void GOB::laufwerke_fuellen() {
+void GOB::laufwerkeFuellen() {
     m_laufwerkeGefuellt = true;
     List1->clear();
     // One reading of the volumes serves the names and all types.
@@ -220,7 +220,7 @@ void GOB::laufwerke_fuellen() {
         List1->addItem(name + QLatin1Char('\t') + laufwerkstypText(GetDriveType(name, stand)));
 }
 
-void GOB::jahre_fuellen() {
+void GOB::jahreFuellen() {
     // Adding items must not choose one: the year typed or chosen before stays.
     const QString text = Combo1->currentText();
     const int index = Combo1->currentIndex();
@@ -371,8 +371,8 @@ void GOB::ordneransicht(const QString& format) {
 
 void GOB::showEvent(QShowEvent* e) {
     QWidget::showEvent(e);
-    if (!m_laufwerkeGefuellt) laufwerke_fuellen();
-    jahre_fuellen();
+    if (!m_laufwerkeGefuellt) laufwerkeFuellen();
+    jahreFuellen();
     // Invoices saved while the window was hidden belong in the list; the choice stays.
     const QString ordner = File1->property("ordner").toString();
     if (!ordner.isEmpty()) rechnungenZeigen(ordner);
@@ -380,7 +380,7 @@ void GOB::showEvent(QShowEvent* e) {
 
 void GOB::changeEvent(QEvent* e) {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::ActivationChange && isActiveWindow()) jahre_fuellen();
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) jahreFuellen();
 }
 
 void GOB::closeEvent(QCloseEvent* e) {

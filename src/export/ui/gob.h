@@ -75,9 +75,9 @@ public:
     void Dir1_Change();
 
     /// Fills the drive list from the volume source (done once, when the window is first shown).
-    void laufwerke_fuellen();
+    void laufwerkeFuellen();
     /// Adds the year folders 2000 to 2050 that pass the folder test (each time the window is shown).
-    void jahre_fuellen();
+    void jahreFuellen();
 
     /// Exports the invoice `dokument` in the chosen format into Text2's "Export" folder (created when
     /// missing), reports, hides the window and shows the main window. False after a failure, which

@@ -72,7 +72,7 @@ void Adressen::anpassen() {
 }
 
 QString Adressen::dateipfad() const {
-    return adressen_pfad(p.programmverzeichnis());
+    return adressenPfad(p.programmverzeichnis());
 }
 
 QStringList Adressen::zeilen() const {
@@ -95,7 +95,7 @@ void Adressen::speicher_adresse() {
     const int fehler = SaveArray(dateipfad(), zeilen(), &aufbewahrt);
     if (fehler != 0) {
         // The file stays as it was; the list shows it again instead of a state never stored.
-        p.meldung(adressen_speicherfehler(fehler), AdressenGespeichertTitel, Programm::Knoepfe::OK,
+        p.meldung(adressenSpeicherfehler(fehler), AdressenGespeichertTitel, Programm::Knoepfe::OK,
                   Programm::Symbol::Fehler);
         adressen_laden();
         return;
@@ -103,31 +103,31 @@ void Adressen::speicher_adresse() {
     m_defekt = false;
     p.meldung(aufbewahrt.isEmpty()
                   ? AdressenGespeichert
-                  : AdressenGespeichert + QStringLiteral("\n") + adressen_aufbewahrt_hinweis(aufbewahrt),
+                  : AdressenGespeichert + QStringLiteral("\n") + adressenAufbewahrtHinweis(aufbewahrt),
               AdressenGespeichertTitel);
 }
 
 void Adressen::adressen_laden() {
     List1->clear();
-    const Adressliste l = adressen_lesen(dateipfad());
+    const Adressliste l = adressenLesen(dateipfad());
     List1->addItems(l.zeilen);
     m_defekt = l.defekt;
 }
 
-void Adressen::defekt_melden() {
+void Adressen::defektMelden() {
     if (!m_defekt) return;
     const QFileInfo datei(dateipfad());
     const QString stand = QString::number(datei.size()) + QLatin1Char('/') +
                           QString::number(datei.lastModified().toMSecsSinceEpoch());
     if (stand == m_gemeldet) return;
     m_gemeldet = stand;
-    p.meldung(adressen_defekt_meldung(dateipfad()), QStringLiteral("Adressen"), Programm::Knoepfe::OK,
+    p.meldung(adressenDefektMeldung(dateipfad()), QStringLiteral("Adressen"), Programm::Knoepfe::OK,
               Programm::Symbol::Warnung);
 }
 
 void Adressen::zeigen() {
     adressen_laden();
-    defekt_melden();
+    defektMelden();
     show();
     raise();
     activateWindow();
@@ -135,7 +135,7 @@ void Adressen::zeigen() {
 
 void Adressen::List1_DblClick() {
     const QList<QListWidgetItem*> gewaehlt = List1->selectedItems();
-    const Kundenfelder k = adresse_aufteilen(gewaehlt.isEmpty() ? QString() : gewaehlt.first()->text());
+    const Kundenfelder k = adresseAufteilen(gewaehlt.isEmpty() ? QString() : gewaehlt.first()->text());
     for (std::size_t i = 0; i < k.size(); ++i)
         f.Text4[i]->setText(k[i]);
     hide();
@@ -159,9 +159,9 @@ void Adressen::button2_Click() {
 }
 
 void Adressen::Command1_Click() {
-    const int fehler = adressen_csv_speichern(desktopOrdner, zeilen());
+    const int fehler = adressenCsvSpeichern(desktopOrdner, zeilen());
     if (fehler != 0) {
-        p.meldung(adressen_csv_fehler(fehler), CsvGespeichertTitel, Programm::Knoepfe::OK,
+        p.meldung(adressenCsvFehler(fehler), CsvGespeichertTitel, Programm::Knoepfe::OK,
                   Programm::Symbol::Fehler);
         return;
     }
@@ -173,7 +173,7 @@ bool Adressen::event(QEvent* e) {
         // The list mirrors the file whenever the window is in use.
         adressen_laden();
         anpassen();
-        defekt_melden();
+        defektMelden();
     } else if (e->type() == QEvent::Hide) {
         m_aktivierung.zuruecksetzen();
     } else if (e->type() == QEvent::Resize) {

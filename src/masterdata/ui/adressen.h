@@ -57,7 +57,7 @@ protected:
 private:
     void anpassen();
     /// Tells once per state of a damaged file that it could not be read.
-    void defekt_melden();
+    void defektMelden();
 
     Programm& p;
     Form1& f;

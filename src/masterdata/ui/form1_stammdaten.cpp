@@ -5,14 +5,14 @@
 #include "masterdata/ui/adressen.h"
 #include "masterdata/ui/form5.h"
 
-void Form1::kunde_speichern() {
+void Form1::kundeSpeichern() {
     p.fenster<Adressen>().speicher_adresse();
 }
 
-void Form1::adressbuch_zeigen() {
+void Form1::adressbuchZeigen() {
     p.fenster<Adressen>().zeigen();
 }
 
-void Form1::artikelliste_zeigen() {
+void Form1::artikellisteZeigen() {
     p.fenster<Form5>().zeigen();
 }

@@ -32,7 +32,7 @@ QString ohneKuerzel(QString s) {
 /// characters after the tab): a price cut to 10 characters, with its last digit taken into the rate,
 /// would reach the sheet as a different amount.
 std::optional<Artikel> einzufuegen(const QString& eintrag) {
-    std::optional<Artikel> a = artikel_auslesen(eintrag);
+    std::optional<Artikel> a = artikelAuslesen(eintrag);
     if (a) {
         const qsizetype tab = eintrag.size() == ArtikelLaenge ? 40 : 30;
         // Cells are fields of the document file, which cannot hold ";".
@@ -135,7 +135,7 @@ Form5::~Form5() {
 }
 
 QString Form5::dateipfad() {
-    return artikel_pfad(QDir::currentPath());
+    return artikelPfad(QDir::currentPath());
 }
 
 void Form5::artikel_laden() {
@@ -146,7 +146,7 @@ void Form5::artikel_laden() {
 bool Form5::artikel_speichern() {
     const int fehler = ::artikel_speichern(dateipfad(), eintraege());
     if (fehler == 0) return true;
-    p.meldung(artikel_speicherfehler(fehler), QStringLiteral("Artikelliste"), Programm::Knoepfe::OK,
+    p.meldung(artikelSpeicherfehler(fehler), QStringLiteral("Artikelliste"), Programm::Knoepfe::OK,
               Programm::Symbol::Fehler);
     return false;
 }
@@ -186,7 +186,7 @@ void Form5::Command1_Click() {
 }
 
 void Form5::Command2_Click() {
-    const NeuerArtikel n = artikel_eintrag(Text1->text(), Text2->text(), Text4->text(), p.gebiet());
+    const NeuerArtikel n = artikelEintrag(Text1->text(), Text2->text(), Text4->text(), p.gebiet());
     Text2->setText(n.preisfeld);
     if (!n.fehler.isEmpty()) {
         p.meldung(n.fehler, QStringLiteral("Artikel hinzufügen"), Programm::Knoepfe::OK,
@@ -194,7 +194,7 @@ void Form5::Command2_Click() {
         return;
     }
     QStringList e = eintraege();
-    const int index = static_cast<int>(artikel_einordnen(e, n.eintrag));
+    const int index = static_cast<int>(artikelEinordnen(e, n.eintrag));
     List1->insertItem(index, n.eintrag);
     List1->scrollToItem(List1->item(index));
     // On failure the entry stays in the list and goes into the file with the next successful save.

@@ -11,9 +11,9 @@
 #include <QComboBox>
 #include <QLabel>
 
-Beleg beleg_aus_hauptfenster(Programm& p) {
+Beleg belegAusHauptfenster(Programm& p) {
     Form1& f = p.fenster<Form1>();
-    f.eingabe_festschreiben();
+    f.eingabeFestschreiben();
     Einstellungen& e = p.fenster<Einstellungen>();
     Beleg b;
     b.art = belegartAusTitel(f.Label4->text());
@@ -36,14 +36,14 @@ Beleg beleg_aus_hauptfenster(Programm& p) {
     return b;
 }
 
-Druckdaten druckdaten_sammeln(Programm& p) {
+Druckdaten druckdatenSammeln(Programm& p) {
     Einstellungen& e = p.fenster<Einstellungen>();
     Druckdaten d;
-    d.beleg = beleg_aus_hauptfenster(p);
+    d.beleg = belegAusHauptfenster(p);
 
     // The file keys come from the settings file; everything else is what the dialog shows now.
     Druckeinstellungen& s = d.einstellungen;
-    s = druckeinstellungen_laden(e.myinifile, p.gebiet());
+    s = druckeinstellungenLaden(e.myinifile, p.gebiet());
     s.combo3 = e.Combo3->currentText();
     s.rText = e.Text7->text();
     s.grafik = e.Check5->isChecked();

@@ -59,7 +59,7 @@ bool Drucker::drucker_waehlen(const QString& name) {
 QPrinter& Drucker::printer() {
     if (!m_printer || m_printerName != m_aktuell || !bekannt(m_aktuell)) {
         m_printer.reset();
-        m_printer = drucker_fuer(m_aktuell);
+        m_printer = druckerFuer(m_aktuell);
         m_printerName = m_aktuell;
     }
     return *m_printer;
@@ -70,7 +70,7 @@ void Drucker::printerVerwerfen() {
     m_printerName.clear();
 }
 
-std::unique_ptr<QPrinter> drucker_fuer(const QString& geraetename) {
+std::unique_ptr<QPrinter> druckerFuer(const QString& geraetename) {
     const QPrinterInfo info = geraetename.isEmpty() ? QPrinterInfo() : QPrinterInfo::printerInfo(geraetename);
     std::unique_ptr<QPrinter> printer;
     if (info.isNull()) {
@@ -84,7 +84,7 @@ std::unique_ptr<QPrinter> drucker_fuer(const QString& geraetename) {
     return printer;
 }
 
-int auf_drucker_ausgeben(QPrinter& printer, const std::function<void(Seite&)>& layout) {
+int aufDruckerAusgeben(QPrinter& printer, const std::function<void(Seite&)>& layout) {
     // The whole document is laid out first, so a failure in the layout sends nothing to the printer.
     const Seitenplan plan = seitenplanFuer(printer, layout);
 
@@ -115,7 +115,7 @@ bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d) {
         printer.setDocName(d.beleg.nummer.isEmpty()
                                ? QStringLiteral("Kontorix")
                                : belegtitel(d.beleg.art) + QLatin1Char(' ') + d.beleg.nummer);
-        auf_drucker_ausgeben(printer, [&d](Seite& s) { rechnung_setzen(s, d); });
+        aufDruckerAusgeben(printer, [&d](Seite& s) { rechnungSetzen(s, d); });
         gedruckt = true;
     } catch (const Druckfehler& f) {
         drucker.printerVerwerfen();

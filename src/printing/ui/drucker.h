@@ -46,7 +46,7 @@ public:
     /// A name the kept list does not hold makes the system be asked once more first.
     bool drucker_waehlen(const QString& name);
 
-    /// The printer object of the current printer (as `drucker_fuer` builds it), kept for later jobs
+    /// The printer object of the current printer (as `druckerFuer` builds it), kept for later jobs
     /// while the current printer stays the same and installed. Its document name is the caller's.
     QPrinter& printer();
     /// Drops the kept printer object, so the next use builds it afresh (after a failed job).
@@ -65,7 +65,7 @@ private:
 /// Lays the document out in the metrics of `printer` and, only when that ran through, draws it on the
 /// printer page by page (tightening the body's line pitch of a page that would not fit). Throws
 /// Druckfehler (482 when the printer fails; the job is then aborted). Answers the page count.
-int auf_drucker_ausgeben(QPrinter& printer, const std::function<void(Seite&)>& layout);
+int aufDruckerAusgeben(QPrinter& printer, const std::function<void(Seite&)>& layout);
 
 /// "Alles drucken" after `briefkopf_setzen`: prints `d` on the printer named by "Drucker"
 /// (`d.einstellungen.drucker`), or on the current one when no printer has that name, and switches
@@ -77,4 +77,4 @@ bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d);
 
 /// A printer object for a device name (`QPrinterInfo`), high resolution; for an unknown name or an
 /// empty one a PDF writer of the default page size.
-std::unique_ptr<QPrinter> drucker_fuer(const QString& geraetename);
+std::unique_ptr<QPrinter> druckerFuer(const QString& geraetename);

@@ -5,15 +5,15 @@
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
 
-Druckdaten Form1::druckdaten_fuer_ausgabe() {
+Druckdaten Form1::druckdatenFuerAusgabe() {
     vorschau& v = p.fenster<vorschau>();
-    Druckdaten d = druckdaten_sammeln(p);
+    Druckdaten d = druckdatenSammeln(p);
     // Shift fields and stored font come with the gathered settings: the file is read once.
     v.briefkopf = briefkopf_setzen(v.briefkopftexte(), d.einstellungen);
-    v.holder_einsetzen(d);
+    v.holderEinsetzen(d);
     return d;
 }
 
-void Form1::alles_drucken() {
-    rechnung_drucken(p, Drucker::programmweit(), druckdaten_fuer_ausgabe());
+void Form1::allesDrucken() {
+    rechnung_drucken(p, Drucker::programmweit(), druckdatenFuerAusgabe());
 }

@@ -13,7 +13,7 @@ const QString Titel = QStringLiteral("Als PDF speichern");
 }
 
 void Form1::Command8_Click() {
-    Druckdaten d = druckdaten_fuer_ausgabe();
+    Druckdaten d = druckdatenFuerAusgabe();
     const QString& nummer = d.beleg.nummer;
     if (nummer.isEmpty()) {
         p.meldung(
@@ -22,12 +22,12 @@ void Form1::Command8_Click() {
             Titel);
         return;
     }
-    if (const QString grund = nummer_pruefen(nummer); !grund.isEmpty()) {
+    if (const QString grund = nummerPruefen(nummer); !grund.isEmpty()) {
         p.meldung(grund, Titel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
         return;
     }
     const QString pfad =
-        jahresordner_pfad(p.programmverzeichnis(), p.heute()) + QLatin1Char('/') + pdfDateiname(d.beleg);
+        jahresordnerPfad(p.programmverzeichnis(), p.heute()) + QLatin1Char('/') + pdfDateiname(d.beleg);
     if (FileExists(pfad) &&
         p.meldung(QStringLiteral("Die Datei ") + QDir::toNativeSeparators(pfad) +
                       QStringLiteral(" existiert bereits. Möchten Sie sie ersetzen ?"),

@@ -78,8 +78,8 @@ void vorschau::setBriefkopftexte(const Briefkopftexte& t) {
     Absender->setText(t.absender);
 }
 
-void vorschau::briefkopf_laden(const QString& myinifile) {
-    setBriefkopftexte(::briefkopf_laden(myinifile));
+void vorschau::briefkopfLaden(const QString& myinifile) {
+    setBriefkopftexte(::briefkopfLaden(myinifile));
 }
 
 void vorschau::briefkopf_setzen(const std::array<QString, 4>& combo4, const QString& myinifile) {
@@ -88,7 +88,7 @@ void vorschau::briefkopf_setzen(const std::array<QString, 4>& combo4, const QStr
                                    gespeichert(profil, Schluessel::Groesse));
 }
 
-void vorschau::logo_setzen(const QImage& bild) {
+void vorschau::logoSetzen(const QImage& bild) {
     if (bild.isNull()) {
         Picture1->clear();
         Picture1->resize(1, 1);
@@ -105,13 +105,13 @@ QImage vorschau::logo() const {
     return pm.isNull() ? QImage() : pm.toImage();
 }
 
-void vorschau::holder_einsetzen(Druckdaten& d) const {
+void vorschau::holderEinsetzen(Druckdaten& d) const {
     d.briefkopf = briefkopf;
     d.absender = Absender->text();
     d.logo = logo();
 }
 
-void vorschau::seite_leeren() {
+void vorschau::seiteLeeren() {
     m_seite = QImage(px(SeiteBreite), px(SeiteHoehe), QImage::Format_RGB32);
     m_seite.setDotsPerMeterX(3780);
     m_seite.setDotsPerMeterY(3780);
@@ -120,7 +120,7 @@ void vorschau::seite_leeren() {
 }
 
 void vorschau::Druckvorschau(Druckdaten d) {
-    holder_einsetzen(d);
+    holderEinsetzen(d);
     Drucker& drucker = *m_drucker;
     const QString vorher = drucker.aktueller();
     if (d.einstellungen.drucker.isEmpty()) {
@@ -131,12 +131,12 @@ void vorschau::Druckvorschau(Druckdaten d) {
     try {
         // The letterhead is centred with the printer's widths; without a printer a PDF writer measures.
         Aufzeichnung aufnahme(std::make_shared<GeraeteMetrik>(drucker.printer()));
-        vorschau_setzen(aufnahme, d);
-        if (m_seite.isNull()) seite_leeren();
+        vorschauSetzen(aufnahme, d);
+        if (m_seite.isNull()) seiteLeeren();
         QPainter maler(&m_seite);
         maler.setRenderHint(QPainter::TextAntialiasing);
         MalSeite flaeche(maler, m_seite);
-        abspielen(seiten_einpassen(aufnahme.eintraege(), 1, 0), flaeche);
+        abspielen(seitenEinpassen(aufnahme.eintraege(), 1, 0), flaeche);
         maler.end();
         Picture2->setPixmap(QPixmap::fromImage(m_seite));
     } catch (const Druckfehler& f) {
@@ -152,7 +152,7 @@ void vorschau::showEvent(QShowEvent* e) {
             move(bildschirm->availableGeometry().center() - rect().center());
         m_platziert = true;
     }
-    if (m_seite.isNull()) seite_leeren();
+    if (m_seite.isNull()) seiteLeeren();
     QWidget::showEvent(e);
 }
 

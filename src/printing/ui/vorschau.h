@@ -39,27 +39,27 @@ public:
     Briefkopftexte briefkopftexte() const;
     void setBriefkopftexte(const Briefkopftexte& t);
     /// Loads the five texts from section "Briefkopf" of the settings file into the holders.
-    void briefkopf_laden(const QString& myinifile);
+    void briefkopfLaden(const QString& myinifile);
     /// Composes the letterhead from the held texts, the shift fields `Combo4(0..3)` and the stored
     /// "Schriftart" and "Große" of `myinifile`.
     void briefkopf_setzen(const std::array<QString, 4>& combo4, const QString& myinifile);
 
     /// Puts a picture into the logo holder (a null image leaves it 1 × 1 twips).
-    void logo_setzen(const QImage& bild);
+    void logoSetzen(const QImage& bild);
     /// The picture the logo holder shows (null when none was loaded).
     QImage logo() const;
 
     /// Copies the composed letterhead, the sender text and the logo into print data.
-    void holder_einsetzen(Druckdaten& d) const;
+    void holderEinsetzen(Druckdaten& d) const;
 
     /// Empties the page picture.
-    void seite_leeren();
+    void seiteLeeren();
     /// Draws the page for `d` (letterhead parts are taken from this window's holders). Shows
     /// "Kein Drucker verfügbar - Druckfehler" when "Drucker" is empty, "Druckfehler …" on a failure.
     void Druckvorschau(Druckdaten d);
     /// The page picture as drawn (tests); an empty page before the first.
     const QImage& seitenbild() {
-        if (m_seite.isNull()) seite_leeren();
+        if (m_seite.isNull()) seiteLeeren();
         return m_seite;
     }
 

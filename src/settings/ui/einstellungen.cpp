@@ -58,7 +58,7 @@ void listeWaehlen(QListWidget* l, const QString& name, bool sortiert) {
     int zeile = l->count();
     if (sortiert) {
         zeile = 0;
-        while (zeile < l->count() && schriftart_vor(l->item(zeile)->text(), name))
+        while (zeile < l->count() && schriftartVor(l->item(zeile)->text(), name))
             ++zeile;
     }
     l->insertItem(zeile, name);
@@ -657,7 +657,7 @@ void Einstellungen::feldLaden(const Profil& profil, Schluessel s) {
     if (wert != vorher) feldSetzen(s, wert);
 }
 
-void Einstellungen::netto_laden(const Profil& profil) {
+void Einstellungen::nettoLaden(const Profil& profil) {
     // Only a stored 0 or 1 says which kind of invoice this is; any other text changes nothing.
     const QString wert = ladewert(profil, Schluessel::Netto, QString(), p.gebiet());
     if (wert.isEmpty()) return;
@@ -681,7 +681,7 @@ void Einstellungen::einstellungen_laden() {
         const Ordnersperre sperre(p.programmverzeichnis(), 2000);
         profil = Profil::laden(myinifile);
         const QString zaehler = gespeichert(profil, S::RechNr);
-        nummer = naechste_nummer_aus(zaehler, zaehler, jahresordner_pfad(p.programmverzeichnis(), p.heute()));
+        nummer = naechsteNummerAus(zaehler, zaehler, jahresordnerPfad(p.programmverzeichnis(), p.heute()));
     }
 
     // Every key by its rule, in the table's order, which is the load's: the change rule of `Check2`
@@ -689,20 +689,20 @@ void Einstellungen::einstellungen_laden() {
     for (int i = 0; i < SchluesselAnzahl; ++i) {
         const S s = static_cast<S>(i);
         if (s == S::Netto)
-            netto_laden(profil);
+            nettoLaden(profil);
         else
             feldLaden(profil, s);
 
         if (s == S::Drucker && !Text1[14]->text().isEmpty()) Combo1->setCurrentText(Text1[14]->text());
         if (s == S::RechNr) {
             Text5->setText(nummer);
-            p.fenster<Form1>().Text6->setText(nummer_fuer_hauptfenster(nummer));
+            p.fenster<Form1>().Text6->setText(nummerFuerHauptfenster(nummer));
         }
         if (s == S::Grafik && logoSichtbar) logoSichtbar(Check5->isChecked());
         if (s == S::Firmentext3) {
             if (firmennameLesen && firmennameSchreiben) {
                 const double n = gebietsZahl(Combo4[0]->currentText(), p.gebiet()).value_or(0);
-                firmennameSchreiben(firmenname_verschieben(firmennameLesen(), ganzzahl(std::nearbyint(n))));
+                firmennameSchreiben(firmennameVerschieben(firmennameLesen(), ganzzahl(std::nearbyint(n))));
             }
             if (logoPlatzieren)
                 logoPlatzieren(ganzzahl(10 * fuehrendeZahl(links->text())),
@@ -713,7 +713,7 @@ void Einstellungen::einstellungen_laden() {
         m_folgt[static_cast<std::size_t>(i)] = folgtQuelle(profil, static_cast<S>(i));
 }
 
-void Einstellungen::einstellungen_laden_ohne_dokument() {
+void Einstellungen::einstellungenLadenOhneDokument() {
     // Looking at the settings or cancelling them must not renumber the open invoice: saved again,
     // it would be written a second time under the new number.
     Form1& f = p.fenster<Form1>();
@@ -724,7 +724,7 @@ void Einstellungen::einstellungen_laden_ohne_dokument() {
     f.Label4->setText(titel);
 }
 
-QString Einstellungen::firmenname_verschieben(const QString& text, int n) {
+QString Einstellungen::firmennameVerschieben(const QString& text, int n) {
     // The letterhead line is a few dozen characters wide; a larger shift only wastes memory.
     n = std::clamp(n, -1000, 1000);
     const QString t = text.trimmed();
@@ -756,12 +756,12 @@ bool Einstellungen::einstellungen_speichern() {
         return false;
     }
     p.fenster<Form1>().waehrung = Text6->text();
-    briefkopf_neu_laden(profil);
+    briefkopfNeuLaden(profil);
     einstellungen_laden();
     return true;
 }
 
-void Einstellungen::gemeinsamer_schluss() {
+void Einstellungen::gemeinsamerSchluss() {
     p.fenster<Form1>().waehrung = Text6->text();
     Profil profil = Profil::laden(myinifile);
     for (const Schluessel s :
@@ -769,13 +769,13 @@ void Einstellungen::gemeinsamer_schluss() {
         speichern(profil, s, feldtext(s));
     // As in the classic program, a failed write here is not reported: the next load shows the file.
     profil.speichern(myinifile);
-    briefkopf_neu_laden(profil);
-    einstellungen_laden_ohne_dokument();
+    briefkopfNeuLaden(profil);
+    einstellungenLadenOhneDokument();
 }
 
-void Einstellungen::briefkopf_neu_laden(const Profil& profil) {
+void Einstellungen::briefkopfNeuLaden(const Profil& profil) {
     // A preview holds the dialog's unsaved letterhead texts; printing uses the stored ones again.
-    p.fenster<vorschau>().setBriefkopftexte(briefkopf_aus(profil));
+    p.fenster<vorschau>().setBriefkopftexte(briefkopfAus(profil));
 }
 
 Firmendaten Einstellungen::firmendaten() const {
@@ -784,7 +784,7 @@ Firmendaten Einstellungen::firmendaten() const {
         const Schluessel s = static_cast<Schluessel>(i);
         if (feld(s)) speichern(profil, s, feldtext(s));
     }
-    return firmendaten_aus(profil);
+    return firmendatenAus(profil);
 }
 
 void Einstellungen::Command2_Click(int index) {
@@ -792,13 +792,13 @@ void Einstellungen::Command2_Click(int index) {
         einstellungen_speichern();
     } else if (index == 1) {
         hide();
-        gemeinsamer_schluss();
+        gemeinsamerSchluss();
     }
 }
 
 void Einstellungen::Form_Activate() {
     schriftarten();
-    einstellungen_laden_ohne_dokument();
+    einstellungenLadenOhneDokument();
     info =
         QStringLiteral(
             "Die Begriffe für die Steuerbezeichnungen können beliebig geändert werden. Dieser wird "
@@ -833,7 +833,7 @@ void Einstellungen::schriftarten() {
     const QString letzte = listentext(List1);
     List1->clear();
     // Screen and printer share one font database here, so the printer adds no names of its own.
-    List1->addItems(schriftarten_auswahl(schriftarten_installiert(), {}));
+    List1->addItems(schriftartenAuswahl(schriftartenInstalliert(), {}));
     if (!letzte.isEmpty()) listeWaehlen(List1, letzte, true);
 }
 
@@ -852,7 +852,7 @@ void Einstellungen::Check2_Click() {
         const Profil profil = Profil::laden(myinifile);
         feldLaden(profil, Schluessel::Wert);
         feldLaden(profil, Schluessel::Vorbelegung);
-        netto_laden(profil);
+        nettoLaden(profil);
     }
 }
 
@@ -895,7 +895,7 @@ void Einstellungen::Command4_Click() {
     }
     vorschau& v = p.fenster<vorschau>();
     if (m_drucker) v.setDrucker(*m_drucker);
-    v.seite_leeren();
+    v.seiteLeeren();
     v.show();
     v.raise();
 
@@ -921,10 +921,10 @@ void Einstellungen::Command4_Click() {
                        myinifile);
     schriftSpeichern(schrift, groesse);
 
-    v.logo_setzen(bild_lesen(p.programmverzeichnis() + QStringLiteral("/logo.gif")));
+    v.logoSetzen(bildLesen(p.programmverzeichnis() + QStringLiteral("/logo.gif")));
     v.Picture1->move(pixel(fuehrendeZahl(links->text()) + 30), pixel(fuehrendeZahl(oben->text()) + 220));
 
-    v.Druckvorschau(druckdaten_sammeln(p));
+    v.Druckvorschau(druckdatenSammeln(p));
 }
 
 void Einstellungen::changeEvent(QEvent* e) {

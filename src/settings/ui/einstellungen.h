@@ -115,7 +115,7 @@ public:
     void einstellungen_laden();
     /// The same, leaving the main window's open document as it is: its number and title stay (the
     /// load when the window becomes active and after cancelling).
-    void einstellungen_laden_ohne_dokument();
+    void einstellungenLadenOhneDokument();
     /// Fields to file (keys in table order, the letterhead texts, the four shifts) in one
     /// replacement of the file, then the rest of the common tail. When the file cannot be written
     /// the user is told, the file keeps its old content and the fields keep their edits; answers
@@ -128,7 +128,7 @@ public:
     /// Fills the font list with the fonts that sort at or before "Symbol".
     void schriftarten();
     /// Company name shifted by n blanks: in front for n > 0, behind for n < 0 (after trimming).
-    static QString firmenname_verschieben(const QString& text, int n);
+    static QString firmennameVerschieben(const QString& text, int n);
 
     /// The seller's data as the fields hold them now, saved or not: what saving and loading them
     /// again would give (for an e-invoice made from the window).
@@ -160,9 +160,9 @@ private:
     void feldSetzen(Schluessel s, const QString& wert);
     void feldLaden(const Profil& profil, Schluessel s);
     void quelleVerbinden(Schluessel s);
-    void gemeinsamer_schluss();
-    void briefkopf_neu_laden(const Profil& profil);
-    void netto_laden(const Profil& profil);
+    void gemeinsamerSchluss();
+    void briefkopfNeuLaden(const Profil& profil);
+    void nettoLaden(const Profil& profil);
 
     Programm& p;
     std::array<QWidget*, SchluesselAnzahl> m_feld{};
