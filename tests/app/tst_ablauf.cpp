@@ -265,7 +265,7 @@ private slots:
         QTest::mouseClick(datenbank ? g.Command3 : g.Command4, Qt::LeftButton);
         QVERIFY(g.Frame13->isVisible());
         const QString zielpfad = ziel.path();
-        g.datentraegerquelle = [zielpfad] { return QList<Datentraeger>{{zielpfad, "ext4", false}}; };
+        p->setDatentraeger([zielpfad] { return QList<Datentraeger>{{zielpfad, "ext4", false}}; });
         g.laufwerkeFuellen();
         QTest::mouseClick(g.List1->viewport(), Qt::LeftButton, {},
                           g.List1->visualItemRect(g.List1->item(0)).center());

@@ -124,13 +124,13 @@ private slots:
         p = std::make_unique<Programm>(prog->path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
         g = &p->fenster<GOB>();
         const QString zielpfad = ziel->path();
-        g->datentraegerquelle = [zielpfad] {
+        p->setDatentraeger([zielpfad] {
             return QList<Datentraeger>{{zielpfad, "ext4", false},
                                        {QStringLiteral("/proc"), "proc", false},
                                        {QStringLiteral("/gibt/es/nicht"), "vfat", true},
                                        {QStringLiteral("/mnt/netz"), "nfs4", false},
                                        {QStringLiteral("/mnt/fremd"), "fuse.irgendwas", false}};
-        };
+        });
         g->show();
         QVERIFY(QTest::qWaitForWindowExposed(g));
     }
@@ -298,7 +298,7 @@ private slots:
                               QStringLiteral("/gibt/es/nicht\tWechseldatenträger"),
                               QStringLiteral("/mnt/netz\tRemote-Disk"), QStringLiteral("/mnt/fremd\t")}));
         // The list is read once per run.
-        g->datentraegerquelle = {};
+        p->setDatentraeger({});
         g->hide();
         g->show();
         QCOMPARE(g->List1->count(), 4);
@@ -323,7 +323,7 @@ private slots:
         p.reset();
         p = std::make_unique<Programm>(prog->path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
         g = &p->fenster<GOB>();
-        g->datentraegerquelle = [] { return QList<Datentraeger>{}; };
+        p->setDatentraeger([] { return QList<Datentraeger>{}; });
         g->show();
         QCOMPARE(g->List1->count(), 0);
         auto* modell = qobject_cast<QFileSystemModel*>(g->Dir1->model());

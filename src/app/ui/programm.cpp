@@ -1,6 +1,7 @@
 #include "app/ui/programm.h"
 
 #include "documents/dateihilfen.h"
+#include "printing/ui/drucker.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -34,6 +35,15 @@ Programm::~Programm() {
     // Windows go in the reverse order of their creation, so later windows never outlive those they use.
     for (auto it = m_reihenfolge.rbegin(); it != m_reihenfolge.rend(); ++it)
         m_fenster.erase(*it);
+}
+
+Drucker& Programm::drucker() {
+    if (!m_drucker) m_drucker = std::make_unique<Drucker>();
+    return *m_drucker;
+}
+
+void Programm::setDrucker(std::unique_ptr<Drucker> d) {
+    m_drucker = std::move(d);
 }
 
 QString Programm::benutzerDatenordner() {

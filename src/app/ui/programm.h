@@ -1,6 +1,7 @@
 #pragma once
 
 #include "amounts/gebiet.h"
+#include "export/laufwerke.h"
 
 #include <QDate>
 #include <QIcon>
@@ -13,7 +14,10 @@
 #include <typeindex>
 #include <unordered_map>
 
-/// The program object: platform services and the window registry. Every window is created once, on
+class Drucker;
+
+/// The program object: platform services (folder, locale, clock, message boxes, printers, logical
+/// disks) and the window registry. Every window is created once, on
 /// first use, and then only handed out; windows reach each other through it. Tests build one over a
 /// temporary program directory with a fixed date, a pinned locale and scripted message boxes.
 class Programm : public QObject {
@@ -71,6 +75,14 @@ public:
     const QList<Meldung>& meldungen() const { return m_meldungen; }
     void meldungenLeeren() { m_meldungen.clear(); }
 
+    /// The installed printers and the program's current printer, made on first use (the system's
+    /// printers) unless a test set its own.
+    Drucker& drucker();
+    void setDrucker(std::unique_ptr<Drucker> d);
+    /// Where the logical disks come from: the mounted volumes, or what a test set.
+    const Datentraegerquelle& datentraeger() const { return m_datentraeger; }
+    void setDatentraeger(Datentraegerquelle q) { m_datentraeger = std::move(q); }
+
     /// The single instance of window class T (constructed as T(Programm&)), created on first use.
     template <class T> T& fenster() {
         auto it = m_fenster.find(typeid(T));
@@ -101,6 +113,9 @@ private:
     bool m_test = false;
     Antwortgeber m_antwortgeber;
     QList<Meldung> m_meldungen;
+    Datentraegerquelle m_datentraeger = eingehaengteDatentraeger;
+    // Declared before the windows, so it outlives them: they keep pointers to it.
+    std::unique_ptr<Drucker> m_drucker;
     std::unordered_map<std::type_index, std::unique_ptr<QWidget>> m_fenster;
     std::vector<std::type_index> m_reihenfolge;
 };

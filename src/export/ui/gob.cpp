@@ -214,7 +214,7 @@ void GOB::laufwerkeFuellen() {
     m_laufwerkeGefuellt = true;
     List1->clear();
     // One reading of the volumes serves the names and all types.
-    const QList<Datentraeger> volumes = datentraegerquelle ? datentraegerquelle() : QList<Datentraeger>{};
+    const QList<Datentraeger> volumes = p.datentraeger() ? p.datentraeger()() : QList<Datentraeger>{};
     const Datentraegerquelle stand = [&volumes] { return volumes; };
     for (const QString& name : GetAllDrives(0, stand))
         List1->addItem(name + QLatin1Char('\t') + laufwerkstypText(GetDriveType(name, stand)));

@@ -103,9 +103,6 @@ public:
     };
     std::function<Steuerangaben()> steuerangaben;
 
-    /// Where the logical disks come from (tests inject their own).
-    Datentraegerquelle datentraegerquelle = eingehaengteDatentraeger;
-
     /// The formats, made for each export with what the program holds then; tests may replace them.
     std::function<Exportformate(const Exportumgebung&)> formatliste = exportformate;
     /// What the formats take from the program: the settings file, the program directory, the locale,

@@ -21,18 +21,6 @@ Drucker::Drucker(QStringList installiert, QString standard)
 
 Drucker::~Drucker() = default;
 
-Drucker& Drucker::programmweit() {
-    static Drucker d;
-    // The kept printer object goes while the application still stands: its print engine and fonts
-    // belong to the print support and font system that the application takes down.
-    static const bool abbau = [] {
-        qAddPostRoutine([] { programmweit().printerVerwerfen(); });
-        return true;
-    }();
-    (void)abbau;
-    return d;
-}
-
 QStringList Drucker::installierte() const {
     if (m_fest) return *m_fest;
     if (!m_liste) m_liste = QPrinterInfo::availablePrinterNames();

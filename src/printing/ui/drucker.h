@@ -18,8 +18,8 @@ class Programm;
 /// `auffrischen`, and the printer object of the current printer is built once and kept for the jobs
 /// and previews that follow.
 ///
-/// One instance lives as long as the program (`Drucker::programmweit()`, or a member of the program
-/// object). Tests construct one over a fixed list of names.
+/// The program object holds the one instance of the running program (`Programm::drucker()`), and
+/// drops it before the application goes. Tests construct one over a fixed list of names.
 class Drucker {
 public:
     /// The system's printers; current printer: the system default (or the first one, or none).
@@ -29,8 +29,6 @@ public:
     ~Drucker();
     Drucker(const Drucker&) = delete;
     Drucker& operator=(const Drucker&) = delete;
-
-    static Drucker& programmweit();
 
     /// Device names in the system's order, as the system gave them at the first use after
     /// construction or `auffrischen` (a fixed list never changes).

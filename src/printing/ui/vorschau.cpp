@@ -22,7 +22,7 @@ constexpr int SeiteHoehe = 14595;
 const QColor Schatten(0x40, 0x40, 0x40);
 } // namespace
 
-vorschau::vorschau(Programm& programm) : QWidget(nullptr), p(programm), m_drucker(&Drucker::programmweit()) {
+vorschau::vorschau(Programm& programm) : QWidget(nullptr), p(programm), m_drucker(&programm.drucker()) {
     setWindowTitle(QStringLiteral("Form2"));
     setWindowIcon(Programm::symbol());
     setFixedSize(px(13890), px(14955));

@@ -132,7 +132,7 @@ Einstellungen::Einstellungen(Programm& programm) : QWidget(nullptr), p(programm)
     aufbauen();
 
     // The preview window holds the letterhead texts and the logo; it is created when first needed.
-    setDrucker(Drucker::programmweit());
+    setDrucker(p.drucker());
     logoSichtbar = [this](bool sichtbar) {
         QLabel* logo = p.fenster<vorschau>().Picture1;
         logo->setVisible(sichtbar);
