@@ -4,6 +4,7 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "printing/ui/druckdaten_sammeln.h"
+#include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
 #include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
@@ -24,13 +25,14 @@ class TstAllesDrucken : public QObject {
     std::unique_ptr<Programm> p;
     Form1* f = nullptr;
 
-    void starten(const QByteArray& ini) {
+    void starten(const QByteArray& ini, std::unique_ptr<Drucker> drucker = {}) {
         p.reset();
         QFile datei(iniPfadFuer(dir.path(), QStringLiteral("kontorix")));
         QVERIFY(datei.open(QIODevice::WriteOnly));
         datei.write("[Einstellungen]\r\n" + ini);
         datei.close();
         p = std::make_unique<Programm>(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
+        if (drucker) p->setDrucker(std::move(drucker));
         f = &p->fenster<Form1>();
         f->bildschirmVorgabe = QSize(1024, 768);
         f->setWindowState(Qt::WindowNoState);
@@ -46,6 +48,22 @@ private slots:
         QTest::mouseClick(f->Command3[3], Qt::LeftButton);
         QCOMPARE(p->meldungen().size(), 1);
         QCOMPARE(p->meldungen().first().text, QStringLiteral("Kein Drucker verfügbar - Druckfehler"));
+    }
+
+    // The job is drawn and handed to the print system in the background: the window answers at
+    // once, a failed job is reported when it is through, and a second print waits for the first.
+    void druckfehlerKommtNachDemAuftrag() {
+        // A printer the print system does not know becomes a PDF writer without a file: it fails.
+        starten("Drucker=Kaputt\r\n",
+                std::make_unique<Drucker>(QStringList{QStringLiteral("Kaputt")}, QString()));
+        f->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("Regal Eiche"));
+        QTest::mouseClick(f->Command3[3], Qt::LeftButton);
+        QTest::mouseClick(f->Command3[3], Qt::LeftButton);
+        QTRY_COMPARE(p->meldungen().size(), 2);
+        for (const Programm::Meldung& m : p->meldungen()) {
+            QCOMPARE(m.text, QStringLiteral("Druckfehler   482 Druckerfehler "));
+            QCOMPARE(m.titel, QStringLiteral("Druckfehler"));
+        }
     }
 
     void druckdatenAusDenFenstern() {

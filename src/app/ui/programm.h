@@ -76,7 +76,7 @@ public:
     void meldungenLeeren() { m_meldungen.clear(); }
 
     /// The installed printers and the program's current printer, made on first use (the system's
-    /// printers) unless a test set its own.
+    /// printers) unless a test set its own before the first window was made (windows keep it).
     Drucker& drucker();
     void setDrucker(std::unique_ptr<Drucker> d);
     /// Where the logical disks come from: the mounted volumes, or what a test set.

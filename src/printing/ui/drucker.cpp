@@ -19,7 +19,9 @@ Drucker::Drucker() {
 Drucker::Drucker(QStringList installiert, QString standard)
     : m_fest(std::move(installiert)), m_aktuell(std::move(standard)) {}
 
-Drucker::~Drucker() = default;
+Drucker::~Drucker() {
+    warten();
+}
 
 QStringList Drucker::installierte() const {
     if (m_fest) return *m_fest;
@@ -45,6 +47,7 @@ bool Drucker::drucker_waehlen(const QString& name) {
 }
 
 QPrinter& Drucker::printer() {
+    warten();
     if (!m_printer || m_printerName != m_aktuell || !bekannt(m_aktuell)) {
         m_printer.reset();
         m_printer = druckerFuer(m_aktuell);
@@ -54,8 +57,32 @@ QPrinter& Drucker::printer() {
 }
 
 void Drucker::printerVerwerfen() {
+    warten();
     m_printer.reset();
     m_printerName.clear();
+}
+
+void Drucker::imHintergrundDrucken(Seitenplan plan, QObject* kontext, std::function<void(int)> fertig) {
+    QPrinter& ziel = printer();
+    auto ergebnis = std::make_shared<int>(0);
+    m_auftrag.reset(QThread::create([&ziel, plan = std::move(plan), ergebnis] {
+        try {
+            aufDruckerAusgeben(ziel, plan);
+        } catch (const Druckfehler& f) {
+            *ergebnis = f.nummer;
+        } catch (...) {
+            *ergebnis = fehler::Drucker;
+        }
+    }));
+    QObject::connect(m_auftrag.get(), &QThread::finished, kontext,
+                     [ergebnis, fertig = std::move(fertig)] { fertig(*ergebnis); });
+    m_auftrag->start();
+}
+
+void Drucker::warten() {
+    if (!m_auftrag) return;
+    m_auftrag->wait();
+    m_auftrag.reset();
 }
 
 std::unique_ptr<QPrinter> druckerFuer(const QString& geraetename) {
@@ -74,8 +101,10 @@ std::unique_ptr<QPrinter> druckerFuer(const QString& geraetename) {
 
 int aufDruckerAusgeben(QPrinter& printer, const std::function<void(Seite&)>& layout) {
     // The whole document is laid out first, so a failure in the layout sends nothing to the printer.
-    const Seitenplan plan = seitenplanFuer(printer, layout);
+    return aufDruckerAusgeben(printer, seitenplanFuer(printer, layout));
+}
 
+int aufDruckerAusgeben(QPrinter& printer, const Seitenplan& plan) {
     QPainter maler;
     if (!maler.begin(&printer)) throw Druckfehler{fehler::Drucker};
     MalSeite seite(maler, printer, [&printer] { return printer.newPage(); });
@@ -89,7 +118,7 @@ int aufDruckerAusgeben(QPrinter& printer, const std::function<void(Seite&)>& lay
     return static_cast<int>(plan.seiten.size());
 }
 
-bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d) {
+bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d, QObject* hintergrund) {
     const QString vorher = drucker.aktueller();
     // A configured printer that is no longer installed leaves the job on the current one.
     const bool gewaehlt = drucker.drucker_waehlen(d.einstellungen.drucker);
@@ -97,20 +126,33 @@ bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d) {
         p.meldung(QStringLiteral("Kein Drucker verfügbar - Druckfehler"));
         return false;
     }
+    const auto melden = [&p, &drucker](int nummer) {
+        drucker.printerVerwerfen();
+        p.meldung(QStringLiteral("Druckfehler ") + fehler_code(nummer), QStringLiteral("Druckfehler"),
+                  Programm::Knoepfe::OK, Programm::Symbol::Fehler);
+    };
     bool gedruckt = false;
     try {
         QPrinter& printer = drucker.printer();
         printer.setDocName(d.beleg.nummer.isEmpty()
                                ? QStringLiteral("Kontorix")
                                : belegtitel(d.beleg.art) + QLatin1Char(' ') + d.beleg.nummer);
-        aufDruckerAusgeben(printer, [&d](Seite& s) { rechnungSetzen(s, d); });
+        // The whole document is laid out first, in its state of now, so a failure in the layout sends
+        // nothing to the printer.
+        Seitenplan plan = seitenplanFuer(printer, [&d](Seite& s) { rechnungSetzen(s, d); });
+        if (hintergrund) {
+            drucker.imHintergrundDrucken(std::move(plan), hintergrund, [melden](int nummer) {
+                if (nummer != 0) melden(nummer);
+            });
+        } else {
+            aufDruckerAusgeben(printer, plan);
+        }
         gedruckt = true;
     } catch (const Druckfehler& f) {
-        drucker.printerVerwerfen();
-        p.meldung(QStringLiteral("Druckfehler ") + fehler_code(f.nummer), QStringLiteral("Druckfehler"),
-                  Programm::Knoepfe::OK, Programm::Symbol::Fehler);
+        melden(f.nummer);
     }
-    // The previous printer comes back also after a failure, so one bad job changes nothing for the next.
+    // The previous printer comes back also after a failure, so one bad job changes nothing for the
+    // next; a job in the background keeps its printer object.
     drucker.drucker_waehlen(vorher);
     return gedruckt;
 }

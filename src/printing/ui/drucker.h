@@ -2,11 +2,15 @@
 
 #include "printing/druck.h"
 
+#include "printing/seite.h"
+
 #include <QStringList>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <optional>
 
+class QObject;
 class QPrinter;
 class Programm;
 
@@ -46,9 +50,17 @@ public:
 
     /// The printer object of the current printer (as `druckerFuer` builds it), kept for later jobs
     /// while the current printer stays the same and installed. Its document name is the caller's.
+    /// Waits for a job still drawn in the background first.
     QPrinter& printer();
     /// Drops the kept printer object, so the next use builds it afresh (after a failed job).
     void printerVerwerfen();
+
+    /// Draws `plan` on the printer object in a worker thread (QPainter may paint on a printer in any
+    /// thread; this object is touched by no one else meanwhile, as every use waits). `fertig` runs
+    /// in the thread of `kontext` with 0 or the classic error number.
+    void imHintergrundDrucken(Seitenplan plan, QObject* kontext, std::function<void(int)> fertig);
+    /// Waits until a job drawn in the background is through.
+    void warten();
 
 private:
     bool bekannt(const QString& name) const;
@@ -58,12 +70,15 @@ private:
     QString m_aktuell;
     std::unique_ptr<QPrinter> m_printer;
     QString m_printerName;
+    std::unique_ptr<QThread> m_auftrag;
 };
 
 /// Lays the document out in the metrics of `printer` and, only when that ran through, draws it on the
 /// printer page by page (tightening the body's line pitch of a page that would not fit). Throws
 /// Druckfehler (482 when the printer fails; the job is then aborted). Answers the page count.
 int aufDruckerAusgeben(QPrinter& printer, const std::function<void(Seite&)>& layout);
+/// Draws a laid-out document on the printer page by page; throws Druckfehler as above.
+int aufDruckerAusgeben(QPrinter& printer, const Seitenplan& plan);
 
 /// "Alles drucken" after `briefkopf_setzen`: prints `d` on the printer named by "Drucker"
 /// (`d.einstellungen.drucker`), or on the current one when no printer has that name, and switches
@@ -71,7 +86,10 @@ int aufDruckerAusgeben(QPrinter& printer, const std::function<void(Seite&)>& lay
 /// when "Drucker" is empty or no printer is installed, and "Druckfehler " with the error fragment
 /// (title "Druckfehler", error icon) when the job fails; then nothing reaches the printer.
 /// Answers true when the document was printed.
-bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d);
+/// With `hintergrund` (the main window) the document is laid out at once and then drawn and handed to
+/// the print system in a worker thread, so the window answers while the job is made; true then means
+/// the job was started, and a failed job is reported when it is through.
+bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d, QObject* hintergrund = nullptr);
 
 /// A printer object for a device name (`QPrinterInfo`), high resolution; for an unknown name or an
 /// empty one a PDF writer of the default page size.

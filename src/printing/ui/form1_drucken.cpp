@@ -15,5 +15,5 @@ Druckdaten Form1::druckdatenFuerAusgabe() {
 }
 
 void Form1::allesDrucken() {
-    rechnung_drucken(p, p.drucker(), druckdatenFuerAusgabe());
+    rechnung_drucken(p, p.drucker(), druckdatenFuerAusgabe(), this);
 }
