@@ -20,6 +20,11 @@ Befehl befehlLesen(const QStringList& argumente) {
     };
     for (qsizetype i = 0; i < argumente.size(); ++i) {
         const QString& a = argumente[i];
+        if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
+            b = Befehl{};
+            b.art = Befehl::Art::Hilfe;
+            return b;
+        }
         if (a == QStringLiteral("--pdf") || a == QStringLiteral("--e-rechnung")) {
             if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
             b.art = a == QStringLiteral("--pdf") ? Befehl::Art::Pdf : Befehl::Art::ERechnung;
@@ -112,6 +117,9 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
         return pdfSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::ERechnung:
         return erechnungSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
+    case Befehl::Art::Hilfe:
+        ausgabe << befehlHilfe() << Qt::endl;
+        return 0;
     case Befehl::Art::Keiner:
         break;
     }

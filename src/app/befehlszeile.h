@@ -11,7 +11,7 @@ class QTextStream;
 // program's folder as always.
 
 struct Befehl {
-    enum class Art { Keiner, Pdf, ERechnung };
+    enum class Art { Keiner, Pdf, ERechnung, Hilfe };
     Art art = Art::Keiner;
     QString datei;  ///< the document file
     QString ziel;   ///< "-o": the file to write; empty: the default beside the document
@@ -28,5 +28,5 @@ Befehl befehlLesen(const QStringList& argumente);
 int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, const QString& programmname,
                      QTextStream& ausgabe, QTextStream& fehlerausgabe);
 
-/// Usage text.
+/// Usage text ("--help" or "-h" prints it).
 QString befehlHilfe();

@@ -86,6 +86,10 @@ void TstBefehlszeile::lesen_data() {
                                << "" << true;
     QTest::newRow("zweimal") << QStringList{"--pdf", "a.rcn", "--pdf", "b.rcn"} << Befehl::Art::Pdf << "a.rcn"
                              << "" << true;
+    QTest::newRow("Hilfe") << QStringList{"--help"} << Befehl::Art::Hilfe << ""
+                           << "" << false;
+    QTest::newRow("Hilfe nach einem Befehl") << QStringList{"--pdf", "a.rcn", "-h"} << Befehl::Art::Hilfe << ""
+                                             << "" << false;
 }
 
 void TstBefehlszeile::lesen() {
@@ -202,6 +206,11 @@ void TstBefehlszeile::echtesProgramm() {
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 1);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Aufruf: kontorix --pdf")));
+    // Asked for, the usage goes to stdout and the program ends without a window.
+    p.start(QStringLiteral(KONTORIX_PROGRAMM), {QStringLiteral("--help")});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("kontorix --e-rechnung")));
 }
 
 QTEST_MAIN(TstBefehlszeile)
