@@ -1,6 +1,7 @@
 // The program without windows: "kontorix --pdf", read back with poppler and zbar as a customer's
 // programs would.
 #include "app/befehlszeile.h"
+#include "befehlslauf.h"
 #include "pdfwerkzeuge.h"
 #include "settings/ini.h"
 #include "testdateien.h"
@@ -33,18 +34,6 @@ const QByteArray Dokument = ";4711;29,99;B\xe4"
                             ";1;Farbe;2,00;10,00;19,00;3,193;20,00;EUR\r\n"
                             ";;Anfahrt am 15.12.;;;;;;\r\n"
                             ";2;Kaffee;1,00;9,99;7,00;0,600;9,99;EUR\r\n";
-
-struct Lauf {
-    int code = 0;
-    QString aus, fehler;
-};
-
-Lauf ausfuehren(const QStringList& argumente, const QString& verzeichnis) {
-    Lauf l;
-    QTextStream aus(&l.aus), fehler(&l.fehler);
-    l.code = befehlAusfuehren(befehlLesen(argumente), verzeichnis, QStringLiteral("kontorix"), aus, fehler);
-    return l;
-}
 
 } // namespace
 
@@ -109,7 +98,7 @@ void TstBefehlszeile::pdfEinerRechnung() {
     const QString datei = jahr.filePath(QStringLiteral("4711.rcn"));
     QVERIFY(testdateien::schreiben(datei, Dokument));
 
-    const Lauf l = ausfuehren({QStringLiteral("--pdf"), datei}, programm.path());
+    const Befehlslauf l = befehlLaufen({QStringLiteral("--pdf"), datei}, programm.path());
     QCOMPARE(l.code, 0);
     const QString pdf = jahr.filePath(QStringLiteral("4711.pdf"));
     QCOMPARE(l.aus.trimmed(), pdf);
@@ -153,7 +142,7 @@ void TstBefehlszeile::pdfEinesAngebotsMitZiel() {
     QVERIFY(testdateien::schreiben(datei, Dokument));
     const QString ziel = jahr.filePath(QStringLiteral("ablage/angebot.pdf"));
     QVERIFY(QDir(jahr.path()).mkdir(QStringLiteral("ablage")));
-    const Lauf l = ausfuehren({QStringLiteral("--pdf"), datei, QStringLiteral("-o"), ziel}, programm.path());
+    const Befehlslauf l = befehlLaufen({QStringLiteral("--pdf"), datei, QStringLiteral("-o"), ziel}, programm.path());
     QCOMPARE(l.code, 0);
     const QString text = pw::seitentexte(ziel).join(QLatin1Char(' '));
     // An offer: its heading and total, no payment code, no date of supply.
@@ -183,7 +172,7 @@ void TstBefehlszeile::fehlerGehenNachStderr() {
     const QString datei = jahr.filePath(QStringLiteral("x.rcn"));
     if (!inhalt.isEmpty()) QVERIFY(testdateien::schreiben(datei, inhalt));
     const QStringList vorher = QDir(jahr.path()).entryList(QDir::Files);
-    const Lauf l = ausfuehren({QStringLiteral("--pdf"), datei}, programm.path());
+    const Befehlslauf l = befehlLaufen({QStringLiteral("--pdf"), datei}, programm.path());
     QCOMPARE(l.code, 1);
     QVERIFY(!l.fehler.isEmpty());
     QVERIFY2(l.fehler.contains(meldung), qPrintable(l.fehler));

@@ -6,6 +6,7 @@
 #include "export/mdbexport.h"
 #include "export/mdbwerkzeug.h"
 #include "printing/druck.h"
+#include "printing/druckdaten.h"
 #include "printing/seite.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "sheet/rechnen.h"
@@ -35,16 +36,7 @@ struct Blatt : Hauptfenster {
         const Druckdaten daten = druckdatenSammeln(*p);
         Aufzeichnung a;
         rechnungSetzen(a, daten);
-        QStringList zeilen;
-        for (const Eintrag& e : a.eintraege()) {
-            const QString t = e.text.simplified();
-            if (t.startsWith(QStringLiteral("====="))) return zeilen;
-            if (!t.isEmpty() && t.count(QLatin1Char('-')) == t.size())
-                zeilen.clear();
-            else
-                zeilen << t;
-        }
-        return {};
+        return summenblock(a.eintraege());
     }
 };
 

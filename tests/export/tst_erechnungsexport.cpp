@@ -1,6 +1,7 @@
 // The e-invoice of a saved invoice file, through the logic function and through "kontorix
 // --e-rechnung", read back with xmllint, poppler-utils and qpdf and compared with the printed invoice.
 #include "app/befehlszeile.h"
+#include "befehlslauf.h"
 #include "documents/belegdatei.h"
 #include "erechnungsdatei.h"
 #include "export/erechnung/erechnungsexport.h"
@@ -36,24 +37,12 @@ struct Programmordner {
     QStringList dateien() const { return QDir(jahr.path()).entryList(QDir::Files, QDir::Name); }
 };
 
-struct Lauf {
-    int code = 0;
-    QString aus, fehler;
-};
-
-Lauf befehl(const QStringList& argumente, const QString& verzeichnis) {
-    Lauf l;
-    QTextStream aus(&l.aus), fehler(&l.fehler);
-    l.code = befehlAusfuehren(befehlLesen(argumente), verzeichnis, QStringLiteral("kontorix"), aus, fehler);
-    return l;
-}
-
 /// The invoice's e-invoice in format `format` by way `weg` ("Funktion" or "Befehlszeile"), to the
 /// default target; the target's path, or the message.
 QString erstellen(const Programmordner& o, const QString& weg, const QString& format, QString& meldung) {
     if (weg == QStringLiteral("Befehlszeile")) {
-        const Lauf l =
-            befehl({QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("--format"), format},
+        const Befehlslauf l =
+            befehlLaufen({QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("--format"), format},
                    o.programm.path());
         meldung = l.fehler;
         return l.code == 0 ? l.aus.trimmed() : QString();
@@ -143,8 +132,8 @@ void TstERechnungsexport::fehlendeAngabenSchreibenNichts() {
         const Exportergebnis e = erechnungAusDatei(o.dokument, format, QString(), o.umgebung(), std::nullopt);
         QVERIFY(!e.ok);
         QVERIFY2(e.text.startsWith(meldung), qPrintable(e.text));
-        const Lauf l =
-            befehl({QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("--format"), format},
+        const Befehlslauf l =
+            befehlLaufen({QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("--format"), format},
                    o.programm.path());
         QCOMPARE(l.code, 1);
         QVERIFY2(l.fehler.startsWith(meldung), qPrintable(l.fehler));
@@ -163,13 +152,13 @@ void TstERechnungsexport::zielUndErsetzen() {
                           [](const QString&) { return false; });
     QVERIFY(!nein.ok && nein.abgebrochen);
     QCOMPARE(testdateien::lesen(ziel), QByteArray("alt"));
-    const Lauf l =
-        befehl({QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("-o"), ziel}, o.programm.path());
+    const Befehlslauf l =
+        befehlLaufen({QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("-o"), ziel}, o.programm.path());
     QCOMPARE(l.code, 0);
     QCOMPARE(l.aus.trimmed(), ziel);
     // The default format is XRechnung CII.
     QCOMPARE(xpathText(ziel, QStringLiteral("name(/*)")), QStringLiteral("rsm:CrossIndustryInvoice"));
-    const Lauf unbekannt = befehl(
+    const Befehlslauf unbekannt = befehlLaufen(
         {QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("--format"), QStringLiteral("pdf")},
         o.programm.path());
     QCOMPARE(unbekannt.code, 1);

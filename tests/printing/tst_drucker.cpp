@@ -30,12 +30,7 @@ struct Fall {
     /// The print data with the grid and totals taken into the document.
     Druckdaten daten() const { return mitBeleg(d, zellen, summen); }
     explicit Fall(int posten) {
-        d.beleg.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
-                         QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),
-                         QStringLiteral("K-77"),        QString()};
-        d.beleg.nummer = QStringLiteral("1001");
-        d.beleg.datum = QStringLiteral("16.12.2026");
-        d.beleg.bearbeiter = QStringLiteral("KM");
+        beispielkopf(d);
         for (int i = 1; i <= posten; ++i)
             zellen.posten(i, QStringLiteral("10,00"));
         const double gesamt = 10.0 * posten;

@@ -26,12 +26,7 @@ struct Fall {
     /// The print data with the grid and totals taken into the document.
     Druckdaten daten() const { return mitBeleg(d, zellen, summen); }
     Fall() {
-        d.beleg.kunde = {QStringLiteral("Kunde AG"),    QStringLiteral("Frau Meier"),
-                         QStringLiteral("Hauptstr. 1"), QStringLiteral("12345 Musterstadt"),
-                         QStringLiteral("K-77"),        QString()};
-        d.beleg.nummer = QStringLiteral("1001");
-        d.beleg.datum = QStringLiteral("16.12.2026");
-        d.beleg.bearbeiter = QStringLiteral("KM");
+        beispielkopf(d);
         d.beleg.art = belegartAusTitel(QStringLiteral("Rechnung"));
         summen.gesamt = QStringLiteral("35,70");
         summen.netto = QStringLiteral("30,00");

@@ -2,6 +2,7 @@
 // recording surface, with sheets worked out by the sheet's own arithmetic.
 #include "documents/beleg.h"
 #include "printing/druck.h"
+#include "printing/druckdaten.h"
 #include "printing/seite.h"
 #include "sheet/rechnen.h"
 #include "testzellen.h"
@@ -49,18 +50,9 @@ QList<Eintrag> texte(const Druckdaten& d) {
     return l;
 }
 
-/// The totals block as printed: the lines between the last dash line and the rule, blanks folded.
+/// The totals block as printed.
 QStringList summenblock(const Druckdaten& d) {
-    QStringList zeilen;
-    for (const Eintrag& e : texte(d)) {
-        const QString t = e.text.simplified();
-        if (t.startsWith(QStringLiteral("====="))) return zeilen;
-        if (!t.isEmpty() && t.count(QLatin1Char('-')) == t.size())
-            zeilen.clear();
-        else
-            zeilen << t;
-    }
-    return {};
+    return summenblock(texte(d));
 }
 
 /// The amount in a printed line "… 12,34 EUR", in cents.
