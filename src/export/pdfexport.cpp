@@ -2,15 +2,11 @@
 
 #include "export/csv.h"
 #include "printing/druckdatei.h"
-#include "printing/pdfausgabe.h"
 
 QByteArray druckPdf(const Beleg& beleg, const QString& myinifile, const QString& programmverzeichnis,
                     Exportergebnis& fehler) {
-    const Druckdaten d = druckdatenAusDateien(myinifile, programmverzeichnis, beleg);
-    const QString titel = belegtitel(beleg.art) + QLatin1Char(' ') + beleg.nummer;
     try {
-        return pdfErzeugen([&d](Seite& s) { rechnungSetzen(s, d); }, titel,
-                           d.einstellungen.firmenname.trimmed());
+        return belegPdf(druckdatenAusDateien(myinifile, programmverzeichnis, beleg));
     } catch (const Druckfehler& f) {
         fehler = Exportergebnis::fehlschlag(
             f.nummer, QStringLiteral("Die Rechnung konnte nicht als PDF gesetzt werden."));

@@ -23,8 +23,20 @@ QString pdfDateiname(const Beleg& beleg) {
     return beleg.nummer + (beleg.istAngebot() ? QStringLiteral("-Angebot.pdf") : QStringLiteral(".pdf"));
 }
 
+namespace {
+QString pdfTitel(const Beleg& beleg) {
+    return belegtitel(beleg.art) + QLatin1Char(' ') + beleg.nummer;
+}
+// The company name may carry the blanks that shift it on the letterhead; the author has none.
+QString pdfAutor(const Druckdaten& d) {
+    return d.einstellungen.firmenname.trimmed();
+}
+} // namespace
+
+QByteArray belegPdf(const Druckdaten& d) {
+    return pdfErzeugen([&d](Seite& s) { rechnungSetzen(s, d); }, pdfTitel(d.beleg), pdfAutor(d));
+}
+
 int belegAlsPdf(const Druckdaten& d, const QString& pfad) {
-    const QString titel = belegtitel(d.beleg.art) + QLatin1Char(' ') + d.beleg.nummer;
-    return pdfSpeichern(
-        pfad, [&d](Seite& s) { rechnungSetzen(s, d); }, titel, d.einstellungen.firmenname);
+    return pdfSpeichern(pfad, [&d](Seite& s) { rechnungSetzen(s, d); }, pdfTitel(d.beleg), pdfAutor(d));
 }
