@@ -406,6 +406,16 @@ void TestERechnung::abgelehnt_data() {
            "1,00 "
            "von 19 % des Nettobetrags (1045,00) ab; eine solche E-Rechnung wird bei der Prüfung abgewiesen. "
            "Bitte die Positionen auf mehrere Rechnungen verteilen.";
+    // Gross lines of 1,50 × 0,99 = 1,485 (Gesamt 1,49, St 0,237): 930 of them print a tax of 220,41
+    // on a net of 1165,29, whose 19 % are 221,41. The official checks allow strictly less than 1,00.
+    QTest::newRow("Steuer weicht genau 1,00 ab")
+        << Aenderung([](Beleg& b, Firmendaten&, Kaeuferangaben&) {
+               b = beleg(std::vector<Eingabe>(930, {"Klemme", "1,50", "0,99", "19,00"}), false);
+           })
+        << "Die Steuer zu 19 % (220,41) ist die Summe der Steuern der Positionen und weicht um mehr als "
+           "1,00 "
+           "von 19 % des Nettobetrags (221,41) ab; eine solche E-Rechnung wird bei der Prüfung abgewiesen. "
+           "Bitte die Positionen auf mehrere Rechnungen verteilen.";
     QTest::newRow("Position nicht berechnet")
         << Aenderung(
                [](Beleg& b, Firmendaten&, Kaeuferangaben&) { b.zeilen[0].zellen[spalte::Gesamt].clear(); })

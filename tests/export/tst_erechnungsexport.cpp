@@ -65,6 +65,7 @@ private slots:
     void fehlendeAngabenSchreibenNichts_data();
     void fehlendeAngabenSchreibenNichts();
     void zielUndErsetzen();
+    void ciiUndUblNebeneinander();
     void befehlLesen_data();
     void befehlLesen();
 };
@@ -85,7 +86,7 @@ void TstERechnungsexport::gespeicherteRechnung_data() {
     for (const char* weg : {"Funktion", "Befehlszeile"})
         for (const auto& [format, datei] :
              {std::pair{"xrechnung-cii", "4711-xrechnung.xml"},
-              std::pair{"xrechnung-ubl", "4711-xrechnung.xml"}, std::pair{"zugferd", "4711-zugferd.pdf"}}) {
+              std::pair{"xrechnung-ubl", "4711-xrechnung-ubl.xml"}, std::pair{"zugferd", "4711-zugferd.pdf"}}) {
             QTest::addRow("brutto %s %s", format, weg)
                 << false << format << weg << datei << QStringList{"7:9.34/0.65", "19:16.81/3.19"} << "29.99";
             QTest::addRow("netto %s %s", format, weg)
@@ -164,6 +165,22 @@ void TstERechnungsexport::zielUndErsetzen() {
     QCOMPARE(unbekannt.code, 1);
     QVERIFY2(unbekannt.fehler.contains(QStringLiteral("Unbekanntes Format „pdf“")),
              qPrintable(unbekannt.fehler));
+}
+
+void TstERechnungsexport::ciiUndUblNebeneinander() {
+    // Both XRechnung syntaxes of one invoice, each to its default name: neither replaces the other.
+    Programmordner o(false);
+    for (const QString& format : {QStringLiteral("xrechnung-cii"), QStringLiteral("xrechnung-ubl")}) {
+        const Befehlslauf l =
+            befehlLaufen({QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("--format"), format},
+                         o.programm.path());
+        QCOMPARE(l.code, 0);
+    }
+    QCOMPARE(o.dateien(), (QStringList{"4711-xrechnung-ubl.xml", "4711-xrechnung.xml", "4711.rcn"}));
+    QCOMPARE(xpathText(o.jahr.filePath(QStringLiteral("4711-xrechnung.xml")), QStringLiteral("name(/*)")),
+             QStringLiteral("rsm:CrossIndustryInvoice"));
+    QCOMPARE(xpathText(o.jahr.filePath(QStringLiteral("4711-xrechnung-ubl.xml")), QStringLiteral("name(/*)")),
+             QStringLiteral("ubl:Invoice"));
 }
 
 void TstERechnungsexport::befehlLesen_data() {

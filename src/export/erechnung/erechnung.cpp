@@ -462,10 +462,12 @@ private:
                 for (std::size_t i = 0; i < zeilen.size(); ++i)
                     zeilen[i]->netto = Geld::ausCent(netto[i]);
             }
-            // The official checks accept a tax that is off taxable × rate by at most 1.00.
+            // The official checks (BR-CO-17, BR-S-09) accept a tax that is off taxable × rate by
+            // strictly less than 1.00, comparing the amounts without their signs.
             const Geld rechnerisch = s.basis.anteil(satz, Geld::ausGanz(100), 2);
-            const Geld abstand = s.steuer - rechnerisch;
-            if ((abstand > Geld::ausGanz(1) || abstand < -Geld::ausGanz(1)) && m_steuerAbweichung.isEmpty())
+            const Geld abstand = (s.steuer.negativ() ? -s.steuer : s.steuer) -
+                                 (rechnerisch.negativ() ? -rechnerisch : rechnerisch);
+            if ((abstand >= Geld::ausGanz(1) || abstand <= -Geld::ausGanz(1)) && m_steuerAbweichung.isEmpty())
                 m_steuerAbweichung =
                     QStringLiteral(
                         "Die Steuer zu %1 (%2) ist die Summe der Steuern der Positionen und weicht um "

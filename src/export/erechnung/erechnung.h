@@ -28,7 +28,7 @@ struct Firmendaten;
 // - Per rate one VAT breakdown with the printed per-rate net and tax, so every figure equals the
 //   printed invoice; rate > 0 is category S, rate 0 is Z. The printed tax is the sum of the line
 //   taxes, so it may differ from taxable × rate by a cent or so, which the official checks allow
-//   (up to 1.00); a larger difference is refused. A priced row without a rate is reported as
+//   (strictly less than 1.00); a difference of 1.00 or more is refused. A priced row without a rate is reported as
 //   missing: nothing tells which category it belongs to.
 // - The amount payable is the printed one; figures that do not add up to it (e.g. a text row that
 //   kept the Gesamt of an earlier price) are refused rather than written.

@@ -54,7 +54,7 @@ Exportergebnis XRechnungCii::ausgeben(const Beleg& beleg, const QString& pfad) {
 }
 
 QString XRechnungUbl::dateinameFuer(const QString& nummer, const QString& dokumentname) const {
-    return namensteil(nummer, dokumentname) + QStringLiteral("-xrechnung.xml");
+    return namensteil(nummer, dokumentname) + QStringLiteral("-xrechnung-ubl.xml");
 }
 
 Exportergebnis XRechnungUbl::ausgeben(const Beleg& beleg, const QString& pfad) {

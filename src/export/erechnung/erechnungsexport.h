@@ -17,7 +17,8 @@ public:
 
     /// The format's name on the command line ("xrechnung-cii").
     virtual QString kennung() const = 0;
-    /// The file name for invoice number `nummer`: "<Nummer>-xrechnung.xml" or "<Nummer>-zugferd.pdf".
+    /// The file name for invoice number `nummer`: "<Nummer>-xrechnung.xml" (CII),
+    /// "<Nummer>-xrechnung-ubl.xml" or "<Nummer>-zugferd.pdf".
     /// A number that is no file name (empty, or other than digits, letters, "-" and "_") gives way to
     /// the document file's base name.
     virtual QString dateinameFuer(const QString& nummer, const QString& dokumentname) const = 0;
