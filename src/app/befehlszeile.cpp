@@ -4,7 +4,7 @@
 #include "documents/belegdatei.h"
 #include "documents/dateihilfen.h"
 #include "documents/nummern.h"
-#include "export/erechnung/erechnungsexport.h"
+#include "einvoice/erechnungsexport.h"
 #include "printing/druckdatei.h"
 #include "settings/ini.h"
 

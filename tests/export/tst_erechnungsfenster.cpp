@@ -1,8 +1,8 @@
 // "E-Rechnung erstellen", reached from the export window: what a user sees and does, and the files
 // it writes, read back with independent readers.
 #include "app/ui/programm.h"
-#include "erechnungsdatei.h"
-#include "export/erechnung/kunden.h"
+#include "einvoice/erechnungsdatei.h"
+#include "masterdata/kunden.h"
 #include "export/ui/erechnungsfenster.h"
 #include "export/ui/gob.h"
 #include "settings/ini.h"

@@ -4,7 +4,7 @@
 #include "befehlslauf.h"
 #include "documents/belegdatei.h"
 #include "erechnungsdatei.h"
-#include "export/erechnung/erechnungsexport.h"
+#include "einvoice/erechnungsexport.h"
 #include "settings/ini.h"
 #include "testdateien.h"
 

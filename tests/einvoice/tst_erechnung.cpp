@@ -1,7 +1,7 @@
 #include "erechnungsfall.h"
 #include "erechnungsleser.h"
-#include "export/erechnung/cii.h"
-#include "export/erechnung/ubl.h"
+#include "einvoice/cii.h"
+#include "einvoice/ubl.h"
 #include "testdateien.h"
 #include "xmlwerkzeug.h"
 

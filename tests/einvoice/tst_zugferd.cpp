@@ -1,6 +1,6 @@
 // ZUGFeRD: the PDF/A-1b of the printed invoice turned into a PDF/A-3b carrying factur-x.xml, read
 // back with poppler-utils and qpdf.
-#include "export/erechnung/zugferd.h"
+#include "einvoice/zugferd.h"
 #include "pdfwerkzeuge.h"
 #include "printing/pdfausgabe.h"
 #include "testdateien.h"
@@ -66,7 +66,7 @@ private:
 
 void TstZugferd::initTestCase() {
     PDFWERKZEUGE_NOETIG("pdfdetach", "pdfinfo", "pdffonts", "pdftotext", "qpdf");
-    m_xml = testdateien::lesen(QStringLiteral(KONTORIX_TESTDATEN "/export/daten/rechnung-cii.xml"));
+    m_xml = testdateien::lesen(QStringLiteral(KONTORIX_TESTDATEN "/einvoice/daten/rechnung-cii.xml"));
     QVERIFY(m_xml.size() > 1000);
     const QByteArray a1 = rechnungsPdf();
     m_a1 = m_dir.filePath(QStringLiteral("a1.pdf"));

@@ -1,7 +1,9 @@
-#include "export/erechnung/erechnung.h"
+#include "einvoice/abbildung.h"
 
 #include "documents/beleg.h"
-#include "export/erechnung/kunden.h"
+#include "einvoice/pruefung.h"
+#include "einvoice/rechner.h"
+#include "masterdata/kunden.h"
 #include "printing/girocode.h"
 #include "settings/firmendaten.h"
 #include "sheet/rechnen.h"
@@ -181,18 +183,16 @@ Preisangabe preisFuer(Geld betrag, Geld menge) {
     return {{betrag.roh() / 100, 2}, menge};
 }
 
-Dezimal alsDezimal(Geld wert) {
-    Dezimal d{wert.roh() < 0 ? -wert.roh() : wert.roh(), Geld::Stellen};
-    while (d.stellen > 0 && d.wert % 10 == 0) {
-        d.wert /= 10;
-        --d.stellen;
-    }
-    return d;
-}
 
 bool ganzeCent(Geld g) {
     return g.gueltig() && g.roh() % 100 == 0;
 }
+
+namespace Kategorie {
+const QString Normal = QStringLiteral("S");
+const QString Null = QStringLiteral("Z");
+const QString Befreit = QStringLiteral("E");
+} // namespace Kategorie
 
 /// One priced row as the e-invoice reads it.
 struct Zeile {
@@ -202,7 +202,7 @@ struct Zeile {
     Geld preis;  ///< the price cell (only for lines of quantity 0)
     Geld gesamt; ///< the Gesamt cell
     Geld satz;
-    Steuerkategorie kategorie = Steuerkategorie::Normal;
+    QString kategorie = Kategorie::Normal;
     Geld netto;
 };
 
@@ -214,6 +214,9 @@ public:
     ERechnung r;
 
     void bauen() {
+        r.spezifikation = erechnung::SpezifikationXRechnung;
+        r.geschaeftsprozess = erechnung::Geschaeftsprozess;
+        r.art = rechnungsartFuer(m_b.art);
         if (m_b.istAngebot()) {
             pruefung.abgelehnt = QStringLiteral("Ein Angebot ist keine Rechnung: Für Angebote wird keine "
                                                 "E-Rechnung erstellt.");
@@ -244,6 +247,7 @@ public:
                                      .arg(m_unstimmig.join(QStringLiteral("; ")));
         else
             pruefung.abgelehnt = m_steuerAbweichung;
+        if (pruefung.ok()) regelnAnwenden();
     }
 
 private:
@@ -255,6 +259,16 @@ private:
     bool m_zeilenLueckenhaft = false; ///< a priced row lacks a usable quantity or rate
 
     void fehlt(const QString& was) { pruefung.fehlt << was; }
+
+    /// The model through the rule check: what it finds as Fehler refuses the invoice.
+    void regelnAnwenden() {
+        QStringList fehler;
+        for (const Befund& b : regelnPruefen(r))
+            if (b.stufe == Stufe::Fehler) fehler << befundZeile(b);
+        if (!fehler.isEmpty())
+            pruefung.abgelehnt = QStringLiteral("Die E-Rechnung würde die Prüfung nicht bestehen:\n") +
+                                 fehler.join(QLatin1Char('\n'));
+    }
     void zeileFehlt(const QString& was) {
         fehlt(was);
         m_zeilenLueckenhaft = true;
@@ -265,40 +279,40 @@ private:
         if (r.nummer.isEmpty()) fehlt(QStringLiteral("Rechnungsnummer"));
         r.datum = datumLesen(m_b.datum);
         if (!r.datum.isValid()) fehlt(QStringLiteral("gültiges Rechnungsdatum (TT.MM.JJJJ)"));
-        r.leistungsdatum = r.datum;
+        r.lieferung.datum = r.datum;
         if (!m_f.leistungsdatumDrucken) return;
         const QString text = sauber(m_f.leistungsdatum);
         const std::vector<QDate> daten = datenImText(text);
         if (daten.size() == 1) {
-            r.leistungsdatum = daten.front();
+            r.lieferung.datum = daten.front();
         } else if (daten.size() == 2) {
             if (daten[0] > daten[1]) {
                 fehlt(QStringLiteral("gültiger Leistungszeitraum (Beginn vor Ende)"));
                 return;
             }
             // A supply over a period is made when the period ends.
-            r.leistungsdatum = daten[1];
-            r.zeitraumVon = daten[0];
-            r.zeitraumBis = daten[1];
+            r.lieferung.datum = daten[1];
+            r.zeitraum = {daten[0], daten[1]};
         } else if (!text.isEmpty() && text != zusatzschluessel::LeistungsdatumStandard) {
             // Printed, but no date to take: it still reaches the buyer as a note.
-            r.bemerkungen << text;
+            r.bemerkungen.push_back({text, {}});
         }
     }
 
     void kaeufer() {
-        ERechnungsKaeufer& k = r.kaeufer;
+        Partei& k = r.kaeufer;
         const QString firma = sauber(m_b.kunde[0]);
         const QString inhaber = sauber(m_b.kunde[1]);
         k.name = firma.isEmpty() ? inhaber : firma;
-        if (!firma.isEmpty()) k.kontakt = inhaber;
-        k.kennung = sauber(m_b.kunde[4]);
+        if (!firma.isEmpty()) k.kontakt.name = inhaber;
+        if (const QString nummer = sauber(m_b.kunde[4]); !nummer.isEmpty()) k.kennungen.push_back({nummer, {}});
         k.anschrift.strasse = sauber(m_b.kunde[2]);
         k.anschrift.zusatz = sauber(m_b.kunde[5]);
         k.anschrift.plz = sauber(m_k.plz);
         k.anschrift.ort = sauber(m_k.ort);
         k.anschrift.land = ohneLeerzeichen(m_k.land).toUpper();
-        k.email = ohneLeerzeichen(m_k.email);
+        const QString email = ohneLeerzeichen(m_k.email);
+        if (!email.isEmpty()) k.elektronischeAdresse = {email, erechnung::AdressSchema};
         r.kaeuferReferenz = sauber(m_k.referenz);
         if (k.name.isEmpty()) fehlt(QStringLiteral("Firmenname oder Name des Käufers"));
         const QString plzOrt = sauber(m_b.kunde[3]);
@@ -311,32 +325,33 @@ private:
         }
         landPruefen(k.anschrift.land, QStringLiteral("des Käufers"));
         if (r.kaeuferReferenz.isEmpty()) fehlt(QStringLiteral("Käuferreferenz (Leitweg-ID)"));
-        emailPruefen(k.email, QStringLiteral("des Käufers"));
+        emailPruefen(email, QStringLiteral("des Käufers"));
     }
 
     void verkaeufer() {
-        ERechnungsVerkaeufer& v = r.verkaeufer;
+        Partei& v = r.verkaeufer;
         v.name = sauber(m_f.firma);
         v.anschrift.strasse = sauber(m_f.strasse);
         v.anschrift.plz = sauber(m_f.plz);
         v.anschrift.ort = sauber(m_f.ort);
         v.anschrift.land = ohneLeerzeichen(m_f.land).toUpper();
-        v.kontakt = sauber(m_f.kontakt);
-        v.telefon = sauber(m_f.telefon);
-        v.email = ohneLeerzeichen(m_f.email);
+        v.kontakt.name = sauber(m_f.kontakt);
+        v.kontakt.telefon = sauber(m_f.telefon);
+        v.kontakt.email = ohneLeerzeichen(m_f.email);
+        if (!v.kontakt.email.isEmpty()) v.elektronischeAdresse = {v.kontakt.email, erechnung::AdressSchema};
         v.ustid = ohneLeerzeichen(m_f.ustid).toUpper();
         v.steuernummer = sauber(m_f.steuerNr);
-        if (v.ustid.isEmpty()) v.kennung = v.steuernummer;
+        if (v.ustid.isEmpty() && !v.steuernummer.isEmpty()) v.kennungen.push_back({v.steuernummer, {}});
         if (v.name.isEmpty()) fehlt(QStringLiteral("Firmenname des Verkäufers"));
         if (v.anschrift.plz.isEmpty()) fehlt(QStringLiteral("PLZ des Verkäufers"));
         if (v.anschrift.ort.isEmpty()) fehlt(QStringLiteral("Ort des Verkäufers"));
         landPruefen(v.anschrift.land, QStringLiteral("des Verkäufers"));
-        if (v.kontakt.isEmpty()) fehlt(QStringLiteral("Ansprechpartner des Verkäufers"));
-        if (v.telefon.isEmpty())
+        if (v.kontakt.name.isEmpty()) fehlt(QStringLiteral("Ansprechpartner des Verkäufers"));
+        if (v.kontakt.telefon.isEmpty())
             fehlt(QStringLiteral("Telefonnummer des Verkäufers"));
-        else if (ziffern(v.telefon) < 3)
+        else if (ziffern(v.kontakt.telefon) < 3)
             fehlt(QStringLiteral("gültige Telefonnummer des Verkäufers"));
-        emailPruefen(v.email, QStringLiteral("des Verkäufers"));
+        emailPruefen(v.kontakt.email, QStringLiteral("des Verkäufers"));
         if (v.ustid.isEmpty() && v.steuernummer.isEmpty())
             fehlt(QStringLiteral("USt-IdNr. oder Steuernummer des Verkäufers"));
         else if (!v.ustid.isEmpty() && !istLaendercode(v.ustid.left(2)))
@@ -344,20 +359,22 @@ private:
     }
 
     void zahlung() {
-        ERechnungsZahlung& z = r.zahlung;
-        z.iban = ohneLeerzeichen(m_f.iban).toUpper();
-        z.bic = ohneLeerzeichen(m_f.bic).toUpper();
-        z.kontoinhaber = sauber(m_f.inhaber);
-        if (z.kontoinhaber.isEmpty()) z.kontoinhaber = r.verkaeufer.name;
-        z.verwendung = r.nummer;
-        z.bedingungen = sauber(m_f.zahlungsziel);
-        if (m_f.zahlungsfristTage > 0 && r.datum.isValid())
-            z.faellig = r.datum.addDays(m_f.zahlungsfristTage);
-        if (z.iban.isEmpty())
+        Zahlungsanweisung& z = r.zahlung;
+        z.code = erechnung::Zahlungsart;
+        Konto k;
+        k.iban = ohneLeerzeichen(m_f.iban).toUpper();
+        k.bic = ohneLeerzeichen(m_f.bic).toUpper();
+        k.name = sauber(m_f.inhaber);
+        if (k.name.isEmpty()) k.name = r.verkaeufer.name;
+        z.konten.push_back(k);
+        r.verwendungszweck = r.nummer;
+        r.zahlungsbedingungen = sauber(m_f.zahlungsziel);
+        if (m_f.zahlungsfristTage > 0 && r.datum.isValid()) r.faellig = r.datum.addDays(m_f.zahlungsfristTage);
+        if (k.iban.isEmpty())
             fehlt(QStringLiteral("IBAN des Verkäufers"));
-        else if (!ibanGueltig(z.iban))
+        else if (!ibanGueltig(k.iban))
             fehlt(QStringLiteral("gültige IBAN des Verkäufers"));
-        if (m_b.summen.betrag > Geld() && z.bedingungen.isEmpty() && m_f.zahlungsfristTage <= 0)
+        if (m_b.summen.betrag > Geld() && r.zahlungsbedingungen.isEmpty() && m_f.zahlungsfristTage <= 0)
             fehlt(QStringLiteral("Zahlungsbedingungen (Zahlungsziel oder Zahlungsfrist in Tagen)"));
     }
 
@@ -381,7 +398,7 @@ private:
         for (const Belegzeile& bz : m_b.zeilen) {
             const QString name = sauber(bz.text(spalte::Bezeichnung));
             if (!bz.bepreist()) {
-                if (!name.isEmpty()) r.bemerkungen << name;
+                if (!name.isEmpty()) r.bemerkungen.push_back({name, {}});
                 continue;
             }
             Zeile z;
@@ -405,7 +422,7 @@ private:
             else
                 z.gesamt = *gesamt;
             if (m_f.regelung) {
-                z.kategorie = Steuerkategorie::Befreit;
+                z.kategorie = Kategorie::Befreit;
             } else if (bz.text(spalte::MWST).trimmed().isEmpty()) {
                 zeileFehlt(QStringLiteral("Steuersatz der ") + pos);
             } else {
@@ -414,7 +431,7 @@ private:
                     zeileFehlt(QStringLiteral("gültiger Steuersatz der ") + pos);
                 else
                     z.satz = *satz;
-                z.kategorie = z.satz.istNull() ? Steuerkategorie::Null : Steuerkategorie::Normal;
+                z.kategorie = z.satz.istNull() ? Kategorie::Null : Kategorie::Normal;
             }
             zeilen.push_back(z);
         }
@@ -428,14 +445,14 @@ private:
     }
 
     /// Net amounts and breakdown of one group of lines (one rate, or all lines under "Regelung").
-    void gruppe(std::vector<Zeile*>& zeilen, Steuerkategorie kategorie, Geld satz) {
-        ERechnungsSteuer s;
+    void gruppe(std::vector<Zeile*>& zeilen, const QString& kategorie, Geld satz) {
+        Steueraufschluesselung s;
         s.kategorie = kategorie;
         s.satz = satz;
         Geld summe;
         for (const Zeile* z : zeilen)
             summe += z->gesamt;
-        if (kategorie == Steuerkategorie::Befreit) {
+        if (kategorie == Kategorie::Befreit) {
             s.basis = summe;
             s.befreiungsgrund = sauber(m_f.sondertext);
             for (Zeile* z : zeilen)
@@ -464,7 +481,7 @@ private:
             }
             // The official checks (BR-CO-17, BR-S-09) accept a tax that is off taxable × rate by
             // strictly less than 1.00, comparing the amounts without their signs.
-            const Geld rechnerisch = s.basis.anteil(satz, Geld::ausGanz(100), 2);
+            const Geld rechnerisch = steuerBetrag(s.basis, satz);
             const Geld abstand = (s.steuer.negativ() ? -s.steuer : s.steuer) -
                                  (rechnerisch.negativ() ? -rechnerisch : rechnerisch);
             if ((abstand >= Geld::ausGanz(1) || abstand <= -Geld::ausGanz(1)) && m_steuerAbweichung.isEmpty())
@@ -492,14 +509,14 @@ private:
             std::vector<Zeile*> alle;
             for (Zeile& z : zeilen)
                 alle.push_back(&z);
-            gruppe(alle, Steuerkategorie::Befreit, Geld());
+            gruppe(alle, Kategorie::Befreit, Geld());
         } else {
             std::map<qint64, std::vector<Zeile*>> proSatz;
             for (Zeile& z : zeilen)
                 proSatz[z.satz.roh()].push_back(&z);
             for (auto& [roh, gruppenZeilen] : proSatz) {
                 const Geld satz = Geld::ausRoh(roh);
-                gruppe(gruppenZeilen, satz.istNull() ? Steuerkategorie::Null : Steuerkategorie::Normal, satz);
+                gruppe(gruppenZeilen, satz.istNull() ? Kategorie::Null : Kategorie::Normal, satz);
             }
             for (const Steuersatzsumme& s : m_b.saetze)
                 if (!proSatz.count(s.satz.roh()))
@@ -508,73 +525,51 @@ private:
         for (const Zeile& z : zeilen)
             r.positionen.push_back(position(z));
 
-        ERechnungsSummen& s = r.summen;
-        for (const ERechnungsPosition& p : r.positionen)
-            s.positionen += p.betrag;
-        for (const ERechnungsSteuer& st : r.steuern)
-            s.steuer += st.steuer;
-        s.ohneSteuer = s.positionen;
-        s.mitSteuer = s.ohneSteuer + s.steuer;
-        s.zahlbar = s.mitSteuer;
-        if (!s.zahlbar.gueltig())
+        r.summen = summenBerechnen(r);
+        const Geld zahlbar = *r.summen.zahlbar;
+        if (!zahlbar.gueltig())
             m_unstimmig << geldZuGrossText();
-        else if (m_unstimmig.isEmpty() && s.zahlbar != m_b.summen.betrag)
+        else if (m_unstimmig.isEmpty() && zahlbar != m_b.summen.betrag)
             m_unstimmig << QStringLiteral("der Rechnungsbetrag %1 ist nicht die Summe der Positionen und "
                                           "Steuern (%2)")
-                               .arg(geldText(m_b.summen.betrag), geldText(s.zahlbar));
+                               .arg(geldText(m_b.summen.betrag), geldText(zahlbar));
     }
 
-    ERechnungsPosition position(const Zeile& z) {
-        ERechnungsPosition p;
+    Position position(const Zeile& z) {
+        Position p;
         p.id = QString::number(z.nr);
         p.name = z.name;
         p.betrag = z.netto;
         p.kategorie = z.kategorie;
         p.satz = z.satz;
+        p.einheit = erechnung::Einheit;
         const Geld menge = z.menge.negativ() ? -z.menge : z.menge;
         const Geld betrag = z.netto.negativ() ? -z.netto : z.netto;
         const bool negativ = !z.netto.istNull()
                                  ? z.netto.negativ()
                                  : (!z.gesamt.istNull() ? z.gesamt.negativ() : z.menge.negativ());
-        p.menge = negativ ? -menge : menge;
+        p.menge = Dezimal::aus(negativ ? -menge : menge);
         if (menge.istNull()) {
             if (!z.netto.istNull())
                 m_unstimmig << QStringLiteral("Position %1 hat einen Betrag ohne Anzahl").arg(z.nr);
             // Nothing to divide: the price as typed, taken net in gross mode.
             Geld preis = z.preis.negativ() ? -z.preis : z.preis;
-            if (!m_b.nettoPreise && z.kategorie != Steuerkategorie::Befreit)
+            if (!m_b.nettoPreise && z.kategorie != Kategorie::Befreit)
                 preis = preis.anteil(Geld::ausGanz(100), Geld::ausGanz(100) + z.satz, 2);
-            p.preis = alsDezimal(preis);
+            p.preis = Dezimal::aus(preis);
         } else {
             const Preisangabe pa = preisFuer(betrag, menge);
             p.preis = pa.preis;
-            p.basismenge = pa.basis;
+            if (pa.basis) {
+                p.basismenge = Dezimal::aus(*pa.basis);
+                p.basiseinheit = erechnung::Einheit;
+            }
         }
         return p;
     }
 };
 
 } // namespace
-
-QString Dezimal::text(int mindestens) const {
-    const int s = std::max(stellen, mindestens);
-    QString ziffern = QString::number(wert) + QString(s - stellen, QLatin1Char('0'));
-    if (s == 0) return ziffern;
-    if (ziffern.size() <= s) ziffern = QString(s - ziffern.size() + 1, QLatin1Char('0')) + ziffern;
-    return ziffern.left(ziffern.size() - s) + QLatin1Char('.') + ziffern.right(s);
-}
-
-QString kategorieCode(Steuerkategorie k) {
-    switch (k) {
-    case Steuerkategorie::Normal:
-        return QStringLiteral("S");
-    case Steuerkategorie::Null:
-        return QStringLiteral("Z");
-    case Steuerkategorie::Befreit:
-        return QStringLiteral("E");
-    }
-    return {};
-}
 
 QString ERechnungsPruefung::meldung() const {
     QStringList teile;
@@ -597,6 +592,17 @@ std::optional<ERechnung> erechnungErstellen(const Beleg& beleg, const Firmendate
     if (pruefung) *pruefung = a.pruefung;
     if (!a.pruefung.ok()) return std::nullopt;
     return a.r;
+}
+
+QString rechnungsartFuer(Belegart art) {
+    switch (art) {
+    case Belegart::Rechnung:
+    case Belegart::Nettorechnung:
+        return erechnung::Rechnungsart;
+    case Belegart::Angebot:
+        break;
+    }
+    return {};
 }
 
 QString waehrungsCode(const QString& waehrung) {

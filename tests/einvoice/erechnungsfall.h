@@ -5,7 +5,7 @@
 // independently of the program's money type.
 
 #include "documents/beleg.h"
-#include "export/erechnung/erechnung.h"
+#include "einvoice/abbildung.h"
 #include "settings/firmendaten.h"
 
 #include <QRegularExpression>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "export/erechnung/erechnung.h"
+#include "masterdata/kaeuferangaben.h"
 #include "masterdata/adressen.h"
 
 #include <QString>

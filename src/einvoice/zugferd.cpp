@@ -1,4 +1,4 @@
-#include "export/erechnung/zugferd.h"
+#include "einvoice/zugferd.h"
 
 #include "printing/pdfmetadaten.h"
 

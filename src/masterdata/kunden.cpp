@@ -1,4 +1,4 @@
-#include "export/erechnung/kunden.h"
+#include "masterdata/kunden.h"
 
 #include "documents/ansi.h"
 #include "settings/ini.h"

@@ -1,4 +1,4 @@
-#include "export/erechnung/xmlausgabe.h"
+#include "einvoice/xmlausgabe.h"
 
 XmlAusgabe::XmlAusgabe() : m_puffer(&m_bytes) {
     m_puffer.open(QIODevice::WriteOnly);
@@ -8,16 +8,12 @@ XmlAusgabe::XmlAusgabe() : m_puffer(&m_bytes) {
     m_w.writeStartDocument();
 }
 
-void XmlAusgabe::text(const QString& ns, const QString& name, const QString& text) {
-    if (text.isEmpty()) return;
-    m_w.writeTextElement(ns, name, text);
-}
-
-void XmlAusgabe::text(const QString& ns, const QString& name, const QString& text, const QString& attribut,
-                      const QString& wert) {
+void XmlAusgabe::text(const QString& ns, const QString& name, const QString& text,
+                      const QList<Attribute>& attribute) {
     if (text.isEmpty()) return;
     m_w.writeStartElement(ns, name);
-    m_w.writeAttribute(attribut, wert);
+    for (const auto& [a, wert] : attribute)
+        if (!wert.isEmpty()) m_w.writeAttribute(a, wert);
     m_w.writeCharacters(text);
     m_w.writeEndElement();
 }

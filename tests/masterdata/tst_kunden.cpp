@@ -1,4 +1,4 @@
-#include "export/erechnung/kunden.h"
+#include "masterdata/kunden.h"
 #include "testdateien.h"
 
 #include <QTemporaryDir>

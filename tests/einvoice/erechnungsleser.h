@@ -13,7 +13,7 @@ namespace erechnungsleser {
 using namespace erechnungsfall;
 
 inline QString schemaPfad(const char* datei) {
-    return QStringLiteral(KONTORIX_TESTDATEN "/export/daten/einvoice-schemas/") + QLatin1String(datei);
+    return QStringLiteral(KONTORIX_TESTDATEN "/einvoice/daten/einvoice-schemas/") + QLatin1String(datei);
 }
 
 /// Where an invoice syntax keeps the figures the sum rules speak of.
