@@ -183,7 +183,6 @@ Preisangabe preisFuer(Geld betrag, Geld menge) {
     return {{betrag.roh() / 100, 2}, menge};
 }
 
-
 bool ganzeCent(Geld g) {
     return g.gueltig() && g.roh() % 100 == 0;
 }
@@ -305,7 +304,8 @@ private:
         const QString inhaber = sauber(m_b.kunde[1]);
         k.name = firma.isEmpty() ? inhaber : firma;
         if (!firma.isEmpty()) k.kontakt.name = inhaber;
-        if (const QString nummer = sauber(m_b.kunde[4]); !nummer.isEmpty()) k.kennungen.push_back({nummer, {}});
+        if (const QString nummer = sauber(m_b.kunde[4]); !nummer.isEmpty())
+            k.kennungen.push_back({nummer, {}});
         k.anschrift.strasse = sauber(m_b.kunde[2]);
         k.anschrift.zusatz = sauber(m_b.kunde[5]);
         k.anschrift.plz = sauber(m_k.plz);
@@ -369,7 +369,8 @@ private:
         z.konten.push_back(k);
         r.verwendungszweck = r.nummer;
         r.zahlungsbedingungen = sauber(m_f.zahlungsziel);
-        if (m_f.zahlungsfristTage > 0 && r.datum.isValid()) r.faellig = r.datum.addDays(m_f.zahlungsfristTage);
+        if (m_f.zahlungsfristTage > 0 && r.datum.isValid())
+            r.faellig = r.datum.addDays(m_f.zahlungsfristTage);
         if (k.iban.isEmpty())
             fehlt(QStringLiteral("IBAN des Verkäufers"));
         else if (!ibanGueltig(k.iban))

@@ -106,7 +106,8 @@ private:
     void abUndZuschlag(const AbUndZuschlag& a, bool dokument) {
         m_x.start(Ram, QStringLiteral("SpecifiedTradeAllowanceCharge"));
         m_x.start(Ram, QStringLiteral("ChargeIndicator"));
-        m_x.text(Udt, QStringLiteral("Indicator"), a.zuschlag ? QStringLiteral("true") : QStringLiteral("false"));
+        m_x.text(Udt, QStringLiteral("Indicator"),
+                 a.zuschlag ? QStringLiteral("true") : QStringLiteral("false"));
         m_x.ende();
         if (a.prozent) ram(QStringLiteral("CalculationPercent"), a.prozent->punktTextKurz(0));
         betrag(QStringLiteral("BasisAmount"), a.basis);
@@ -126,7 +127,8 @@ private:
         m_x.start(Ram, QStringLiteral("IncludedSupplyChainTradeLineItem"));
         m_x.start(Ram, QStringLiteral("AssociatedDocumentLineDocument"));
         ram(QStringLiteral("LineID"), p.id);
-        if (!p.notiz.isEmpty()) umschlossen(QStringLiteral("IncludedNote"), QStringLiteral("Content"), p.notiz);
+        if (!p.notiz.isEmpty())
+            umschlossen(QStringLiteral("IncludedNote"), QStringLiteral("Content"), p.notiz);
         m_x.ende();
 
         m_x.start(Ram, QStringLiteral("SpecifiedTradeProduct"));
@@ -150,7 +152,8 @@ private:
         m_x.ende();
 
         m_x.start(Ram, QStringLiteral("SpecifiedLineTradeAgreement"));
-        umschlossen(QStringLiteral("BuyerOrderReferencedDocument"), QStringLiteral("LineID"), p.bestellposition);
+        umschlossen(QStringLiteral("BuyerOrderReferencedDocument"), QStringLiteral("LineID"),
+                    p.bestellposition);
         if (p.bruttopreis || p.nachlass) {
             m_x.start(Ram, QStringLiteral("GrossPriceProductTradePrice"));
             ram(QStringLiteral("ChargeAmount"), p.bruttopreis.value_or(Dezimal{}).text());
@@ -170,7 +173,8 @@ private:
         m_x.start(Ram, QStringLiteral("NetPriceProductTradePrice"));
         ram(QStringLiteral("ChargeAmount"), p.preis.text());
         if (p.basismenge)
-            ram(QStringLiteral("BasisQuantity"), p.basismenge->text(0), {{QStringLiteral("unitCode"), p.basiseinheit}});
+            ram(QStringLiteral("BasisQuantity"), p.basismenge->text(0),
+                {{QStringLiteral("unitCode"), p.basiseinheit}});
         m_x.ende();
         m_x.ende();
 
@@ -233,7 +237,8 @@ private:
         if (k.leer()) return;
         m_x.start(Ram, QStringLiteral("DefinedTradeContact"));
         ram(QStringLiteral("PersonName"), k.name);
-        umschlossen(QStringLiteral("TelephoneUniversalCommunication"), QStringLiteral("CompleteNumber"), k.telefon);
+        umschlossen(QStringLiteral("TelephoneUniversalCommunication"), QStringLiteral("CompleteNumber"),
+                    k.telefon);
         umschlossen(QStringLiteral("EmailURIUniversalCommunication"), QStringLiteral("URIID"), k.email);
         m_x.ende();
     }
@@ -392,7 +397,8 @@ private:
             ram(QStringLiteral("ExemptionReasonCode"), s.befreiungsCode);
             if (m_r.steuerdatum.isValid()) {
                 m_x.start(Ram, QStringLiteral("TaxPointDate"));
-                m_x.text(Udt, QStringLiteral("DateString"), m_r.steuerdatum.toString(QStringLiteral("yyyyMMdd")),
+                m_x.text(Udt, QStringLiteral("DateString"),
+                         m_r.steuerdatum.toString(QStringLiteral("yyyyMMdd")),
                          {{QStringLiteral("format"), QStringLiteral("102")}});
                 m_x.ende();
             }

@@ -15,8 +15,8 @@ constexpr int AnzahlListen = static_cast<int>(Liste::Steuerdatum) + 1;
 std::array<QSet<QString>, AnzahlListen> mengen() {
     std::array<QSet<QString>, AnzahlListen> m;
     for (int i = 0; i < AnzahlListen; ++i)
-        for (const QString& c : QString::fromLatin1(codes(static_cast<Liste>(i))).split(
-                 QLatin1Char(' '), Qt::SkipEmptyParts))
+        for (const QString& c :
+             QString::fromLatin1(codes(static_cast<Liste>(i))).split(QLatin1Char(' '), Qt::SkipEmptyParts))
             m[static_cast<std::size_t>(i)].insert(c);
     return m;
 }

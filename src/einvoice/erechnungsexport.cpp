@@ -30,12 +30,12 @@ struct Angabe {
 
 const std::vector<Angabe>& angaben() {
     static const std::vector<Angabe> liste{
-        {ERechnungsformat::Art::XRechnungCii, QStringLiteral("xrechnung-cii"), QStringLiteral("XRechnung CII"),
-         QStringLiteral("*.xml"), QStringLiteral("-xrechnung.xml")},
-        {ERechnungsformat::Art::XRechnungUbl, QStringLiteral("xrechnung-ubl"), QStringLiteral("XRechnung UBL"),
-         QStringLiteral("*.xml"), QStringLiteral("-xrechnung-ubl.xml")},
-        {ERechnungsformat::Art::Zugferd, QStringLiteral("zugferd"), QStringLiteral("ZUGFeRD PDF"), QStringLiteral("*.pdf"),
-         QStringLiteral("-zugferd.pdf")},
+        {ERechnungsformat::Art::XRechnungCii, QStringLiteral("xrechnung-cii"),
+         QStringLiteral("XRechnung CII"), QStringLiteral("*.xml"), QStringLiteral("-xrechnung.xml")},
+        {ERechnungsformat::Art::XRechnungUbl, QStringLiteral("xrechnung-ubl"),
+         QStringLiteral("XRechnung UBL"), QStringLiteral("*.xml"), QStringLiteral("-xrechnung-ubl.xml")},
+        {ERechnungsformat::Art::Zugferd, QStringLiteral("zugferd"), QStringLiteral("ZUGFeRD PDF"),
+         QStringLiteral("*.pdf"), QStringLiteral("-zugferd.pdf")},
     };
     return liste;
 }

@@ -16,7 +16,8 @@ class ERechnungsformat : public Exportformat {
 public:
     enum class Art { XRechnungCii, XRechnungUbl, Zugferd };
 
-    ERechnungsformat(Art art, const Exportumgebung& u, const Firmendaten& firma, const Kaeuferangaben& kaeufer)
+    ERechnungsformat(Art art, const Exportumgebung& u, const Firmendaten& firma,
+                     const Kaeuferangaben& kaeufer)
         : m_art(art), m_umgebung(u), m_firma(firma), m_kaeufer(kaeufer) {}
 
     Art art() const { return m_art; }

@@ -23,12 +23,10 @@ std::optional<Dezimal> Dezimal::lesen(QStringView text) {
     const QStringView t = text.trimmed();
     qsizetype i = 0;
     bool negativ = false;
-    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+'))) negativ = t[i++] == QLatin1Char('-');
-    Gross wert = 0;
-    int stellen = 0;
-    int ziffern = 0;
+    if (i < t.size() && (t[i] == QLatin1Char('-') || t[i] == QLatin1Char('+')))
+        negativ = t[i++] == QLatin1Char('-');
+    QString ganz, bruch;
     bool punkt = false;
-    bool eineZiffer = false;
     for (; i < t.size(); ++i) {
         const QChar c = t[i];
         if (c == QLatin1Char('.') && !punkt) {
@@ -36,16 +34,19 @@ std::optional<Dezimal> Dezimal::lesen(QStringView text) {
             continue;
         }
         if (c < QLatin1Char('0') || c > QLatin1Char('9')) return std::nullopt;
-        eineZiffer = true;
-        // Leading zeros cost nothing; trailing decimals count towards the 18 digits.
-        if (wert == 0 && c == QLatin1Char('0') && !punkt) continue;
-        if (++ziffern > HoechstStellen) return std::nullopt;
-        wert = wert * 10 + (c.unicode() - u'0');
-        if (punkt) ++stellen;
+        (punkt ? bruch : ganz) += c;
     }
-    if (!eineZiffer) return std::nullopt;
-    Dezimal d{static_cast<qint64>(negativ ? -wert : wert), stellen};
-    return d;
+    if (ganz.isEmpty() && bruch.isEmpty()) return std::nullopt;
+    // Leading zeros and trailing decimal zeros beyond what fits cost nothing.
+    while (ganz.startsWith(QLatin1Char('0')))
+        ganz.remove(0, 1);
+    while (ganz.size() + bruch.size() > HoechstStellen && bruch.endsWith(QLatin1Char('0')))
+        bruch.chop(1);
+    if (ganz.size() + bruch.size() > HoechstStellen) return std::nullopt;
+    Gross wert = 0;
+    for (const QChar c : QString(ganz + bruch))
+        wert = wert * 10 + (c.unicode() - u'0');
+    return Dezimal{static_cast<qint64>(negativ ? -wert : wert), static_cast<int>(bruch.size())};
 }
 
 Dezimal Dezimal::aus(Geld g) {
@@ -101,8 +102,8 @@ namespace {
 
 const QRegularExpression& skontoMuster() {
     // The form the XRechnung rules prescribe (BR-DE-18), white space around the line allowed.
-    static const QRegularExpression m(
-        QStringLiteral("^#SKONTO#TAGE=([0-9]+)#PROZENT=([0-9]+\\.[0-9]{2})(?:#BASISBETRAG=(-?[0-9]+\\.[0-9]{2}))?#$"));
+    static const QRegularExpression m(QStringLiteral(
+        "^#SKONTO#TAGE=([0-9]+)#PROZENT=([0-9]+\\.[0-9]{2})(?:#BASISBETRAG=(-?[0-9]+\\.[0-9]{2}))?#$"));
     return m;
 }
 

@@ -24,6 +24,12 @@ enum class Stufe {
 /// "Fehler", "Warnung", "Hinweis".
 QString stufeName(Stufe s);
 
+/// The syntax an invoice's figures were read from. The official rules compare a few figures
+/// differently in CII and UBL (BR-CO-17 allows a difference of exactly 1.00 in CII only, BR-S-08
+/// allows less than 1.00 in UBL only, BR-53 reads the tax currency differently); an invoice about
+/// to be written is held to the stricter form of each.
+enum class Pruefsyntax { Streng, Cii, Ubl };
+
 /// One violation: the rule's id, its level and a German sentence naming the field and the values.
 struct Befund {
     QString regel;
@@ -32,13 +38,14 @@ struct Befund {
     friend bool operator==(const Befund&, const Befund&) = default;
 };
 
-/// One rule of the table. `pruefen` appends one German sentence per violation it finds.
+/// One rule of the table. `pruefen` appends one German sentence per violation it finds; the syntax
+/// matters to a few rules only.
 struct Regel {
     QString id;
     Stufe stufe = Stufe::Fehler;
     QString beschreibung; ///< what the rule asks, in a few German words
     bool nurXRechnung = false;
-    std::function<void(const ERechnung&, QStringList&)> pruefen;
+    std::function<void(const ERechnung&, Pruefsyntax, QStringList&)> pruefen;
 };
 
 /// The table of rules, in the order their findings are listed.
@@ -48,7 +55,7 @@ const std::vector<Regel>& regeln();
 bool istXRechnung(const ERechnung& r);
 
 /// Every finding of the rule table for `r`, in table order.
-std::vector<Befund> regelnPruefen(const ERechnung& r);
+std::vector<Befund> regelnPruefen(const ERechnung& r, Pruefsyntax syntax = Pruefsyntax::Streng);
 
 /// The number of findings of level Fehler.
 int anzahlFehler(const std::vector<Befund>& befunde);

@@ -12,7 +12,8 @@ Gross teilenGerundet(Gross z, Gross n) {
     return z < 0 ? -q : q;
 }
 
-bool gleicheGruppe(const QString& kategorie, const std::optional<Geld>& satz, const Steueraufschluesselung& s) {
+bool gleicheGruppe(const QString& kategorie, const std::optional<Geld>& satz,
+                   const Steueraufschluesselung& s) {
     return s.kategorie == kategorie && s.satz == satz;
 }
 

@@ -39,7 +39,8 @@ public:
             cbc(QStringLiteral("InvoiceTypeCode"), m_r.art);
         }
         for (const Bemerkung& b : m_r.bemerkungen)
-            cbc(QStringLiteral("Note"), b.thema.isEmpty() ? b.text : QStringLiteral("#%1#%2").arg(b.thema, b.text));
+            cbc(QStringLiteral("Note"),
+                b.thema.isEmpty() ? b.text : QStringLiteral("#%1#%2").arg(b.thema, b.text));
         if (!m_gutschrift) datum(QStringLiteral("TaxPointDate"), m_r.steuerdatum);
         cbc(QStringLiteral("DocumentCurrencyCode"), m_r.waehrung);
         cbc(QStringLiteral("TaxCurrencyCode"), m_r.steuerwaehrung);
@@ -110,7 +111,9 @@ private:
     void umschlossen(const QString& aussen, const QString& innen, const QString& text) {
         m_x.umschlossen(Cac, aussen, Cbc, innen, text);
     }
-    void referenz(const QString& element, const QString& id) { umschlossen(element, QStringLiteral("ID"), id); }
+    void referenz(const QString& element, const QString& id) {
+        umschlossen(element, QStringLiteral("ID"), id);
+    }
 
     void zeitraum(const Zeitraum& z, const QString& code = {}) {
         if (z.leer() && code.isEmpty()) return;
@@ -135,8 +138,10 @@ private:
             if (!a.inhalt.isEmpty() || !a.adresse.isEmpty()) {
                 m_x.start(Cac, QStringLiteral("Attachment"));
                 if (!a.inhalt.isEmpty())
-                    cbc(QStringLiteral("EmbeddedDocumentBinaryObject"), QString::fromLatin1(a.inhalt.toBase64()),
-                        {{QStringLiteral("mimeCode"), a.mimeCode}, {QStringLiteral("filename"), a.dateiname}});
+                    cbc(QStringLiteral("EmbeddedDocumentBinaryObject"),
+                        QString::fromLatin1(a.inhalt.toBase64()),
+                        {{QStringLiteral("mimeCode"), a.mimeCode},
+                         {QStringLiteral("filename"), a.dateiname}});
                 umschlossen(QStringLiteral("ExternalReference"), QStringLiteral("URI"), a.adresse);
                 m_x.ende();
             }

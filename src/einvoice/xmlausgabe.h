@@ -23,7 +23,8 @@ public:
     /// Declared on the next element started (call before the root for prefixes used throughout).
     void namensraum(const QString& ns, const QString& praefix) { m_w.writeNamespace(ns, praefix); }
     /// <name a="…">text</name>, nothing when `text` is empty.
-    void text(const QString& ns, const QString& name, const QString& text, const QList<Attribute>& attribute = {});
+    void text(const QString& ns, const QString& name, const QString& text,
+              const QList<Attribute>& attribute = {});
     /// <aussen><innen>text</innen></aussen>, nothing when `text` is empty.
     void umschlossen(const QString& nsAussen, const QString& aussen, const QString& nsInnen,
                      const QString& innen, const QString& text);
