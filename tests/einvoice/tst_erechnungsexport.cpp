@@ -3,12 +3,15 @@
 #include "app/befehlszeile.h"
 #include "befehlslauf.h"
 #include "documents/belegdatei.h"
-#include "erechnungsdatei.h"
 #include "einvoice/erechnungsexport.h"
+#include "einvoice/leser.h"
+#include "einvoice/pruefung.h"
+#include "erechnungsdatei.h"
 #include "settings/ini.h"
 #include "testdateien.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -43,7 +46,7 @@ QString erstellen(const Programmordner& o, const QString& weg, const QString& fo
     if (weg == QStringLiteral("Befehlszeile")) {
         const Befehlslauf l =
             befehlLaufen({QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("--format"), format},
-                   o.programm.path());
+                         o.programm.path());
         meldung = l.fehler;
         return l.code == 0 ? l.aus.trimmed() : QString();
     }
@@ -68,6 +71,9 @@ private slots:
     void ciiUndUblNebeneinander();
     void befehlLesen_data();
     void befehlLesen();
+    void pruefen_data();
+    void pruefen();
+    void pruefenImEchtenProgramm();
 };
 
 void TstERechnungsexport::initTestCase() {
@@ -84,9 +90,9 @@ void TstERechnungsexport::gespeicherteRechnung_data() {
     QTest::addColumn<QStringList>("saetze"); ///< "rate:taxable/tax", as the breakdown lists them
     QTest::addColumn<QString>("zahlbar");
     for (const char* weg : {"Funktion", "Befehlszeile"})
-        for (const auto& [format, datei] :
-             {std::pair{"xrechnung-cii", "4711-xrechnung.xml"},
-              std::pair{"xrechnung-ubl", "4711-xrechnung-ubl.xml"}, std::pair{"zugferd", "4711-zugferd.pdf"}}) {
+        for (const auto& [format, datei] : {std::pair{"xrechnung-cii", "4711-xrechnung.xml"},
+                                            std::pair{"xrechnung-ubl", "4711-xrechnung-ubl.xml"},
+                                            std::pair{"zugferd", "4711-zugferd.pdf"}}) {
             QTest::addRow("brutto %s %s", format, weg)
                 << false << format << weg << datei << QStringList{"7:9.34/0.65", "19:16.81/3.19"} << "29.99";
             QTest::addRow("netto %s %s", format, weg)
@@ -110,6 +116,20 @@ void TstERechnungsexport::gespeicherteRechnung() {
 
     dateiPruefen(ziel, format, o.jahr.path(), saetze, zahlbar,
                  gedruckteSummen(o.dokument, o.ini(), o.programm.path(), netto));
+
+    // Read back by the program's own reader: the same figures, and the check finds nothing.
+    const ERechnungGelesen g = erechnungsdateiLesen(ziel);
+    QVERIFY2(g.rechnung, qPrintable(g.fehler));
+    QStringList gelesen;
+    for (const Steueraufschluesselung& s : g.rechnung->steuern)
+        gelesen << s.satz->punktTextKurz(0) + QLatin1Char(':') + s.basis.punktText(2) + QLatin1Char('/') +
+                       s.steuer.punktText(2);
+    QCOMPARE(gelesen, saetze);
+    QCOMPARE(g.rechnung->summen.zahlbar->punktText(2), zahlbar);
+    QCOMPARE(g.rechnung->nummer, QStringLiteral("4711"));
+    QCOMPARE(g.rechnung->kaeufer.name, QStringLiteral("Bäckerei Korn"));
+    const std::vector<Befund> befunde = regelnPruefen(*g.rechnung, g.pruefsyntax);
+    QVERIFY(befunde.empty());
 }
 
 void TstERechnungsexport::fehlendeAngabenSchreibenNichts_data() {
@@ -135,7 +155,7 @@ void TstERechnungsexport::fehlendeAngabenSchreibenNichts() {
         QVERIFY2(e.text.startsWith(meldung), qPrintable(e.text));
         const Befehlslauf l =
             befehlLaufen({QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("--format"), format},
-                   o.programm.path());
+                         o.programm.path());
         QCOMPARE(l.code, 1);
         QVERIFY2(l.fehler.startsWith(meldung), qPrintable(l.fehler));
         QVERIFY(l.aus.isEmpty());
@@ -153,8 +173,8 @@ void TstERechnungsexport::zielUndErsetzen() {
                           [](const QString&) { return false; });
     QVERIFY(!nein.ok && nein.abgebrochen);
     QCOMPARE(testdateien::lesen(ziel), QByteArray("alt"));
-    const Befehlslauf l =
-        befehlLaufen({QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("-o"), ziel}, o.programm.path());
+    const Befehlslauf l = befehlLaufen(
+        {QStringLiteral("--e-rechnung"), o.dokument, QStringLiteral("-o"), ziel}, o.programm.path());
     QCOMPARE(l.code, 0);
     QCOMPARE(l.aus.trimmed(), ziel);
     // The default format is XRechnung CII.
@@ -211,6 +231,100 @@ void TstERechnungsexport::befehlLesen() {
         QCOMPARE(b.datei, QStringLiteral("a.rcn"));
         QTEST(b.format, "format");
         QTEST(b.ziel, "ziel");
+    }
+}
+
+void TstERechnungsexport::pruefen_data() {
+    QTest::addColumn<QString>("format");  ///< the e-invoice to check, made from the saved invoice
+    QTest::addColumn<QByteArray>("von");  ///< replaced in the written file …
+    QTest::addColumn<QByteArray>("nach"); ///< … by this
+    QTest::addColumn<int>("code");
+    QTest::addColumn<QStringList>("aus");
+    QTest::addColumn<QString>("fehler");
+    const QStringList gueltig{QStringLiteral("Ergebnis: gültig")};
+    QTest::newRow("XRechnung CII") << "xrechnung-cii" << QByteArray() << QByteArray() << 0 << gueltig << "";
+    QTest::newRow("XRechnung UBL") << "xrechnung-ubl" << QByteArray() << QByteArray() << 0 << gueltig << "";
+    QTest::newRow("ZUGFeRD") << "zugferd" << QByteArray() << QByteArray() << 0 << gueltig << "";
+    QTest::newRow("fälliger Betrag falsch, ohne Käuferreferenz")
+        << "xrechnung-cii" << QByteArray("<ram:DuePayableAmount>29.99<")
+        << QByteArray("<ram:DuePayableAmount>30.99<") << 1
+        << QStringList{"Fehler BR-CO-16: Der fällige Betrag (BT-115) ist 30,99, BT-112 − BT-113 + BT-114 "
+                       "ergeben 29,99.",
+                       "Ergebnis: ungültig"}
+        << "";
+    QTest::newRow("Telefon ohne Ziffern ist nur eine Warnung")
+        << "xrechnung-ubl" << QByteArray("+49 30 1234567") << QByteArray("siehe Webseite") << 0
+        << QStringList{"Warnung BR-DE-27: Die Telefonnummer des Verkäufers „siehe Webseite“ (BT-42) hat "
+                       "weniger als "
+                       "drei Ziffern.",
+                       "Ergebnis: gültig"}
+        << "";
+    QTest::newRow("keine E-Rechnung") << "rcn" << QByteArray() << QByteArray() << 2 << QStringList()
+                                      << "Die Datei ist kein wohlgeformtes XML";
+    QTest::newRow("fehlende Datei") << "fehlt" << QByteArray() << QByteArray() << 2 << QStringList()
+                                    << "Die Datei ";
+}
+
+void TstERechnungsexport::pruefen() {
+    QFETCH(QString, format);
+    QFETCH(QByteArray, von);
+    QFETCH(QByteArray, nach);
+    QFETCH(QStringList, aus);
+    QFETCH(QString, fehler);
+    Programmordner o(false);
+    QString datei = o.dokument;
+    if (format == QStringLiteral("fehlt")) {
+        datei = o.jahr.filePath(QStringLiteral("gibt-es-nicht.xml"));
+    } else if (format != QStringLiteral("rcn")) {
+        QString meldung;
+        datei = erstellen(o, QStringLiteral("Funktion"), format, meldung);
+        QVERIFY2(!datei.isEmpty(), qPrintable(meldung));
+        if (!von.isEmpty()) {
+            QByteArray inhalt = testdateien::lesen(datei);
+            QVERIFY(inhalt.contains(von));
+            QVERIFY(testdateien::schreiben(datei, inhalt.replace(von, nach)));
+        }
+    }
+    const Befehlslauf l = befehlLaufen({QStringLiteral("--pruefen"), datei}, o.programm.path());
+    QTEST(l.code, "code");
+    QStringList zeilen = l.aus.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(zeilen, aus);
+    if (fehler.isEmpty())
+        QCOMPARE(l.fehler, QString());
+    else
+        QVERIFY2(l.fehler.startsWith(fehler), qPrintable(l.fehler));
+}
+
+void TstERechnungsexport::pruefenImEchtenProgramm() {
+    QCOMPARE(::befehlLesen({QStringLiteral("--pruefen"), QStringLiteral("a.xml")}).art, Befehl::Art::Pruefen);
+    QCOMPARE(::befehlLesen({QStringLiteral("--pruefen"), QStringLiteral("a.xml")}).datei,
+             QStringLiteral("a.xml"));
+    for (const QStringList& falsch :
+         {QStringList{"--pruefen"}, QStringList{"--pruefen", "a.xml", "-o", "b.xml"},
+          QStringList{"--pruefen", "a.xml", "--format", "zugferd"},
+          QStringList{"--pruefen", "a.xml", "--pdf", "b.rcn"}})
+        QVERIFY2(!::befehlLesen(falsch).fehler.isEmpty(), qPrintable(falsch.join(QLatin1Char(' '))));
+
+    // The exit codes reach the shell: 0 valid, 1 with errors, 2 unreadable.
+    Programmordner o(false);
+    QString meldung;
+    const QString gut = erstellen(o, QStringLiteral("Funktion"), QStringLiteral("xrechnung-ubl"), meldung);
+    QVERIFY2(!gut.isEmpty(), qPrintable(meldung));
+    const QString schlecht = o.jahr.filePath(QStringLiteral("schlecht.xml"));
+    QByteArray inhalt = testdateien::lesen(gut);
+    QVERIFY(testdateien::schreiben(schlecht, inhalt.replace("<cbc:ID>4711</cbc:ID>", "")));
+    for (const auto& [datei, code] : {std::pair{gut, 0}, std::pair{schlecht, 1}, std::pair{o.dokument, 2}}) {
+        QProcess p;
+        p.start(QStringLiteral(KONTORIX_PROGRAMM), {QStringLiteral("--pruefen"), datei});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), code);
+        const QString aus = QString::fromUtf8(p.readAllStandardOutput());
+        QCOMPARE(aus.endsWith(QStringLiteral("Ergebnis: gültig\n")), code == 0);
+        QCOMPARE(aus.endsWith(QStringLiteral("Ergebnis: ungültig\n")), code == 1);
+        if (code == 1)
+            QVERIFY2(aus.startsWith(QStringLiteral("Fehler BR-02: Die Rechnungsnummer (BT-1) fehlt.\n")),
+                     qPrintable(aus));
+        if (code == 2) QVERIFY(aus.isEmpty());
     }
 }
 
