@@ -1,18 +1,22 @@
 // The readers against the writers: every kind of invoice Kontorix writes, in CII, UBL and as a
 // ZUGFeRD PDF, read back into the same model; hand-written invoices with what Kontorix never writes
 // (allowances and charges, credit notes, several payment terms, attachments, other units,
-// periods, direct debit) read into the expected figures and written and read again unchanged.
+// periods, direct debit) read into the expected figures, written again in both syntaxes (valid by
+// the schemas) and read back unchanged.
 #include "einvoice/abbildung.h"
 #include "einvoice/cii.h"
+#include "einvoice/codes.h"
 #include "einvoice/leser.h"
 #include "einvoice/pruefung.h"
 #include "einvoice/ubl.h"
 #include "einvoice/zugferd.h"
 #include "erechnungsfall.h"
+#include "erechnungsleser.h"
 #include "modelltext.h"
 #include "printing/pdfausgabe.h"
 #include "testdateien.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <functional>
 
@@ -230,8 +234,15 @@ void TstRundreise::handgeschrieben() {
     for (const QString& e : erwartet)
         QVERIFY2(zeilen.contains(e) || ganz.contains(e), qPrintable(e + QStringLiteral("\n---\n") + ganz));
 
-    // Written in both syntaxes and read again: the same model.
-    for (const QByteArray& neu : {ciiSchreiben(r), ublSchreiben(r)}) {
+    // Written in both syntaxes, valid by the schemas, and read again: the same model.
+    XMLLINT_NOETIG();
+    QTemporaryDir dir;
+    const QString ublSchema = erechnungsleser::schemaPfad(istGutschriftArt(r.art) ? "ubl-2.1/maindoc/UBL-CreditNote-2.1.xsd"
+                                                                                   : "ubl-2.1/maindoc/UBL-Invoice-2.1.xsd");
+    for (const auto& [neu, schema] : {std::pair{ciiSchreiben(r), erechnungsleser::cii().schema}, std::pair{ublSchreiben(r), ublSchema}}) {
+        const QString pfad = dir.filePath(QStringLiteral("neu.xml"));
+        QVERIFY(testdateien::schreiben(pfad, neu));
+        QCOMPARE(schemaFehler(pfad, schema), QString());
         const ERechnungGelesen wieder = erechnungLesen(neu);
         QVERIFY2(wieder.rechnung, qPrintable(wieder.fehler));
         const QString unterschied = modelltext::unterschied(*wieder.rechnung, r);
