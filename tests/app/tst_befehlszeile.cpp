@@ -91,8 +91,7 @@ void TstBefehlszeile::lesen() {
 }
 
 void TstBefehlszeile::pdfEinerRechnung() {
-    if (!pw::da(QStringLiteral("pdftotext")) || !pw::da(QStringLiteral("zbarimg")))
-        QSKIP("poppler-utils oder zbar-tools fehlen");
+    PDFWERKZEUGE_NOETIG("pdftotext", "pdfinfo", "pdffonts", "pdftoppm", "zbarimg");
     QTemporaryDir programm, jahr;
     QVERIFY(testdateien::schreiben(iniPfadFuer(programm.path(), QStringLiteral("kontorix")), Einstellungen));
     const QString datei = jahr.filePath(QStringLiteral("4711.rcn"));
@@ -135,7 +134,7 @@ void TstBefehlszeile::pdfEinerRechnung() {
 }
 
 void TstBefehlszeile::pdfEinesAngebotsMitZiel() {
-    if (!pw::da(QStringLiteral("pdftotext"))) QSKIP("poppler-utils fehlt");
+    PDFWERKZEUGE_NOETIG("pdftotext");
     QTemporaryDir programm, jahr;
     QVERIFY(testdateien::schreiben(iniPfadFuer(programm.path(), QStringLiteral("kontorix")), Einstellungen));
     const QString datei = jahr.filePath(QStringLiteral("4711.ang"));

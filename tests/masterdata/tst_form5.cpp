@@ -4,7 +4,9 @@
 #include "documents/schreibschutz.h"
 #include "masterdata/ui/form5.h"
 #include "sheet/ui/flexgrid.h"
+#include "sheet/zellen.h"
 #include "testdateien.h"
+#include "umgebung.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -377,7 +379,7 @@ private slots:
         QVERIFY(schreiben(datei, Kaffee.toLatin1() + "\r\n"));
         Sitzung s(dir.path());
         s.f->Command4->click();
-        if (!ordnerSperren(dir.path())) QSKIP("folder cannot be made read-only here");
+        if (!ordnerSperren(dir.path())) UMGEBUNG_FEHLT(SperreFehlt);
         s.hinzufuegen(QStringLiteral("Tee"), QStringLiteral("2"), QStringLiteral("7"));
         ordnerFreigeben(dir.path());
         QCOMPARE(s.p->meldungen().size(), 1);
