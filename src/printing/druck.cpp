@@ -4,10 +4,12 @@
 #include "printing/girocode.h"
 #include "settings/profil.h"
 
+#include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -60,12 +62,11 @@ struct Spalte {
 /// No text is cut: a right-aligned text wider than its column takes the blanks in front of it, up to
 /// one blank before the text there, which moves left in its own column where that has room. Only
 /// where the blanks run out do the texts to the right move on, and the line grows beyond `breite`.
-QString spaltenSetzen(const QList<Spalte>& spalten, qsizetype breite) {
-    const qsizetype n = spalten.size();
-    QList<qsizetype> beginn(n, 0);
+QString spaltenSetzen(std::span<const Spalte> spalten, qsizetype breite) {
+    QVarLengthArray<qsizetype, 8> beginn(static_cast<qsizetype>(spalten.size()));
     std::optional<qsizetype> rechts; // where the nearest text to the right begins
-    for (qsizetype i = n - 1; i >= 0; --i) {
-        const Spalte& sp = spalten[i];
+    for (qsizetype i = beginn.size() - 1; i >= 0; --i) {
+        const Spalte& sp = spalten[static_cast<std::size_t>(i)];
         if (sp.rechts) {
             qsizetype ende = sp.anfang + sp.breite;
             if (rechts) ende = std::min(ende, *rechts - 1);
@@ -76,14 +77,17 @@ QString spaltenSetzen(const QList<Spalte>& spalten, qsizetype breite) {
         if (!sp.text.isEmpty()) rechts = beginn[i];
     }
     QString zeile;
+    zeile.reserve(breite + 16);
     qsizetype frei = 0; // the first place a text may take: one blank after the text before it
-    for (qsizetype i = 0; i < n; ++i) {
-        const QString& text = spalten[i].text;
+    for (qsizetype i = 0; i < beginn.size(); ++i) {
+        const QString& text = spalten[static_cast<std::size_t>(i)].text;
         if (text.isEmpty()) continue;
-        zeile = zeile.leftJustified(std::max(beginn[i], frei), QLatin1Char(' ')) + text;
+        zeile.resize(std::max(beginn[i], frei), QLatin1Char(' '));
+        zeile += text;
         frei = zeile.size() + 1;
     }
-    return zeile.leftJustified(breite, QLatin1Char(' '));
+    if (zeile.size() < breite) zeile.resize(breite, QLatin1Char(' '));
+    return zeile;
 }
 
 /// Prints M and a line of the current type that belongs into `breite` characters after it. A longer
@@ -342,11 +346,13 @@ QString tabellenzeile(const Belegzeile& z, const QString& M) {
     // Columns after the margin: Pos. 0-3, three blanks, Bezeichnung 8-47, Anzahl 49-58,
     // Einzelpreis 60-71, two blanks, MWST 75-82, the unprinted St, Gesamt 85-93, the currency from 95.
     // Only the description is cut to its column.
-    const QList<Spalte> spalten{
-        {z.text(spalte::Pos), 0, 4},      {z.text(spalte::Bezeichnung).left(40), 8, 40, false},
-        {z.text(spalte::Anzahl), 49, 10}, {z.text(spalte::Einzelpreis), 60, 12},
-        {z.text(spalte::MWST), 75, 8},    {z.text(spalte::Gesamt), 85, 9},
-        {z.text(spalte::W), 95, 0, false}};
+    const std::array<Spalte, 7> spalten{{{z.text(spalte::Pos), 0, 4},
+                                         {z.text(spalte::Bezeichnung).left(40), 8, 40, false},
+                                         {z.text(spalte::Anzahl), 49, 10},
+                                         {z.text(spalte::Einzelpreis), 60, 12},
+                                         {z.text(spalte::MWST), 75, 8},
+                                         {z.text(spalte::Gesamt), 85, 9},
+                                         {z.text(spalte::W), 95, 0, false}}};
     return M + spaltenSetzen(spalten, tabellenzeilenbreite(z));
 }
 
@@ -494,10 +500,13 @@ QString vorschauzeile(const Belegzeile& z, const QString& M) {
     auto c = [&](int s) { return z.text(s).trimmed(); };
     // Pos. 0-2, three blanks, Bezeichnung 6-41 (cut), then right-aligned: Anzahl to 53, Einzelpreis
     // to 65, MWST to 75, Gesamt to 84 and the currency to 89.
-    const QList<Spalte> spalten{{c(spalte::Pos), 0, 3},      {c(spalte::Bezeichnung).left(36), 6, 36, false},
-                                {c(spalte::Anzahl), 42, 12}, {c(spalte::Einzelpreis), 54, 12},
-                                {c(spalte::MWST), 66, 10},   {c(spalte::Gesamt), 76, 9},
-                                {c(spalte::W), 85, 5}};
+    const std::array<Spalte, 7> spalten{{{c(spalte::Pos), 0, 3},
+                                         {c(spalte::Bezeichnung).left(36), 6, 36, false},
+                                         {c(spalte::Anzahl), 42, 12},
+                                         {c(spalte::Einzelpreis), 54, 12},
+                                         {c(spalte::MWST), 66, 10},
+                                         {c(spalte::Gesamt), 76, 9},
+                                         {c(spalte::W), 85, 5}}};
     return M + spaltenSetzen(spalten, 90);
 }
 
