@@ -324,7 +324,16 @@ void TstERechnungsexport::pruefenImEchtenProgramm() {
         if (code == 1)
             QVERIFY2(aus.startsWith(QStringLiteral("Fehler BR-02: Die Rechnungsnummer (BT-1) fehlt.\n")),
                      qPrintable(aus));
-        if (code == 2) QVERIFY(aus.isEmpty());
+        // Nothing but the command's own words: no findings on stderr, one German message there
+        // for a file that is no e-invoice.
+        const QString fehler = QString::fromUtf8(p.readAllStandardError());
+        if (code == 2) {
+            QVERIFY(aus.isEmpty());
+            QVERIFY2(fehler.startsWith(QStringLiteral("Die Datei ist kein wohlgeformtes XML")), qPrintable(fehler));
+            QCOMPARE(fehler.count(QLatin1Char('\n')), 1);
+        } else {
+            QCOMPARE(fehler, QString());
+        }
     }
 }
 
