@@ -4,6 +4,7 @@
 #include "documents/belegdatei.h"
 #include "documents/dateihilfen.h"
 #include "documents/nummern.h"
+#include "einvoice/ansicht.h"
 #include "einvoice/erechnungsexport.h"
 #include "einvoice/pruefbericht.h"
 #include "printing/druckdatei.h"
@@ -65,10 +66,10 @@ Befehl befehlLesen(const QStringList& argumente) {
             b.art = a == QStringLiteral("--pdf") ? Befehl::Art::Pdf : Befehl::Art::ERechnung;
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt die Datei.").arg(a));
             b.datei = argumente[++i];
-        } else if (a == QStringLiteral("--pruefen")) {
+        } else if (a == QStringLiteral("--pruefen") || a == QStringLiteral("--anzeigen")) {
             if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
-            b.art = Befehl::Art::Pruefen;
-            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --pruefen fehlt die Datei."));
+            b.art = a == QStringLiteral("--pruefen") ? Befehl::Art::Pruefen : Befehl::Art::Anzeigen;
+            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt die Datei.").arg(a));
             b.datei = argumente[++i];
         } else if (a == QStringLiteral("--format")) {
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --format fehlt das Format."));
@@ -103,7 +104,8 @@ QString befehlHilfe() {
     return QStringLiteral("Aufruf: kontorix --pdf <datei.rcn> [-o <ziel.pdf>]\n"
                           "       kontorix --e-rechnung <datei.rcn> [--format "
                           "xrechnung-cii|xrechnung-ubl|zugferd] [-o <ziel>]\n"
-                          "       kontorix --pruefen <datei.xml|datei.pdf>");
+                          "       kontorix --pruefen <datei.xml|datei.pdf>\n"
+                          "       kontorix --anzeigen <datei.xml|datei.pdf> [-o <ziel.pdf>]");
 }
 
 namespace {
@@ -172,6 +174,8 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
         return erechnungSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::Pruefen:
         return erechnungsdateiPruefen(befehl.datei, ausgabe, fehlerausgabe);
+    case Befehl::Art::Anzeigen:
+        return erechnungsdateiAnzeigen(befehl.datei, befehl.ziel, ausgabe, fehlerausgabe);
     case Befehl::Art::Hilfe:
         ausgabe << befehlHilfe() << Qt::endl;
         return befehlscode::Erledigt;

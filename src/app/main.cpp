@@ -43,6 +43,17 @@ int ohneFenster(char* programm, const Befehl& befehl) {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return befehlAusfuehren(befehl, verzeichnis, name, aus, err);
 }
+
+/// A received e-invoice named as a plain argument ("kontorix rechnung.xml"); Qt has taken its own
+/// options out of the arguments by now.
+QString erechnungsargument(const QStringList& argumente) {
+    for (const QString& a : argumente) {
+        if (a.startsWith(QLatin1Char('-'))) continue;
+        const QString endung = QFileInfo(a).suffix().toLower();
+        if (endung == QStringLiteral("xml") || endung == QStringLiteral("pdf")) return a;
+    }
+    return {};
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +67,7 @@ int main(int argc, char** argv) {
     if (!programm.ordnerFehler().isEmpty())
         programm.meldung(programm.ordnerFehler(), Programm::StandardTitel, Programm::Knoepfe::OK,
                          Programm::Symbol::Warnung);
-    programm.fenster<startform>().show();
+    const QString erechnung = erechnungsargument(QApplication::arguments().mid(1));
+    if (erechnung.isEmpty() || !programm.eRechnungOeffnen(erechnung)) programm.fenster<startform>().show();
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include "documents/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/nummern.h"
+#include "einvoice/ui/erechnungansehen.h"
 #include "printing/ui/vorschau.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/rechnen.h"
@@ -16,6 +17,8 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -172,6 +175,8 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     schrift(Command7, QStringLiteral("Arial Narrow"), 12);
     // Below the grid, next to the column of commands.
     Command8 = knopf(9150, 10545, 2400, 420, QStringLiteral("Als PDF speichern"), "#C0C0FF");
+    Command9 = knopf(6675, 10545, 2400, 420, QStringLiteral("E-Rechnung ansehen"), "#C0FFC0");
+    setAcceptDrops(true);
 
     Check1[0] = anlegen<QCheckBox>(this, 11700, 7335, 3465, 420);
     Check1[0]->setText(QStringLiteral("Autoartikel"));
@@ -258,6 +263,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     connect(Command6, &QPushButton::clicked, this, &Form1::Command6_Click);
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
     connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
+    connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
     // The classic click event follows every change of the box's value, by the user or by code.
     for (int i = 0; i < 2; ++i)
         connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
@@ -751,4 +757,16 @@ void Form1::closeEvent(QCloseEvent* e) {
     // Closing the main window ends the program at once, without questions.
     e->accept();
     if (!p.istTest()) QCoreApplication::quit();
+}
+
+void Form1::Command9_Click() {
+    p.eRechnungAuswaehlen(this);
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* e) {
+    erechnungZiehen(e);
+}
+
+void Form1::dropEvent(QDropEvent* e) {
+    if (const QString datei = erechnungFallenlassen(e); !datei.isEmpty()) p.eRechnungOeffnen(datei);
 }

@@ -71,6 +71,7 @@ public:
     QPushButton* Command6 = nullptr; ///< "Letzte Zeile entfernen"
     QPushButton* Command7 = nullptr; ///< "Hilfe/Anleitung"
     QPushButton* Command8 = nullptr; ///< "Als PDF speichern"
+    QPushButton* Command9 = nullptr; ///< "E-Rechnung ansehen"
     /// 0 "Autoartikel", 1 "Angebot / Rechnung" (ticked: the document is an offer).
     std::array<QCheckBox*, 2> Check1{};
 
@@ -131,6 +132,7 @@ public slots:
     void Command6_Click(); ///< remove the last row (never below 2 rows)
     void Command7_Click(); ///< show the help window
     void Command8_Click(); ///< save the document as printed to a PDF file in the year folder
+    void Command9_Click(); ///< choose a received e-invoice and show it
     /// Title switch: the offer box decides the title and the save button's caption.
     void Check1_Click(int index);
 
@@ -150,6 +152,9 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    /// An e-invoice file dropped on the window opens in "E-Rechnung ansehen".
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     /// Design geometry of a control in twips (relative to its parent) and its design font size.

@@ -1,11 +1,13 @@
 #include "app/ui/programm.h"
 
+#include "app/ui/ansehenfenster.h"
 #include "documents/dateihilfen.h"
 #include "printing/ui/drucker.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QMessageBox>
@@ -35,6 +37,30 @@ Programm::~Programm() {
     // Windows go in the reverse order of their creation, so later windows never outlive those they use.
     for (auto it = m_reihenfolge.rbegin(); it != m_reihenfolge.rend(); ++it)
         m_fenster.erase(*it);
+}
+
+ERechnungAnsehenFenster::ERechnungAnsehenFenster(Programm& programm) {
+    meldung = [&programm](const QString& titel, const QString& text, bool warnung) {
+        programm.meldung(text, titel, Programm::Knoepfe::OK,
+                         warnung ? Programm::Symbol::Warnung : Programm::Symbol::Information);
+    };
+}
+
+bool Programm::eRechnungOeffnen(const QString& datei) {
+    ERechnungAnsehenFenster& f = fenster<ERechnungAnsehenFenster>();
+    if (!f.oeffnen(datei)) return f.isVisible();
+    f.show();
+    f.raise();
+    f.activateWindow();
+    return true;
+}
+
+void Programm::eRechnungAuswaehlen(QWidget* eltern) {
+    const QString datei =
+        eRechnungsauswahl ? eRechnungsauswahl()
+                          : QFileDialog::getOpenFileName(eltern, QStringLiteral("E-Rechnung ansehen"), m_verzeichnis,
+                                                         QStringLiteral("E-Rechnungen (*.xml *.pdf);;Alle Dateien (*)"));
+    if (!datei.isEmpty()) eRechnungOeffnen(datei);
 }
 
 Drucker& Programm::drucker() {

@@ -44,7 +44,15 @@ public:
     Programm(const QString& programmverzeichnis, const Gebietsschema& gebiet, const QDate& heute);
     ~Programm() override;
 
-
+    /// An incoming electronic invoice (XRechnung as XML, ZUGFeRD as PDF) handed to the program: read,
+    /// checked and shown in "E-Rechnung ansehen"; a file that is no readable e-invoice is reported.
+    /// Answers whether the window is open.
+    bool eRechnungOeffnen(const QString& datei);
+    /// Asks for an e-invoice file (the button "E-Rechnung ansehen" of the main window and the start
+    /// screen) and opens it through `eRechnungOeffnen`.
+    void eRechnungAuswaehlen(QWidget* eltern);
+    /// Replaces the file dialog of `eRechnungAuswaehlen` (tests).
+    std::function<QString()> eRechnungsauswahl;
 
     /// The folder the program keeps its files in: the program folder when files can be created there,
     /// otherwise (an installed copy) `datenordner`, created when missing. `fehler` receives a German

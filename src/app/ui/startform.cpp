@@ -2,10 +2,13 @@
 
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
+#include "einvoice/ui/erechnungansehen.h"
 #include "printing/ui/vorschau.h"
 #include "settings/ini.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
@@ -76,6 +79,14 @@ startform::startform(Programm& programm) : QDialog(nullptr), p(programm) {
     Command1->setDefault(true);
     connect(Command1, &QPushButton::clicked, this, &startform::Command1_Click);
 
+    Command2 = new QPushButton(QStringLiteral("E-Rechnung ansehen"), this);
+    Command2->setFont(fk);
+    Command2->setStyleSheet(QStringLiteral("QPushButton { background-color: #C0E0C0; color: black; }"));
+    Command2->setGeometry(width() - px(2400) - px(3000), height() - px(1200), px(2760), px(720));
+    Command2->setAccessibleName(QStringLiteral("E-Rechnung ansehen"));
+    connect(Command2, &QPushButton::clicked, this, &startform::Command2_Click);
+    setAcceptDrops(true);
+
     if (const QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 
@@ -103,4 +114,16 @@ void startform::closeEvent(QCloseEvent* e) {
 
 void startform::reject() {
     // Escape must not close the start screen either.
+}
+
+void startform::Command2_Click() {
+    p.eRechnungAuswaehlen(this);
+}
+
+void startform::dragEnterEvent(QDragEnterEvent* e) {
+    erechnungZiehen(e);
+}
+
+void startform::dropEvent(QDropEvent* e) {
+    if (const QString datei = erechnungFallenlassen(e); !datei.isEmpty()) p.eRechnungOeffnen(datei);
 }

@@ -18,6 +18,7 @@ public:
     QLabel* Label3;
     QLabel* Image1;
     QPushButton* Command1;
+    QPushButton* Command2; ///< "E-Rechnung ansehen"
 
     /// Replaces showing the main window after "Weiter" (tests).
     std::function<void()> hauptfensterZeigen;
@@ -26,10 +27,14 @@ public:
 
 public slots:
     void Command1_Click();
+    void Command2_Click(); ///< choose a received e-invoice and show it
 
 protected:
     void closeEvent(QCloseEvent* e) override;
     void reject() override;
+    /// An e-invoice file dropped on the start screen opens in "E-Rechnung ansehen".
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     Programm& p;

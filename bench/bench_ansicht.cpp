@@ -1,0 +1,99 @@
+// A received e-invoice opened, checked and laid out for the window "E-Rechnung ansehen", and a
+// folder of e-invoices checked as "kontorix --pruefen" does, one after the other.
+#include "bench/benchmarks.h"
+#include "einvoice/ansicht.h"
+#include "einvoice/cii.h"
+#include "einvoice/leser.h"
+#include "einvoice/pruefbericht.h"
+#include "einvoice/rechner.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+namespace {
+
+/// The hand-written invoice with allowances, charges, a cash discount and an attachment, its lines
+/// repeated to `zeilen` and its figures worked out again, written as CII.
+QByteArray grosseRechnung(int zeilen) {
+    QFile f(QStringLiteral(KONTORIX_QUELLEN "/tests/einvoice/daten/abschlaege-zuschlaege-cii.xml"));
+    if (!f.open(QIODevice::ReadOnly)) qFatal("Beispielrechnung fehlt");
+    const ERechnungGelesen g = erechnungLesen(f.readAll());
+    if (!g.rechnung) qFatal("Beispielrechnung unlesbar");
+    ERechnung r = *g.rechnung;
+    const std::vector<Position> vorlage = r.positionen;
+    r.positionen.clear();
+    for (int i = 0; i < zeilen; ++i) {
+        Position p = vorlage[size_t(i) % vorlage.size()];
+        p.id = QString::number(i + 1);
+        r.positionen.push_back(p);
+    }
+    r.steuern = steuergruppen(r);
+    r.summen = summenBerechnen(r);
+    return ciiSchreiben(r);
+}
+
+double median(std::vector<double> werte) {
+    std::sort(werte.begin(), werte.end());
+    return werte[werte.size() / 2];
+}
+
+QString oeffnenPruefenAnzeigen() {
+    QStringList teile;
+    for (int zeilen : groessen({10, 1000, 10000})) {
+        const QByteArray xml = grosseRechnung(zeilen);
+        std::vector<double> zeiten;
+        int seiten = 0;
+        for (int i = 0; i < runden(zeilen >= 10000 ? 3 : 9); ++i) {
+            QElapsedTimer t;
+            t.start();
+            const ERechnungGelesen g = erechnungLesen(xml);
+            const std::vector<Befund> b = regelnPruefen(*g.rechnung, g.pruefsyntax);
+            const ERechnungsansicht a = erechnungsansicht(*g.rechnung, b, g.syntax);
+            ERechnungsdokument d(a);
+            // Laid out as the window shows it: 800 pixels wide.
+            d.setTextWidth(800);
+            seiten = int(d.documentLayout()->documentSize().height());
+            zeiten.push_back(double(t.nsecsElapsed()) / 1e6);
+            if (anzahlFehler(b) != 0)
+                qFatal("Benchmarkrechnung fehlerhaft: %s", qPrintable(befundZeile(b[0])));
+        }
+        teile << QStringLiteral("%1 Zeilen (%2 kB, %3 px hoch): %4 ms")
+                     .arg(zeilen)
+                     .arg(xml.size() / 1024)
+                     .arg(seiten)
+                     .arg(median(zeiten), 0, 'f', 1);
+    }
+    return teile.join(QStringLiteral("; "));
+}
+
+QString hundertDateienPruefen() {
+    QTemporaryDir dir;
+    const int anzahl = probelauf() ? 2 : 100;
+    QStringList dateien;
+    for (int i = 0; i < anzahl; ++i) {
+        const QString pfad = dir.filePath(QStringLiteral("r%1.xml").arg(i));
+        QFile f(pfad);
+        if (!f.open(QIODevice::WriteOnly)) qFatal("kann nicht schreiben");
+        f.write(grosseRechnung(10 + i % 40));
+        dateien << pfad;
+    }
+    std::vector<double> zeiten;
+    for (int r = 0; r < runden(5); ++r) {
+        QElapsedTimer t;
+        t.start();
+        for (const QString& d : dateien) {
+            QString aus, fehler;
+            QTextStream a(&aus), e(&fehler);
+            if (erechnungsdateiPruefen(d, a, e) != 0) qFatal("Prüfung: %s", qPrintable(aus + fehler));
+        }
+        zeiten.push_back(double(t.nsecsElapsed()) / 1e6);
+    }
+    return QStringLiteral("%1 Dateien zu 10 bis 49 Zeilen: %2 ms").arg(anzahl).arg(median(zeiten), 0, 'f', 1);
+}
+
+BenchmarkRegistrierung ansicht{QStringLiteral("erechnung-ansicht"), oeffnenPruefenAnzeigen};
+BenchmarkRegistrierung pruefen{QStringLiteral("erechnung-pruefen-100"), hundertDateienPruefen};
+
+} // namespace
