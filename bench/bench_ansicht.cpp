@@ -43,27 +43,43 @@ QString oeffnenPruefenAnzeigen() {
     QStringList teile;
     for (int zeilen : groessen({10, 1000, 10000})) {
         const QByteArray xml = grosseRechnung(zeilen);
-        std::vector<double> zeiten;
-        int seiten = 0;
+        // Whole path, then its parts: read, check, page text, text document, layout.
+        std::vector<double> zeiten, teil[5];
+        int hoehe = 0;
         for (int i = 0; i < runden(zeilen >= 10000 ? 3 : 9); ++i) {
-            QElapsedTimer t;
+            QElapsedTimer t, s;
             t.start();
+            s.start();
             const ERechnungGelesen g = erechnungLesen(xml);
+            teil[0].push_back(double(s.nsecsElapsed()) / 1e6);
+            s.restart();
             const std::vector<Befund> b = regelnPruefen(*g.rechnung, g.pruefsyntax);
+            teil[1].push_back(double(s.nsecsElapsed()) / 1e6);
+            s.restart();
             const ERechnungsansicht a = erechnungsansicht(*g.rechnung, b, g.syntax);
+            teil[2].push_back(double(s.nsecsElapsed()) / 1e6);
+            s.restart();
             ERechnungsdokument d(a);
+            teil[3].push_back(double(s.nsecsElapsed()) / 1e6);
+            s.restart();
             // Laid out as the window shows it: 800 pixels wide.
             d.setTextWidth(800);
-            seiten = int(d.documentLayout()->documentSize().height());
+            hoehe = int(d.documentLayout()->documentSize().height());
+            teil[4].push_back(double(s.nsecsElapsed()) / 1e6);
             zeiten.push_back(double(t.nsecsElapsed()) / 1e6);
-            if (anzahlFehler(b) != 0)
-                qFatal("Benchmarkrechnung fehlerhaft: %s", qPrintable(befundZeile(b[0])));
+            if (anzahlFehler(b) != 0) qFatal("Benchmarkrechnung fehlerhaft: %s", qPrintable(befundZeile(b[0])));
         }
-        teile << QStringLiteral("%1 Zeilen (%2 kB, %3 px hoch): %4 ms")
+        teile << QStringLiteral("%1 Zeilen (%2 kB, %3 px hoch): %4 ms (lesen %5, prüfen %6, Seite %7, Dokument %8, "
+                                "Umbruch %9)")
                      .arg(zeilen)
                      .arg(xml.size() / 1024)
-                     .arg(seiten)
-                     .arg(median(zeiten), 0, 'f', 1);
+                     .arg(hoehe)
+                     .arg(median(zeiten), 0, 'f', 1)
+                     .arg(median(teil[0]), 0, 'f', 1)
+                     .arg(median(teil[1]), 0, 'f', 1)
+                     .arg(median(teil[2]), 0, 'f', 1)
+                     .arg(median(teil[3]), 0, 'f', 1)
+                     .arg(median(teil[4]), 0, 'f', 1);
     }
     return teile.join(QStringLiteral("; "));
 }

@@ -175,7 +175,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     schrift(Command7, QStringLiteral("Arial Narrow"), 12);
     // Below the grid, next to the column of commands.
     Command8 = knopf(9150, 10545, 2400, 420, QStringLiteral("Als PDF speichern"), "#C0C0FF");
-    Command9 = knopf(6675, 10545, 2400, 420, QStringLiteral("E-Rechnung ansehen"), "#C0FFC0");
+    Command9 = knopf(6000, 10545, 3000, 420, QStringLiteral("E-Rechnung ansehen"), "#C0FFC0");
     setAcceptDrops(true);
 
     Check1[0] = anlegen<QCheckBox>(this, 11700, 7335, 3465, 420);

@@ -146,6 +146,8 @@ bool ERechnungAnsehen::oeffnen(const QString& pfad) {
     m_ansicht = erechnungsansicht(*m_rechnung, befunde, g.syntax);
 
     auto dokument = std::make_unique<ERechnungsdokument>(m_ansicht);
+    // On screen the page needs a rim; paper has its margins.
+    dokument->setDocumentMargin(12);
     Ansicht->setDocument(dokument.get());
     m_dokument = std::move(dokument);
 
