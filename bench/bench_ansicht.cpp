@@ -6,11 +6,16 @@
 #include "einvoice/leser.h"
 #include "einvoice/pruefbericht.h"
 #include "einvoice/rechner.h"
+#include "einvoice/ui/erechnungansehen.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
+
+using messen::median;
+using messen::prozessorMs;
 
 namespace {
 
@@ -34,20 +39,16 @@ QByteArray grosseRechnung(int zeilen) {
     return ciiSchreiben(r);
 }
 
-double median(std::vector<double> werte) {
-    std::sort(werte.begin(), werte.end());
-    return werte[werte.size() / 2];
-}
-
 QString oeffnenPruefenAnzeigen() {
     QStringList teile;
     for (int zeilen : groessen({10, 1000, 10000})) {
         const QByteArray xml = grosseRechnung(zeilen);
         // Whole path, then its parts: read, check, page text, text document, layout.
-        std::vector<double> zeiten, teil[5];
+        std::vector<double> zeiten, cpu, teil[5];
         int hoehe = 0;
         for (int i = 0; i < runden(zeilen >= 10000 ? 3 : 9); ++i) {
             QElapsedTimer t, s;
+            const double cpu0 = prozessorMs();
             t.start();
             s.start();
             const ERechnungGelesen g = erechnungLesen(xml);
@@ -67,9 +68,10 @@ QString oeffnenPruefenAnzeigen() {
             hoehe = int(d.documentLayout()->documentSize().height());
             teil[4].push_back(double(s.nsecsElapsed()) / 1e6);
             zeiten.push_back(double(t.nsecsElapsed()) / 1e6);
+            cpu.push_back(prozessorMs() - cpu0);
             if (anzahlFehler(b) != 0) qFatal("Benchmarkrechnung fehlerhaft: %s", qPrintable(befundZeile(b[0])));
         }
-        teile << QStringLiteral("%1 Zeilen (%2 kB, %3 px hoch): %4 ms (lesen %5, prüfen %6, Seite %7, Dokument %8, "
+        teile << QStringLiteral("%1 Zeilen (%2 kB, %3 px hoch): %4 ms, cpu %10 ms (lesen %5, prüfen %6, Seite %7, Dokument %8, "
                                 "Umbruch %9)")
                      .arg(zeilen)
                      .arg(xml.size() / 1024)
@@ -79,7 +81,8 @@ QString oeffnenPruefenAnzeigen() {
                      .arg(median(teil[1]), 0, 'f', 1)
                      .arg(median(teil[2]), 0, 'f', 1)
                      .arg(median(teil[3]), 0, 'f', 1)
-                     .arg(median(teil[4]), 0, 'f', 1);
+                     .arg(median(teil[4]), 0, 'f', 1)
+                     .arg(median(cpu), 0, 'f', 1);
     }
     return teile.join(QStringLiteral("; "));
 }
@@ -95,9 +98,10 @@ QString hundertDateienPruefen() {
         f.write(grosseRechnung(10 + i % 40));
         dateien << pfad;
     }
-    std::vector<double> zeiten;
+    std::vector<double> zeiten, cpu;
     for (int r = 0; r < runden(5); ++r) {
         QElapsedTimer t;
+        const double cpu0 = prozessorMs();
         t.start();
         for (const QString& d : dateien) {
             QString aus, fehler;
@@ -105,10 +109,48 @@ QString hundertDateienPruefen() {
             if (erechnungsdateiPruefen(d, a, e) != 0) qFatal("Prüfung: %s", qPrintable(aus + fehler));
         }
         zeiten.push_back(double(t.nsecsElapsed()) / 1e6);
+        cpu.push_back(prozessorMs() - cpu0);
     }
-    return QStringLiteral("%1 Dateien zu 10 bis 49 Zeilen: %2 ms").arg(anzahl).arg(median(zeiten), 0, 'f', 1);
+    return QStringLiteral("%1 Dateien zu 10 bis 49 Zeilen: %2 ms (cpu %3 ms)")
+        .arg(anzahl)
+        .arg(median(zeiten), 0, 'f', 1)
+        .arg(median(cpu), 0, 'f', 1);
 }
 
+/// The window's path: the file opened, checked and laid out, the window shown and painted once
+/// (the text layout goes on in steps while the window already answers).
+QString fensterOeffnen() {
+    QStringList teile;
+    QTemporaryDir dir;
+    for (int zeilen : groessen({10, 1000, 10000})) {
+        const QString pfad = dir.filePath(QStringLiteral("r%1.xml").arg(zeilen));
+        QFile f(pfad);
+        if (!f.open(QIODevice::WriteOnly)) qFatal("kann nicht schreiben");
+        f.write(grosseRechnung(zeilen));
+        f.close();
+        std::vector<double> zeiten, cpu;
+        for (int i = 0; i < runden(zeilen >= 10000 ? 3 : 9); ++i) {
+            ERechnungAnsehen w;
+            w.resize(900, 800);
+            QElapsedTimer t;
+            const double cpu0 = prozessorMs();
+            t.start();
+            if (!w.oeffnen(pfad)) qFatal("nicht geöffnet");
+            w.show();
+            w.repaint();
+            zeiten.push_back(double(t.nsecsElapsed()) / 1e6);
+            cpu.push_back(prozessorMs() - cpu0);
+            QCoreApplication::processEvents();
+        }
+        teile << QStringLiteral("%1 Zeilen: %2 ms (cpu %3 ms)")
+                     .arg(zeilen)
+                     .arg(median(zeiten), 0, 'f', 1)
+                     .arg(median(cpu), 0, 'f', 1);
+    }
+    return teile.join(QStringLiteral("; "));
+}
+
+BenchmarkRegistrierung fenster{QStringLiteral("erechnung-fenster"), fensterOeffnen};
 BenchmarkRegistrierung ansicht{QStringLiteral("erechnung-ansicht"), oeffnenPruefenAnzeigen};
 BenchmarkRegistrierung pruefen{QStringLiteral("erechnung-pruefen-100"), hundertDateienPruefen};
 
