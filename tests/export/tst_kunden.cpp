@@ -2,6 +2,7 @@
 #include "export/erechnung/kunden.h"
 #include "testdateien.h"
 #include "volldatentraeger.h"
+#include "umgebung.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -191,7 +192,7 @@ void TestKunden::nichtSchreibbar() {
     QByteArray vorher;
     if (voll) {
         traeger = std::make_unique<VollerDatentraeger>(dir.path());
-        if (!traeger->bereit()) QSKIP(qPrintable(traeger->grund()));
+        if (!traeger->bereit()) UMGEBUNG_FEHLT(traeger->grund());
         datei = kundenIniPfad(dir.path());
         QCOMPARE(kundendatenSpeichern(datei, kunde(QStringLiteral("Firma"), QStringLiteral("7")),
                                       {QStringLiteral("991-01"), QString()}),
