@@ -69,9 +69,11 @@ QString oeffnenPruefenAnzeigen() {
             teil[4].push_back(double(s.nsecsElapsed()) / 1e6);
             zeiten.push_back(double(t.nsecsElapsed()) / 1e6);
             cpu.push_back(prozessorMs() - cpu0);
-            if (anzahlFehler(b) != 0) qFatal("Benchmarkrechnung fehlerhaft: %s", qPrintable(befundZeile(b[0])));
+            if (anzahlFehler(b) != 0)
+                qFatal("Benchmarkrechnung fehlerhaft: %s", qPrintable(befundZeile(b[0])));
         }
-        teile << QStringLiteral("%1 Zeilen (%2 kB, %3 px hoch): %4 ms, cpu %10 ms (lesen %5, prüfen %6, Seite %7, Dokument %8, "
+        teile << QStringLiteral("%1 Zeilen (%2 kB, %3 px hoch): %4 ms, cpu %10 ms (lesen %5, prüfen %6, "
+                                "Seite %7, Dokument %8, "
                                 "Umbruch %9)")
                      .arg(zeilen)
                      .arg(xml.size() / 1024)

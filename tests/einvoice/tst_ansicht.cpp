@@ -19,6 +19,7 @@
 #include <QListWidget>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -85,6 +86,7 @@ private slots:
     void giroCodeNurZumBezahlen();
     void fremdeTexteBleibenText();
     void fehlerhafteRechnung();
+    void jedeGeleseneRechnungLaesstSichZeigen();
     void anzeigenBefehl();
     void anzeigenZiele();
     void fenster();
@@ -297,6 +299,33 @@ void TstAnsicht::fehlerhafteRechnung() {
     for (const Befund& b : befunde)
         QVERIFY2(text.contains(b.regel + QLatin1Char('\n') + stufeName(b.stufe) + QLatin1Char('\n') + b.text),
                  qPrintable(befundZeile(b)));
+}
+
+void TstAnsicht::jedeGeleseneRechnungLaesstSichZeigen() {
+    // Whatever a reader makes of damaged bytes is laid out without a crash, with its verdict first.
+    QRandomGenerator zufall(20261217);
+    for (const char* name : {"abschlaege-zuschlaege-cii.xml", "gutschrift-ubl.xml"}) {
+        const QByteArray echt = testdateien::lesen(daten(name));
+        QVERIFY(!echt.isEmpty());
+        int gezeigt = 0;
+        for (int i = 0; i < 300; ++i) {
+            QByteArray b = echt;
+            if (i % 3 == 0) {
+                b.truncate(zufall.bounded(qsizetype(b.size())));
+            } else {
+                for (int k = 0; k < 1 + i % 7; ++k)
+                    b[zufall.bounded(qsizetype(b.size()))] = char(zufall.bounded(256));
+            }
+            const ERechnungGelesen g = erechnungLesen(b);
+            if (!g.rechnung) continue;
+            const std::vector<Befund> befunde = regelnPruefen(*g.rechnung, g.pruefsyntax);
+            const ERechnungsansicht a = erechnungsansicht(*g.rechnung, befunde, g.syntax);
+            ERechnungsdokument d(a);
+            QVERIFY(d.toPlainText().startsWith(urteil(befunde)));
+            ++gezeigt;
+        }
+        QVERIFY(gezeigt > 0);
+    }
 }
 
 void TstAnsicht::anzeigenBefehl() {
