@@ -16,6 +16,7 @@ BUILD_ASAN := build-asan
 JOBS       ?= $(shell nproc)
 # A compiler cache is used when one is installed (developer machines); CI builds without it.
 LAUNCHER   := $(shell command -v ccache >/dev/null 2>&1 && echo -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+KONFIGURIEREN = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER)
 
 .PHONY: run test deb build build-asan pakete-bau pakete-deb pakete-test dienste bench
 
@@ -33,8 +34,6 @@ deb: pakete-deb
 	@test -f $(BUILD)/build.ninja || $(KONFIGURIEREN)
 	cmake --build $(BUILD) -j $(JOBS) --target kontorix
 	cd $(BUILD) && cpack -G DEB
-
-KONFIGURIEREN = cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo $(LAUNCHER)
 
 build:
 	@test -f $(BUILD)/build.ninja || $(KONFIGURIEREN)
