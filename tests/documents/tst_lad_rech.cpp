@@ -459,7 +459,7 @@ void TestLadRech::vomDateimanager_data() {
     QTest::addColumn<QByteArray>("inhalt");
     QTest::newRow("Rechnung") << "5.rcn" << Info9 + Pos1 + Pos2;
     QTest::newRow("Angebot") << "5.ANG" << Info9 + Pos1;
-    QTest::newRow("keine Rechnung") << "fremd.rcn" << QByteArray("\x00\x01PK\x03\x04", 8);
+    QTest::newRow("keine Rechnung") << "fremd.rcn" << QByteArray("\x00\x01PK\x03\x04", 6);
 }
 
 void TestLadRech::vomDateimanager() {
