@@ -23,6 +23,12 @@ foreach(datei kontorix.1 changelog)
 endforeach()
 
 install(TARGETS kontorix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped program keeps the compiler's notes unless told; Debian's packages leave them out.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                            \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/kontorix\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 install(FILES resources/kontorix.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 install(FILES resources/icons/kontorix.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(groesse 16 32 48 64 128 256)

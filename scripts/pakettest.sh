@@ -29,7 +29,7 @@ for p in fonts-liberation libqt6widgets6 libqt6printsupport6 libqpdf29 libqrenco
     echo "$abh" | grep -q "$p" || fehler "Depends nennt $p nicht: $abh"
 done
 
-# No error and no warning; the warnings kept on purpose are overridden in the package, with reasons.
+# No error and no warning (a maintainer accepts the remaining notes of level "info").
 lintian --fail-on error,warning --display-level ">=warning" "$deb" || fehler "lintian hat etwas gefunden"
 
 # A user with a fresh home folder.
