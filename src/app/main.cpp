@@ -1,6 +1,6 @@
 #include "app/befehlszeile.h"
+#include "app/dateiaufruf.h"
 #include "app/ui/programm.h"
-#include "app/ui/startform.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -53,9 +53,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kontorix"));
     QApplication::setWindowIcon(Programm::symbol());
     Programm programm;
-    if (!programm.ordnerFehler().isEmpty())
-        programm.meldung(programm.ordnerFehler(), Programm::StandardTitel, Programm::Knoepfe::OK,
-                         Programm::Symbol::Warnung);
-    programm.fenster<startform>().show();
+    // Qt has taken its own options out of the arguments by now.
+    if (!programm.starten(dateiAusArgumenten(QApplication::arguments().mid(1)))) return 0;
     return app.exec();
 }
