@@ -4,7 +4,8 @@
 #include "documents/belegdatei.h"
 #include "documents/dateihilfen.h"
 #include "documents/nummern.h"
-#include "export/erechnung/erechnungsexport.h"
+#include "einvoice/erechnungsexport.h"
+#include "einvoice/pruefbericht.h"
 #include "printing/druckdatei.h"
 #include "settings/ini.h"
 
@@ -64,6 +65,11 @@ Befehl befehlLesen(const QStringList& argumente) {
             b.art = a == QStringLiteral("--pdf") ? Befehl::Art::Pdf : Befehl::Art::ERechnung;
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt die Datei.").arg(a));
             b.datei = argumente[++i];
+        } else if (a == QStringLiteral("--pruefen")) {
+            if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
+            b.art = Befehl::Art::Pruefen;
+            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --pruefen fehlt die Datei."));
+            b.datei = argumente[++i];
         } else if (a == QStringLiteral("--format")) {
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --format fehlt das Format."));
             b.format = argumente[++i];
@@ -85,6 +91,8 @@ Befehl befehlLesen(const QStringList& argumente) {
     if (b.art != Befehl::Art::Keiner && !frei.isEmpty())
         return fehlt(QStringLiteral("Überzählige Angabe: ") + frei);
     if (b.art == Befehl::Art::Keiner && !b.ziel.isEmpty()) return fehlt(QStringLiteral("-o ohne Befehl."));
+    if (b.art == Befehl::Art::Pruefen && !b.ziel.isEmpty())
+        return fehlt(QStringLiteral("-o gilt nicht für --pruefen."));
     if (b.art != Befehl::Art::ERechnung && !b.format.isEmpty())
         return fehlt(QStringLiteral("--format gilt nur für --e-rechnung."));
     if (b.art == Befehl::Art::ERechnung && b.format.isEmpty()) b.format = QStringLiteral("xrechnung-cii");
@@ -94,7 +102,8 @@ Befehl befehlLesen(const QStringList& argumente) {
 QString befehlHilfe() {
     return QStringLiteral("Aufruf: kontorix --pdf <datei.rcn> [-o <ziel.pdf>]\n"
                           "       kontorix --e-rechnung <datei.rcn> [--format "
-                          "xrechnung-cii|xrechnung-ubl|zugferd] [-o <ziel>]");
+                          "xrechnung-cii|xrechnung-ubl|zugferd] [-o <ziel>]\n"
+                          "       kontorix --pruefen <datei.xml|datei.pdf>");
 }
 
 namespace {
@@ -161,6 +170,8 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
         return pdfSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::ERechnung:
         return erechnungSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
+    case Befehl::Art::Pruefen:
+        return erechnungsdateiPruefen(befehl.datei, ausgabe, fehlerausgabe);
     case Befehl::Art::Hilfe:
         ausgabe << befehlHilfe() << Qt::endl;
         return befehlscode::Erledigt;

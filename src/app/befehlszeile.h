@@ -7,15 +7,15 @@ class QTextStream;
 
 // The program without windows, for batch use: "kontorix --pdf <datei.rcn> [-o <ziel.pdf>]" writes a
 // saved document as printed to a PDF file, "kontorix --e-rechnung <datei.rcn> [--format …] [-o
-// <ziel>]" a saved invoice as e-invoice. Settings, letterhead, logo and Kunden.ini come from the
-// program's folder as always.
+// <ziel>]" a saved invoice as e-invoice, "kontorix --pruefen <datei.xml|datei.pdf>" checks a received
+// e-invoice. Settings, letterhead, logo and Kunden.ini come from the program's folder as always.
 //
 // Every argument that starts with "-" must be known: a mistyped option is refused with the usage
 // (exit code 2) rather than taken for a window start. Plain arguments (a document to open) and the
 // window system's own options (`-style fusion`, `-platform …`) belong to the window start.
 
 struct Befehl {
-    enum class Art { Keiner, Pdf, ERechnung, Hilfe };
+    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Hilfe };
     Art art = Art::Keiner;
     QString datei;  ///< the document file
     QString ziel;   ///< "-o": the file to write; empty: the default beside the document
@@ -40,7 +40,9 @@ constexpr int FalscherAufruf = 2;
 Befehl befehlLesen(const QStringList& argumente);
 
 /// Runs the command with the settings of `programmverzeichnis`/`programmname`.ini. Messages go to
-/// `fehlerausgabe`, the written file's path to `ausgabe`. Answers the exit code (`befehlscode`).
+/// `fehlerausgabe`, the written file's path to `ausgabe`. Answers the exit code (`befehlscode`);
+/// "--pruefen" prints its findings to `ausgabe` and answers 0 (no error), 1 (the invoice has errors)
+/// or 2 (the file is no readable e-invoice).
 int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, const QString& programmname,
                      QTextStream& ausgabe, QTextStream& fehlerausgabe);
 

@@ -1,8 +1,8 @@
 // "E-Rechnung erstellen", reached from the export window: what a user sees and does, and the files
 // it writes, read back with independent readers.
 #include "app/ui/programm.h"
-#include "erechnungsdatei.h"
-#include "export/erechnung/kunden.h"
+#include "einvoice/erechnungsdatei.h"
+#include "masterdata/kunden.h"
 #include "export/ui/erechnungsfenster.h"
 #include "export/ui/gob.h"
 #include "settings/ini.h"
@@ -97,6 +97,8 @@ private slots:
         QCOMPARE(e->landFeld->text(), QStringLiteral("DE"));
         QVERIFY(e->hinweis->isHidden());
         QCOMPARE(e->zielFeld->text(), jahr() + QStringLiteral("/4711-xrechnung.xml"));
+        formatWaehlen(QStringLiteral("xrechnung-ubl"));
+        QCOMPARE(e->zielFeld->text(), jahr() + QStringLiteral("/4711-xrechnung-ubl.xml"));
         formatWaehlen(QStringLiteral("zugferd"));
         QCOMPARE(e->zielFeld->text(), jahr() + QStringLiteral("/4711-zugferd.pdf"));
 
@@ -132,7 +134,7 @@ private slots:
         QTest::addColumn<QString>("zahlbar");
         for (const auto& [format, datei] :
              {std::pair{"xrechnung-cii", "4711-xrechnung.xml"},
-              std::pair{"xrechnung-ubl", "4711-xrechnung.xml"}, std::pair{"zugferd", "4711-zugferd.pdf"}}) {
+              std::pair{"xrechnung-ubl", "4711-xrechnung-ubl.xml"}, std::pair{"zugferd", "4711-zugferd.pdf"}}) {
             QTest::addRow("brutto %s", format)
                 << false << format << datei << QStringList{"7:9.34/0.65", "19:16.81/3.19"} << "29.99";
             QTest::addRow("netto %s", format)

@@ -2,8 +2,8 @@
 
 #include "app/ui/programm.h"
 #include "documents/dokument.h"
-#include "export/erechnung/erechnungsexport.h"
-#include "export/erechnung/kunden.h"
+#include "einvoice/erechnungsexport.h"
+#include "masterdata/kunden.h"
 #include "export/ui/gob.h"
 
 #include <QComboBox>

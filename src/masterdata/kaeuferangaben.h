@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+/// What the buyer's e-invoice needs beyond the customer block: remembered per customer in
+/// Kunden.ini (reference, e-mail) or split from "PLZ + Ort" (postcode, town, country).
+struct Kaeuferangaben {
+    QString referenz; ///< BT-10: Leitweg-ID or the reference the buyer gave
+    QString email;
+    QString plz;
+    QString ort;
+    QString land;
+};
