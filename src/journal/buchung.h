@@ -41,7 +41,9 @@ enum class Ereignisart {
     Zahlung,           ///< a payment received on the document
     ZahlungStorniert,  ///< counter-entry of a payment line; the reference names its Lfd
     Mahnung,           ///< a reminder was sent (level, fee, interest)
-    Neubeginn,         ///< the journal was started again; the unreadable one is kept in the archive
+    /// The journal was started again: its files are first the unusable journal, kept in the archive,
+    /// then every file the archive held at that moment.
+    Neubeginn,
 };
 
 /// The figures of one tax rate: net amount and the tax on it.
@@ -163,9 +165,11 @@ struct Ereignis {
     QString hash; ///< this line's link in the chain (64 lowercase hex digits)
 
     // Not in the line: where it was read.
-    int jahr = 0;         ///< the journal's year
-    int zeile = 0;        ///< line number in the file (the header is line 1)
-    bool geprueft = true; ///< the line's hash matched its content and the line before
+    int jahr = 0;  ///< the journal's year
+    int zeile = 0; ///< line number in the file (the header is line 1)
+    /// False for a line found not as written (a reading that checks the whole chain compares every
+    /// line's hash with its content and the line before).
+    bool geprueft = true;
 
     bool istAusgabe() const {
         return art == Ereignisart::Ausgestellt || art == Ereignisart::ErneutAusgestellt;

@@ -12,7 +12,7 @@ void schadenMerken(Journalstand& j, int zeile, const QString& nummer, const QStr
 
 } // namespace
 
-Journalstand journalLesen(QByteArrayView bytes, int jahr, bool vollstaendig) {
+Journalstand journalLesen(QByteArrayView bytes, int jahr, bool vollstaendig, const Leseweise& weise) {
     Journalstand j;
     j.zustand = Journalzustand::InOrdnung;
     j.letzterHash = startwert(jahr);
@@ -31,7 +31,7 @@ Journalstand journalLesen(QByteArrayView bytes, int jahr, bool vollstaendig) {
         return unbrauchbar(1, QStringLiteral("die Kopfzeile fehlt oder ist verändert: die Datei ist kein "
                                              "Rechnungsbuch von Kontorix oder wurde verändert"));
 
-    j.ereignisse.reserve(static_cast<std::size_t>(bytes.count('\n')));
+    if (!weise.nurZu) j.ereignisse.reserve(static_cast<std::size_t>(bytes.count('\n')));
     qsizetype pos = kopf.size();
     int zeilennummer = 1;
     int erwartet = 1;
@@ -47,7 +47,8 @@ Journalstand journalLesen(QByteArrayView bytes, int jahr, bool vollstaendig) {
         pos = mitLf ? lf + 1 : bytes.size();
         ++j.eintraege;
 
-        const Zeilenlesung z = zeileLesen(zeile);
+        Zeilenlesung z = zeileLesen(zeile, weise.nurZu);
+        const bool pruefen = weise.ganzeKette || pos >= bytes.size();
         QString grund;
         if (!mitLf)
             grund = QStringLiteral("die Zeile ist unvollständig (ohne Zeilenende)");
@@ -62,14 +63,14 @@ Journalstand journalLesen(QByteArrayView bytes, int jahr, bool vollstaendig) {
                                          "wurde eingefügt oder verschoben")
                               .arg(erwartet)
                               .arg(z.lfd);
-        else if (z.hash.isEmpty() || zeilenhash(vorher, z.inhalt) != z.hash)
+        else if (z.hash.isEmpty() || (pruefen && zeilenhash(vorher, z.inhalt) != z.hash))
             grund = QStringLiteral("der Eintrag wurde verändert (die Prüfsumme stimmt nicht)");
-        else if (!z.ereignis)
+        else if (!z.ereignis && !z.ausgelassen)
             grund = QStringLiteral("die Zeile ist nicht lesbar: ") + z.grund;
         if (!grund.isEmpty()) schadenMerken(j, zeilennummer, z.nummer, grund);
 
         if (z.ereignis) {
-            Ereignis& e = j.ereignisse.emplace_back(*z.ereignis);
+            Ereignis& e = j.ereignisse.emplace_back(std::move(*z.ereignis));
             e.jahr = jahr;
             e.zeile = zeilennummer;
             e.geprueft = grund.isEmpty();

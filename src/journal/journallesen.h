@@ -53,9 +53,20 @@ struct Journalstand {
 
 constexpr int MaxSchaeden = 100;
 
+/// How much a reading checks and reads.
+struct Leseweise {
+    /// Every line's hash (the check, the overview). False: every line's form and Lfd, but only the
+    /// last line's hash, which is what appending needs: a changed line in the middle is then not
+    /// seen (SHA-256 of a year's lines costs more than the rest of a booking).
+    bool ganzeKette = true;
+    /// Document numbers (UTF-8): only the lines about them become events (see `zeileLesen`).
+    const std::vector<QByteArray>* nurZu = nullptr;
+};
+
 /// Reads the bytes of the journal of `jahr`. `vollstaendig` false: the file was longer than could
 /// be read (the journal is then `Unbrauchbar`).
-Journalstand journalLesen(QByteArrayView bytes, int jahr, bool vollstaendig = true);
+Journalstand journalLesen(QByteArrayView bytes, int jahr, bool vollstaendig = true,
+                          const Leseweise& weise = {});
 
 /// "Zeile 7 (Beleg 17): <reason>".
 QString schadenText(const Schaden& s);

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <algorithm>
 #include <array>
+#include <limits>
 
 namespace journal {
 
@@ -119,11 +120,45 @@ QByteArray geldText(Geld g) {
     return g.gueltig() ? g.punktText(2).toLatin1() : QByteArray();
 }
 
-/// "-?digits.dd" exactly as `geldText` writes it.
+/// A decimal exactly as a line writes it: digits without a leading zero (but "0"), then with
+/// `stellen` ≥ 0 a point and that many decimals (amounts), with `stellen` < 0 none or a point and one
+/// to four decimals without a trailing zero (rates); a "-" before it only where `vorzeichen` and not
+/// for zero. Read from the bytes, for the many amounts of a long journal.
+std::optional<Geld> dezimalAus(QByteArrayView t, int stellen, bool vorzeichen) {
+    qsizetype i = 0;
+    const bool minus = !t.isEmpty() && t[0] == '-';
+    if (minus) {
+        if (!vorzeichen) return std::nullopt;
+        ++i;
+    }
+    const qsizetype anfang = i;
+    qint64 ganz = 0;
+    while (i < t.size() && istZiffer(t[i])) {
+        if (i - anfang >= 15) return std::nullopt;
+        ganz = ganz * 10 + (t[i++] - '0');
+    }
+    if (i == anfang || (i - anfang > 1 && t[anfang] == '0')) return std::nullopt;
+    int nachkomma = 0;
+    qint64 bruch = 0;
+    if (i < t.size()) {
+        if (t[i++] != '.') return std::nullopt;
+        while (i < t.size() && istZiffer(t[i]) && nachkomma < Geld::Stellen) {
+            bruch = bruch * 10 + (t[i++] - '0');
+            ++nachkomma;
+        }
+        if (i != t.size() || nachkomma == 0) return std::nullopt;
+    }
+    if (stellen >= 0 ? nachkomma != stellen : nachkomma > 0 && t.back() == '0') return std::nullopt;
+    for (int k = nachkomma; k < Geld::Stellen; ++k)
+        bruch *= 10;
+    if (ganz > (std::numeric_limits<qint64>::max() - bruch) / Geld::Skala) return std::nullopt;
+    const qint64 roh = ganz * Geld::Skala + bruch;
+    if (minus && roh == 0) return std::nullopt;
+    return Geld::ausRoh(minus ? -roh : roh);
+}
+
 std::optional<Geld> geldAus(QByteArrayView t) {
-    const auto g = Geld::ausPunktText(QString::fromLatin1(t));
-    if (!g || !g->gueltig() || geldText(*g) != t) return std::nullopt;
-    return g;
+    return dezimalAus(t, 2, true);
 }
 
 QByteArray satzText(Geld satz) {
@@ -131,9 +166,7 @@ QByteArray satzText(Geld satz) {
 }
 
 std::optional<Geld> satzAus(QByteArrayView t) {
-    const auto g = Geld::ausPunktText(QString::fromLatin1(t));
-    if (!g || !g->gueltig() || g->negativ() || satzText(*g) != t) return std::nullopt;
-    return g;
+    return dezimalAus(t, -1, false);
 }
 
 /// "rate:net:tax" per rate, ascending by rate, joined by "|".
@@ -251,8 +284,18 @@ bool felderTeilen(QByteArrayView zeile, std::array<QByteArray, Spaltenzahl>& fel
     return true;
 }
 
-std::optional<QString> textAus(const QByteArray& roh, int max) {
-    if (!QByteArrayView(roh).isValidUtf8()) return std::nullopt;
+std::optional<QString> textAus(QByteArrayView roh, int max) {
+    bool ascii = true;
+    for (const char c : roh) {
+        const auto u = static_cast<unsigned char>(c);
+        if (u < 0x20 || u == 0x7F) return std::nullopt;
+        if (u >= 0x80) ascii = false;
+    }
+    if (ascii) {
+        if (roh.size() > max) return std::nullopt;
+        return QString::fromLatin1(roh);
+    }
+    if (!roh.isValidUtf8()) return std::nullopt;
     QString t = QString::fromUtf8(roh);
     if (!textPruefen(t, QString(), max).isEmpty()) return std::nullopt;
     return t;
@@ -502,7 +545,7 @@ QByteArray zeileSchreiben(const Ereignis& e, QByteArrayView vorgaenger) {
     return inhalt + ';' + zeilenhash(vorgaenger, inhalt);
 }
 
-Zeilenlesung zeileLesen(QByteArrayView zeile) {
+Zeilenlesung zeileLesen(QByteArrayView zeile, const std::vector<QByteArray>* nurZu) {
     Zeilenlesung z;
     std::array<QByteArray, Spaltenzahl> f;
     qsizetype letztesFeld = 0;
@@ -512,6 +555,16 @@ Zeilenlesung zeileLesen(QByteArrayView zeile) {
     if (const auto n = textAus(f[SpNummer], MaxNummer)) z.nummer = *n;
     if (const auto n = zahlAus(f[SpLfd], MaxLfd)) z.lfd = *n;
     if (istHex(QByteArrayView(f[SpHash]))) z.hash = QByteArray(f[SpHash].constData(), f[SpHash].size());
+    if (nurZu) {
+        const auto gefragt = [nurZu](QByteArrayView feld) {
+            return !feld.isEmpty() && std::find(nurZu->begin(), nurZu->end(), feld) != nurZu->end();
+        };
+        if (QByteArrayView(f[SpEreignis]) != QByteArrayView("neu begonnen") && !gefragt(f[SpNummer]) &&
+            !gefragt(f[SpBezug])) {
+            z.ausgelassen = true;
+            return z;
+        }
+    }
 
     const auto ungueltig = [&z](int spalte) {
         z.grund = QStringLiteral("das Feld „%1“ hat keine gültige Form").arg(spaltenname(spalte));

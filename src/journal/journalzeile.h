@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <vector>
 
 // One line of the Rechnungsbuch: its columns, how an event becomes a line and a line an event, and
 // the hash that chains it to the line before. The format is described for the owner and the tax
@@ -80,8 +81,13 @@ struct Zeilenlesung {
     /// The line before the separator of its last field (what its hash covers); empty when the line
     /// has not every field.
     QByteArrayView inhalt;
+    /// Not turned into an event: the line is about none of the numbers asked for.
+    bool ausgelassen = false;
 };
-Zeilenlesung zeileLesen(QByteArrayView zeile);
+/// Reads one line. With `nurZu` (document numbers in UTF-8), the event is read only for a line
+/// whose number or reference is one of them, and for a new start; the others are only split and
+/// their Lfd, number and hash read (what a booking needs of them).
+Zeilenlesung zeileLesen(QByteArrayView zeile, const std::vector<QByteArray>* nurZu = nullptr);
 
 /// A field text as the line holds it: enclosed in quotes, inner quotes doubled, when it contains ";"
 /// or a quote (RFC 4180); as it is otherwise.

@@ -85,7 +85,7 @@ struct Datei {
     QByteArray bytes;
 };
 
-Datei dateiLesenUndPruefen(const QString& pfad, int jahr) {
+Datei dateiLesenUndPruefen(const QString& pfad, int jahr, const Leseweise& weise = {}) {
     Datei d;
     const Gelesen g = dateiLesen(pfad);
     if (!g.geoeffnet) {
@@ -98,7 +98,7 @@ Datei dateiLesenUndPruefen(const QString& pfad, int jahr) {
         d.stand.fehler = g.fehler != 0 ? g.fehler : fehler::Laden;
         return d;
     }
-    d.stand = journalLesen(g.bytes, jahr, g.vollstaendig);
+    d.stand = journalLesen(g.bytes, jahr, g.vollstaendig, weise);
     d.bytes = g.bytes;
     return d;
 }
@@ -149,7 +149,8 @@ bool zwischendatei(const QString& name) {
 /// The events of the unreadable journals that `ereignisse` replaced ("neu begonnen" lines name
 /// them in the archive), oldest first; they count as unchecked, being no part of this chain.
 std::vector<Ereignis> vorgaenger(const QString& archivordner, int jahr,
-                                 const std::vector<Ereignis>& ereignisse) {
+                                 const std::vector<Ereignis>& ereignisse,
+                                 const std::vector<QByteArray>* nurZu = nullptr) {
     std::vector<Ereignis> frueher;
     std::vector<Ereignis> offen;
     for (const Ereignis& e : ereignisse)
@@ -159,17 +160,16 @@ std::vector<Ereignis> vorgaenger(const QString& archivordner, int jahr,
     while (!offen.empty()) {
         std::vector<Ereignis> naechste;
         for (const Ereignis& e : offen) {
-            for (const Archivdatei& d : e.dateien) {
-                if (!gelesen.insert(d.name).second) continue;
-                const Gelesen g = dateiLesen(archivordner + QLatin1Char('/') + d.name);
-                if (!g.geoeffnet) continue;
-                Journalstand alt = journalLesen(g.bytes, jahr, g.vollstaendig);
-                for (Ereignis& a : alt.ereignisse) {
-                    a.geprueft = false;
-                    if (a.art == Ereignisart::Neubeginn) naechste.push_back(a);
-                }
-                frueher.insert(frueher.begin(), alt.ereignisse.begin(), alt.ereignisse.end());
+            // The line's first file is the kept journal; the others are the archive as it was found.
+            if (e.dateien.empty() || !gelesen.insert(e.dateien.front().name).second) continue;
+            const Gelesen g = dateiLesen(archivordner + QLatin1Char('/') + e.dateien.front().name);
+            if (!g.geoeffnet) continue;
+            Journalstand alt = journalLesen(g.bytes, jahr, g.vollstaendig, {true, nurZu});
+            for (Ereignis& a : alt.ereignisse) {
+                a.geprueft = false;
+                if (a.art == Ereignisart::Neubeginn) naechste.push_back(a);
             }
+            frueher.insert(frueher.begin(), alt.ereignisse.begin(), alt.ereignisse.end());
         }
         offen = std::move(naechste);
     }
@@ -190,6 +190,8 @@ struct Rechnungsbuch::Vorhaben {
     /// Archived under `archivNummer`; the files are recorded in the first line for this journal.
     std::vector<Ausgabe> ausgaben;
     QString archivNummer;
+    /// The documents whose lines `entscheiden` needs; the others are only checked.
+    std::vector<QString> nummern;
 };
 
 Rechnungsbuch::Rechnungsbuch(const QString& ordner, int jahr)
@@ -237,7 +239,12 @@ Buchungsergebnis Rechnungsbuch::buchen(const QString& vorgang, Vorhaben& v) cons
     if (auto f = ohneSperre(sperre, m_ordner, prefix)) return *f;
     if (const int n = ordnerSicherstellen(jahresordner())) return scheitern(n);
 
-    Datei hier = dateiLesenUndPruefen(pfad(), m_jahr);
+    std::vector<QByteArray> nurZu;
+    for (const QString& n : v.nummern)
+        nurZu.push_back(n.toUtf8());
+    // The tail is checked, and the form of every line; the whole chain is the check's work.
+    const Leseweise weise{false, &nurZu};
+    Datei hier = dateiLesenUndPruefen(pfad(), m_jahr, weise);
     const auto nichtAnhaengbar = [&](const Journalstand& s, const QString& p) {
         const int n = s.zustand == Journalzustand::Unlesbar ? s.fehler : fehler::Laden;
         QString text = QLatin1Char(' ') + zustandText(s, p);
@@ -249,13 +256,13 @@ Buchungsergebnis Rechnungsbuch::buchen(const QString& vorgang, Vorhaben& v) cons
         return scheitern(n, text);
     };
     if (!hier.stand.anhaengbar()) return nichtAnhaengbar(hier.stand, pfad());
-    std::vector<Ereignis> alle = vorgaenger(archivordner(), m_jahr, hier.stand.ereignisse);
+    std::vector<Ereignis> alle = vorgaenger(archivordner(), m_jahr, hier.stand.ereignisse, &nurZu);
     alle.insert(alle.end(), hier.stand.ereignisse.begin(), hier.stand.ereignisse.end());
 
     const Rechnungsbuch anderes(m_ordner, v.andererJahr > 0 ? v.andererJahr : m_jahr);
     Datei dort;
     if (v.andererJahr > 0) {
-        dort = dateiLesenUndPruefen(anderes.pfad(), v.andererJahr);
+        dort = dateiLesenUndPruefen(anderes.pfad(), v.andererJahr, weise);
         if (!dort.stand.anhaengbar()) return nichtAnhaengbar(dort.stand, anderes.pfad());
         const std::vector<Ereignis> andere =
             vorgaenger(anderes.archivordner(), v.andererJahr, dort.stand.ereignisse);
@@ -369,6 +376,8 @@ Buchungsergebnis Rechnungsbuch::ausstellen(const Ausstellung& a, const std::vect
     Vorhaben v;
     v.ausgaben = ausgaben;
     v.archivNummer = a.nummer;
+    v.nummern = {a.nummer};
+    if (a.bezug) v.nummern.push_back(a.bezug->nummer);
     const bool mitBezug =
         a.bezug && (a.art == Rechnungsart::Stornorechnung || a.art == Rechnungsart::Rechnungskorrektur);
     if (mitBezug && a.bezug->jahr != m_jahr) v.andererJahr = a.bezug->jahr;
@@ -469,6 +478,7 @@ Buchungsergebnis Rechnungsbuch::zahlungBuchen(const Zahlung& z) const {
         return r;
     }
     Vorhaben v;
+    v.nummern = {z.nummer};
     const int jahr = m_jahr;
     v.entscheiden = [&e, jahr](const Belegstaende& staende, const std::vector<Ereignis>&,
                                std::vector<Ereignis>& hier, std::vector<Ereignis>&) -> QString {
@@ -508,6 +518,7 @@ Buchungsergebnis Rechnungsbuch::zahlungStornieren(const Zahlungsstorno& st) cons
         return r;
     }
     Vorhaben v;
+    v.nummern = {st.nummer};
     const int jahr = m_jahr;
     v.entscheiden = [&e, &st, jahr](const Belegstaende& staende, const std::vector<Ereignis>& alle,
                                     std::vector<Ereignis>& hier, std::vector<Ereignis>&) -> QString {
@@ -561,6 +572,7 @@ Buchungsergebnis Rechnungsbuch::mahnungBuchen(const Mahnung& m, const std::vecto
     Vorhaben v;
     v.ausgaben = ausgaben;
     v.archivNummer = m.nummer;
+    v.nummern = {m.nummer};
     const int jahr = m_jahr;
     v.entscheiden = [&e, jahr](const Belegstaende& staende, const std::vector<Ereignis>&,
                                std::vector<Ereignis>& hier, std::vector<Ereignis>&) -> QString {

@@ -81,6 +81,7 @@ private slots:
     void zeilenEntferntEingefuegtVertauscht_data();
     void zeilenEntferntEingefuegtVertauscht();
     void abgeschnitten();
+    void nurDasEndeUndNurEinigeBelege();
     void fremdeUndKaputteDateien_data();
     void fremdeUndKaputteDateien();
     void zufallsbytes();
@@ -471,6 +472,38 @@ void TestJournal::abgeschnitten() {
         QCOMPARE(j.zustand, zeilenende ? Journalzustand::InOrdnung : Journalzustand::Unbrauchbar);
         QCOMPARE(j.anhaengbar(), zeilenende);
     }
+}
+
+void TestJournal::nurDasEndeUndNurEinigeBelege() {
+    // What a booking reads: every line's form and Lfd, the last line's hash, and the events of the
+    // documents it is about (by number or reference).
+    std::vector<Ereignis> e = dreiZeilen();
+    e.push_back(ereignisVon(storno("19", "17")));
+    const QByteArray datei = journalBytes(e);
+    const Leseweise buchung{false, nullptr};
+    QCOMPARE(journalLesen(datei, 2026, true, buchung).zustand, Journalzustand::InOrdnung);
+    QByteArray mitte = datei;
+    mitte.replace(";Teilzahlung;", ";Teilzahlunk;");
+    QCOMPARE(journalLesen(mitte, 2026).zustand, Journalzustand::Beschaedigt);
+    QCOMPARE(journalLesen(mitte, 2026, true, buchung).zustand, Journalzustand::InOrdnung);
+    QByteArray ende = datei;
+    ende.replace(";-150.00;", ";-150.01;");
+    QCOMPARE(journalLesen(ende, 2026, true, buchung).schaeden.front().zeile, 5);
+    QList<QByteArray> zeilen = datei.split('\n');
+    zeilen.removeAt(2);
+    QCOMPARE(journalLesen(zeilen.join('\n'), 2026, true, buchung).schaeden.front().zeile, 3);
+
+    const std::vector<QByteArray> nur17{"17"};
+    const Journalstand j17 = journalLesen(datei, 2026, true, {true, &nur17});
+    QCOMPARE(j17.zustand, Journalzustand::InOrdnung);
+    QStringList gelesen;
+    for (const Ereignis& x : j17.ereignisse)
+        gelesen << x.nummer + "/" + ereignisText(x.art);
+    QCOMPARE(gelesen, QStringList({"17/ausgestellt", "17/Zahlung", "19/ausgestellt"}));
+    QCOMPARE(j17.letzteLfd, 4);
+    QCOMPARE(j17.eintraege, 4);
+    const std::vector<QByteArray> nur18{"18"};
+    QCOMPARE(int(journalLesen(datei, 2026, true, {true, &nur18}).ereignisse.size()), 1);
 }
 
 void TestJournal::fremdeUndKaputteDateien_data() {

@@ -548,30 +548,27 @@ void TestRechnungsbuch::zweiProgramme() {
 }
 
 void TestRechnungsbuch::beschaedigtWirdFortgefuehrt() {
-    // A changed line in the middle: the next booking is chained to the last stored hash, reports the
-    // damage, and the check keeps naming exactly that line.
+    // A changed line in the middle: the next booking is chained to the last stored hash and the check
+    // keeps naming exactly that line. A booking checks the end and the form of every line, so it
+    // warns of lines removed or inserted; changed contents are the check's to find.
     QTemporaryDir dir;
     const Rechnungsbuch b = buch(dir.path());
     QVERIFY(b.ausstellen(rechnung("17"), {pdf()}).ok());
     QVERIFY(b.zahlungBuchen(zahlung("17", "100.00")).ok());
     QVERIFY(b.ausstellen(rechnung("18"), {pdf()}).ok());
+    QVERIFY(b.zahlungBuchen(zahlung("18", "10.00")).ok());
     QByteArray datei = lesen(b.pfad());
     const qsizetype pos = datei.indexOf(";100.00;");
     QVERIFY(pos > 0);
     datei[pos + 1] = '9'; // the payment now reads 900.00
-    QVERIFY(QFile::setPermissions(b.pfad(), QFile::ReadOwner | QFile::WriteOwner));
     QVERIFY(schreiben(b.pfad(), datei));
     QCOMPARE(b.lesen().zustand, Journalzustand::Beschaedigt);
 
     const Buchungsergebnis r = b.ausstellen(rechnung("19"), {pdf()});
     QVERIFY2(r.ok(), qPrintable(r.meldung));
-    QVERIFY2(r.warnung.startsWith("Achtung: Das Rechnungsbuch " + b.pfad() +
-                                  " ist beschädigt: Zeile 3 (Beleg 17): der Eintrag wurde verändert"),
-             qPrintable(r.warnung));
-    QCOMPARE(r.ereignisse[0].lfd, 4);
-    const QByteArray neu = lesen(b.pfad());
-    QVERIFY(neu.startsWith(datei));
-    const Pruefergebnis p = b.pruefen();
+    QCOMPARE(r.ereignisse[0].lfd, 5);
+    QVERIFY(lesen(b.pfad()).startsWith(datei));
+    Pruefergebnis p = b.pruefen();
     QVERIFY(!p.inOrdnung);
     QCOMPARE(int(p.befunde.size()), 1);
     QCOMPARE(p.befunde[0].zeile, 3);
@@ -582,7 +579,24 @@ void TestRechnungsbuch::beschaedigtWirdFortgefuehrt() {
                 "(die Prüfsumme stimmt nicht)."));
     const Journalstand j = b.lesen();
     QVERIFY(!j.ereignisse[1].geprueft);
-    QVERIFY(j.ereignisse[3].geprueft);
+    QVERIFY(j.ereignisse[4].geprueft);
+
+    // Line 4 removed: the next booking says so and still appends.
+    QList<QByteArray> zeilen = lesen(b.pfad()).split('\n');
+    zeilen.removeAt(3);
+    QVERIFY(schreiben(b.pfad(), zeilen.join('\n')));
+    const Buchungsergebnis w = b.zahlungBuchen(zahlung("19", "1.00"));
+    QVERIFY2(w.ok(), qPrintable(w.meldung));
+    QVERIFY2(
+        w.warnung.startsWith("Achtung: Das Rechnungsbuch " + b.pfad() +
+                             " ist beschädigt: Zeile 4 (Beleg 18): laufende Nummer 3 erwartet, 4 gefunden"),
+        qPrintable(w.warnung));
+    QCOMPARE(w.ereignisse[0].lfd, 6);
+    p = b.pruefen();
+    QCOMPARE(p.befunde[0].zeile, 3);
+    QCOMPARE(p.befunde[1].zeile, 4);
+    QCOMPARE(p.befunde[2].datei, QString("18.pdf")); // named by the removed line
+    QCOMPARE(int(p.befunde.size()), 3);
 }
 
 void TestRechnungsbuch::unbrauchbarBleibtStehen_data() {
@@ -673,6 +687,9 @@ void TestRechnungsbuch::pruefenFindetFehlendes() {
     QTemporaryDir dir;
     const Rechnungsbuch b = buch(dir.path());
     QCOMPARE(b.pruefen().text, QString("Rechnungsbuch 2026: noch nichts ausgestellt – in Ordnung."));
+    for (const char* ordner : {"2026", "2025", "Export", "20261", "0999"})
+        QVERIFY(QDir(dir.path()).mkpath(ordner));
+    QCOMPARE(jahresordnerIn(dir.path()), (std::vector<int>{999, 2025, 2026}));
     QVERIFY(b.ausstellen(rechnung("17"), {pdf()}).ok());
     const QByteArray eine = lesen(b.pfad());
     QVERIFY(b.ausstellen(rechnung("18"), {pdf()}).ok());
