@@ -6,6 +6,7 @@
 #include "journal/rechnungsbuch.h"
 
 #include <QDir>
+#include <QHash>
 #include <algorithm>
 #include <map>
 
@@ -33,11 +34,22 @@ long long fuehrendeZahl(const QString& t) {
     return n;
 }
 
-bool nummerVor(const QString& a, const QString& b) {
-    const long long na = fuehrendeZahl(a), nb = fuehrendeZahl(b);
-    if ((na < 0) != (nb < 0)) return na >= 0; // numbers first
-    if (na != nb) return na < nb;
-    return a < b;
+/// Numbers first, compared as numbers ("9" before "10"), then the rest as text.
+void nachNummerOrdnen(std::vector<Uebersichtszeile>& zeilen) {
+    std::vector<std::pair<long long, std::size_t>> ordnung;
+    ordnung.reserve(zeilen.size());
+    for (std::size_t i = 0; i < zeilen.size(); ++i)
+        ordnung.emplace_back(fuehrendeZahl(zeilen[i].nummer), i);
+    std::sort(ordnung.begin(), ordnung.end(), [&zeilen](const auto& a, const auto& b) {
+        if ((a.first < 0) != (b.first < 0)) return a.first >= 0;
+        if (a.first != b.first) return a.first < b.first;
+        return zeilen[a.second].nummer < zeilen[b.second].nummer;
+    });
+    std::vector<Uebersichtszeile> geordnet;
+    geordnet.reserve(zeilen.size());
+    for (const auto& [zahl, i] : ordnung)
+        geordnet.push_back(std::move(zeilen[i]));
+    zeilen = std::move(geordnet);
 }
 
 QByteArray csvFeld(const QString& t) {
@@ -61,9 +73,9 @@ Jahresuebersicht jahresuebersicht(int jahr, const std::vector<Dokumentangabe>& d
     Jahresuebersicht u;
     u.jahr = jahr;
     const Belegstaende staende = belegstaende(ereignisse);
-    std::map<QString, const Dokumentangabe*> nachNummer;
+    QHash<QString, const Dokumentangabe*> nachNummer;
     for (const Dokumentangabe& d : dateien)
-        nachNummer.emplace(d.nummer, &d);
+        if (!nachNummer.contains(d.nummer)) nachNummer.insert(d.nummer, &d);
 
     u.zeilen.reserve(staende.size() + dateien.size());
     for (const auto& [schluessel, s] : staende) {
@@ -100,7 +112,8 @@ Jahresuebersicht jahresuebersicht(int jahr, const std::vector<Dokumentangabe>& d
         z.bezug = bezug.join(QStringLiteral("; "));
         if (!s.geprueft)
             z.hinweis = QStringLiteral("Ein Eintrag im Rechnungsbuch zu diesem Beleg ist beschädigt.");
-        if (const auto it = nachNummer.find(s.nummer); it != nachNummer.end()) z.datei = it->second->datei;
+        if (const auto it = nachNummer.constFind(s.nummer); it != nachNummer.constEnd())
+            z.datei = (*it)->datei;
         u.zeilen.push_back(std::move(z));
     }
     for (const Dokumentangabe& d : dateien) {
@@ -120,9 +133,7 @@ Jahresuebersicht jahresuebersicht(int jahr, const std::vector<Dokumentangabe>& d
         z.hinweis = d.fehler;
         u.zeilen.push_back(std::move(z));
     }
-    std::sort(u.zeilen.begin(), u.zeilen.end(), [](const Uebersichtszeile& a, const Uebersichtszeile& b) {
-        return nummerVor(a.nummer, b.nummer);
-    });
+    nachNummerOrdnen(u.zeilen);
     return u;
 }
 
