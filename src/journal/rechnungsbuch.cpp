@@ -265,7 +265,7 @@ Buchungsergebnis Rechnungsbuch::buchen(const QString& vorgang, Vorhaben& v) cons
         dort = dateiLesenUndPruefen(anderes.pfad(), v.andererJahr, weise);
         if (!dort.stand.anhaengbar()) return nichtAnhaengbar(dort.stand, anderes.pfad());
         const std::vector<Ereignis> andere =
-            vorgaenger(anderes.archivordner(), v.andererJahr, dort.stand.ereignisse);
+            vorgaenger(anderes.archivordner(), v.andererJahr, dort.stand.ereignisse, &nurZu);
         alle.insert(alle.begin(), andere.begin(), andere.end());
         alle.insert(alle.end(), dort.stand.ereignisse.begin(), dort.stand.ereignisse.end());
     }
@@ -650,6 +650,7 @@ Buchungsergebnis Rechnungsbuch::neuBeginnen() const {
     QString grund = alt.stand.schaeden.empty() ? QStringLiteral("unbekannte Stelle")
                                                : schadenText(alt.stand.schaeden.front());
     grund.truncate(500);
+    if (!grund.isEmpty() && grund.back().isHighSurrogate()) grund.chop(1);
     e.text = QStringLiteral(
                  "Das bisherige Rechnungsbuch ließ sich nicht fortführen (%1); es ist unverändert als %2/%3 "
                  "aufbewahrt. Die weiteren Dateien dieser Zeile lagen zu diesem Zeitpunkt im Archiv.")
