@@ -418,11 +418,11 @@ Buchungsergebnis Rechnungsbuch::ausstellen(const Ausstellung& a, const std::vect
         const Belegbezug& b = *a.bezug;
         const bool storno = a.art == Rechnungsart::Stornorechnung;
         const Belegstand* o = belegstandVon(staende, b.jahr, b.nummer);
-        const QString verb = storno ? QStringLiteral("storniert") : QStringLiteral("korrigiert");
+        const QString verb = storno ? QStringLiteral("Storniert") : QStringLiteral("Korrigiert");
         if (!o)
             return QStringLiteral(
-                       "Die Rechnung %1 ist noch nicht ausgestellt: sie kann nicht %2 werden. Sie können "
-                       "sie ändern.")
+                       "Die Rechnung %1 ist noch nicht ausgestellt: Sie können sie ändern. %2 wird nur "
+                       "eine ausgestellte Rechnung.")
                 .arg(b.nummer + (b.jahr != jahr ? QStringLiteral(" (%1)").arg(jahrText(b.jahr)) : QString()),
                      verb);
         const Rechnungsart oArt = o->ausgabe.belegart.value_or(Rechnungsart::Rechnung);

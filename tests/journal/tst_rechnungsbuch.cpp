@@ -258,8 +258,8 @@ void TestRechnungsbuch::stornierenUndKorrigieren() {
     QVERIFY(abgelehnt(storno("19", "17"), "Die Rechnung 17 ist bereits storniert (Stornorechnung 18)."));
     QVERIFY(abgelehnt(
         storno("19", "99"),
-        "Die Rechnung 99 ist noch nicht ausgestellt: sie kann nicht storniert werden. Sie können sie "
-        "ändern."));
+        "Die Rechnung 99 ist noch nicht ausgestellt: Sie können sie ändern. Storniert wird nur eine "
+        "ausgestellte Rechnung."));
     QVERIFY(
         abgelehnt(storno("19", "18"), "Die Stornorechnung 18 kann weder storniert noch korrigiert werden."));
     Ausstellung falsch = storno("19", "22");
