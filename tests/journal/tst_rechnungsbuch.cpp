@@ -651,6 +651,12 @@ void TestRechnungsbuch::unbrauchbarBleibtStehen() {
 
     // What the kept journal still shows counts: an invoice issued there is not issued again.
     const bool mit17 = QTest::currentDataTag() == QLatin1String("abgeschnitten");
+    const Jahresuebersicht u = jahresuebersichtLaden(dir.path(), 2026, Belegvorgaben{});
+    QCOMPARE(int(u.zeilen.size()), mit17 ? 1 : 0);
+    if (mit17) {
+        QCOMPARE(u.zeilen[0].status, Belegstatus::Ausgestellt);
+        QVERIFY(!u.zeilen[0].geprueft);
+    }
     const Buchungsergebnis nochmal = b.ausstellen(rechnung("17"), {pdf()});
     QCOMPARE(nochmal.ok(), !mit17);
     QVERIFY(b.ausstellen(rechnung("18"), {pdf()}).ok());
