@@ -73,6 +73,23 @@ std::optional<Buchungsergebnis> ohneSperre(const Ordnersperre& sperre, const QSt
     return r;
 }
 
+/// A booking refused by the rules: nothing was written.
+Buchungsergebnis abgelehnt(const QString& meldung) {
+    Buchungsergebnis r;
+    r.meldung = meldung;
+    return r;
+}
+
+/// Why the line `e` and the outputs cannot be recorded at all, as the message ("" when they can).
+QString vorabPruefen(const QString& vorgang, const QString& verb, const Ereignis& e,
+                     const std::vector<Ausgabe>& ausgaben = {}) {
+    if (const QString f = ereignisPruefen(e); !f.isEmpty())
+        return vorgang + QStringLiteral(" kann nicht %1 werden: ").arg(verb) + f;
+    for (const Ausgabe& a : ausgaben)
+        if (const QString f = ausgabePruefen(a); !f.isEmpty()) return f;
+    return {};
+}
+
 /// Makes the folder when it is missing (its parent must exist): 0 or the classic number.
 int ordnerSicherstellen(const QString& pfad) {
     struct stat st {};
@@ -271,10 +288,8 @@ Buchungsergebnis Rechnungsbuch::buchen(const QString& vorgang, Vorhaben& v) cons
     }
 
     std::vector<Ereignis> neuHier, neuDort;
-    if (const QString grund = v.entscheiden(belegstaende(alle), alle, neuHier, neuDort); !grund.isEmpty()) {
-        r.meldung = grund;
-        return r;
-    }
+    if (const QString grund = v.entscheiden(belegstaende(alle), alle, neuHier, neuDort); !grund.isEmpty())
+        return abgelehnt(grund);
     if (neuHier.empty() || (v.andererJahr == 0 && !neuDort.empty())) return scheitern(fehler::Speichern);
 
     const Archivergebnis archiv = archivieren(archivordner(), v.archivNummer, v.ausgaben);
@@ -307,8 +322,7 @@ Buchungsergebnis Rechnungsbuch::buchen(const QString& vorgang, Vorhaben& v) cons
         ungueltig = zeilenAnhaengen(neuDort, dort.stand, inhaltDort, v.andererJahr);
     if (!ungueltig.isEmpty()) {
         archivEntfernen(archivordner(), archiv.dateien);
-        r.meldung = ungueltig;
-        return r;
+        return abgelehnt(ungueltig);
     }
 
     if (neuDort.empty()) {
@@ -362,16 +376,8 @@ Buchungsergebnis Rechnungsbuch::ausstellen(const Ausstellung& a, const std::vect
     e.lfd = 1;
     e.zeitpunkt = jetzt();
     const QString vorgang = QStringLiteral("Die %1").arg(belegName(a.art, a.nummer));
-    Buchungsergebnis r;
-    if (QString f = ereignisPruefen(e); !f.isEmpty()) {
-        r.meldung = vorgang + QStringLiteral(" kann nicht ausgestellt werden: ") + f;
-        return r;
-    }
-    for (const Ausgabe& aus : ausgaben)
-        if (const QString f = ausgabePruefen(aus); !f.isEmpty()) {
-            r.meldung = f;
-            return r;
-        }
+    if (const QString f = vorabPruefen(vorgang, QStringLiteral("ausgestellt"), e, ausgaben); !f.isEmpty())
+        return abgelehnt(f);
 
     Vorhaben v;
     v.ausgaben = ausgaben;
@@ -472,11 +478,8 @@ Buchungsergebnis Rechnungsbuch::zahlungBuchen(const Zahlung& z) const {
     e.skonto = nachSatzGeordnet(z.skonto);
     e.text = z.text;
     const QString vorgang = QStringLiteral("Die Zahlung zur Rechnung %1").arg(z.nummer);
-    if (const QString f = ereignisPruefen(e); !f.isEmpty()) {
-        Buchungsergebnis r;
-        r.meldung = vorgang + QStringLiteral(" kann nicht gebucht werden: ") + f;
-        return r;
-    }
+    if (const QString f = vorabPruefen(vorgang, QStringLiteral("gebucht"), e); !f.isEmpty())
+        return abgelehnt(f);
     Vorhaben v;
     v.nummern = {z.nummer};
     const int jahr = m_jahr;
@@ -512,11 +515,8 @@ Buchungsergebnis Rechnungsbuch::zahlungStornieren(const Zahlungsstorno& st) cons
     e.bezug = Belegbezug{QString::number(st.zahlungLfd), {}, m_jahr};
     e.text = st.text;
     const QString vorgang = QStringLiteral("Die Stornierung der Zahlung zur Rechnung %1").arg(st.nummer);
-    if (const QString f = ereignisPruefen(e); !f.isEmpty()) {
-        Buchungsergebnis r;
-        r.meldung = vorgang + QStringLiteral(" kann nicht gebucht werden: ") + f;
-        return r;
-    }
+    if (const QString f = vorabPruefen(vorgang, QStringLiteral("gebucht"), e); !f.isEmpty())
+        return abgelehnt(f);
     Vorhaben v;
     v.nummern = {st.nummer};
     const int jahr = m_jahr;
@@ -559,16 +559,8 @@ Buchungsergebnis Rechnungsbuch::mahnungBuchen(const Mahnung& m, const std::vecto
     e.faellig = m.frist;
     e.text = m.text;
     const QString vorgang = QStringLiteral("Die Mahnung zur Rechnung %1").arg(m.nummer);
-    Buchungsergebnis r;
-    if (const QString f = ereignisPruefen(e); !f.isEmpty()) {
-        r.meldung = vorgang + QStringLiteral(" kann nicht gebucht werden: ") + f;
-        return r;
-    }
-    for (const Ausgabe& aus : ausgaben)
-        if (const QString f = ausgabePruefen(aus); !f.isEmpty()) {
-            r.meldung = f;
-            return r;
-        }
+    if (const QString f = vorabPruefen(vorgang, QStringLiteral("gebucht"), e, ausgaben); !f.isEmpty())
+        return abgelehnt(f);
     Vorhaben v;
     v.ausgaben = ausgaben;
     v.archivNummer = m.nummer;
