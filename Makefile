@@ -40,5 +40,6 @@ pakete-bau:
 pakete-test:
 	@./scripts/pakete.sh $(TEST_PAKETE)
 
+# What the services script cannot set up it says on stderr; the tests still run and name what they miss.
 dienste:
-	@./scripts/dienste.sh
+	-@./scripts/dienste.sh

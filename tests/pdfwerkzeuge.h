@@ -16,6 +16,8 @@
 #include <QXmlStreamReader>
 #include <QtTest>
 
+#include "umgebung.h"
+
 namespace pdfwerkzeuge {
 
 struct Lauf {
@@ -25,10 +27,6 @@ struct Lauf {
     bool ok() const { return code == 0; }
     QString text() const { return QString::fromUtf8(aus); }
 };
-
-inline bool da(const QString& programm) {
-    return !QStandardPaths::findExecutable(programm).isEmpty();
-}
 
 inline Lauf lauf(const QString& programm, const QStringList& argumente) {
     Lauf l;
@@ -189,11 +187,6 @@ private:
 
 } // namespace pdfwerkzeuge
 
-/// Skips the test when one of the named tools is not installed (Makefile: TEST_PAKETE).
-#define PDFWERKZEUGE_NOETIG(...)                                                                             \
-    do {                                                                                                     \
-        for (const char* name : {__VA_ARGS__})                                                               \
-            if (!pdfwerkzeuge::da(QString::fromLatin1(name)))                                                \
-                QSKIP(qPrintable(QStringLiteral("%1 fehlt (Pakete poppler-utils, qpdf, zbar-tools)")         \
-                                     .arg(QString::fromLatin1(name))));                                      \
-    } while (0)
+/// Ends the test when one of the named tools is not installed (Makefile: TEST_PAKETE): skipped, or
+/// failed in a CI run (umgebung.h).
+#define PDFWERKZEUGE_NOETIG(...) PROGRAMME_NOETIG("poppler-utils, qpdf, zbar-tools", __VA_ARGS__)

@@ -12,12 +12,46 @@
 #include <QFileInfo>
 #include <QTextStream>
 
+namespace {
+
+/// The options Qt reads itself from the arguments of a window start (QGuiApplication, QApplication,
+/// the X11 platform), and whether a value follows them; "-style=fusion" is the same as "-style fusion".
+struct Fensteroption {
+    QLatin1StringView name;
+    bool wert;
+};
+constexpr Fensteroption Fensteroptionen[] = {
+    {QLatin1StringView("-platform"), true},      {QLatin1StringView("-platformpluginpath"), true},
+    {QLatin1StringView("-platformtheme"), true}, {QLatin1StringView("-plugin"), true},
+    {QLatin1StringView("-qmljsdebugger"), true}, {QLatin1StringView("-qwindowgeometry"), true},
+    {QLatin1StringView("-qwindowicon"), true},   {QLatin1StringView("-qwindowtitle"), true},
+    {QLatin1StringView("-reverse"), false},      {QLatin1StringView("-session"), true},
+    {QLatin1StringView("-style"), true},         {QLatin1StringView("-stylesheet"), true},
+    {QLatin1StringView("-widgetcount"), false},  {QLatin1StringView("-display"), true},
+    {QLatin1StringView("-geometry"), true},      {QLatin1StringView("-title"), true},
+    {QLatin1StringView("-name"), true},          {QLatin1StringView("-nograb"), false},
+    {QLatin1StringView("-dograb"), false},
+};
+
+/// How many arguments from `a` on form an option of the window system (0: none).
+int fensteroption(const QString& a, bool wertFolgt) {
+    for (const Fensteroption& o : Fensteroptionen) {
+        if (a == o.name) return o.wert && wertFolgt ? 2 : (o.wert ? 0 : 1);
+        if (o.wert && a.startsWith(o.name + QLatin1Char('='))) return 1;
+    }
+    return 0;
+}
+
+} // namespace
+
 Befehl befehlLesen(const QStringList& argumente) {
     Befehl b;
     const auto fehlt = [&b](const QString& text) {
         b.fehler = text + QLatin1Char('\n') + befehlHilfe();
         return b;
     };
+    QString fensterangabe; // the first argument that only a window start takes
+    QString frei;          // the first plain argument
     for (qsizetype i = 0; i < argumente.size(); ++i) {
         const QString& a = argumente[i];
         if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
@@ -36,10 +70,20 @@ Befehl befehlLesen(const QStringList& argumente) {
         } else if (a == QStringLiteral("-o")) {
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach -o fehlt die Zieldatei."));
             b.ziel = argumente[++i];
-        } else if (b.art != Befehl::Art::Keiner) {
-            return fehlt(QStringLiteral("Unbekannte Angabe: ") + a);
+        } else if (const int n = fensteroption(a, i + 1 < argumente.size()); n > 0) {
+            if (fensterangabe.isEmpty()) fensterangabe = a;
+            i += n - 1;
+        } else if (a.startsWith(QLatin1Char('-')) && a.size() > 1) {
+            return fehlt(QStringLiteral("Unbekannte Option: ") + a);
+        } else if (frei.isEmpty()) {
+            frei = a;
         }
     }
+    // The window system's options and a document to open belong to the window start.
+    if (b.art != Befehl::Art::Keiner && !fensterangabe.isEmpty())
+        return fehlt(QStringLiteral("Unbekannte Option: ") + fensterangabe);
+    if (b.art != Befehl::Art::Keiner && !frei.isEmpty())
+        return fehlt(QStringLiteral("Überzählige Angabe: ") + frei);
     if (b.art == Befehl::Art::Keiner && !b.ziel.isEmpty()) return fehlt(QStringLiteral("-o ohne Befehl."));
     if (b.art != Befehl::Art::ERechnung && !b.format.isEmpty())
         return fehlt(QStringLiteral("--format gilt nur für --e-rechnung."));
@@ -63,7 +107,7 @@ int pdfSchreiben(const Befehl& b, const QString& verzeichnis, const QString& nam
     const Dateibeleg gelesen = belegAusDatei(b.datei, {einstellungen.netto, g});
     if (!gelesen.beleg) {
         err << gelesen.text << Qt::endl;
-        return 1;
+        return befehlscode::Abgelehnt;
     }
     const Druckdaten d = druckdatenAusDateien(ini, verzeichnis, *gelesen.beleg);
     QString ziel = b.ziel;
@@ -74,16 +118,16 @@ int pdfSchreiben(const Befehl& b, const QString& verzeichnis, const QString& nam
                         ? QStringLiteral("Das Dokument hat keine Nummer; bitte ein Ziel mit -o angeben.")
                         : grund)
                 << Qt::endl;
-            return 1;
+            return befehlscode::Abgelehnt;
         }
         ziel = QFileInfo(b.datei).absoluteDir().filePath(pdfDateiname(d.beleg));
     }
     if (const int n = belegAlsPdf(d, ziel); n != 0) {
         err << QStringLiteral("PDF konnte nicht gespeichert werden ! ") + fehler_code(n) << Qt::endl;
-        return 1;
+        return befehlscode::Abgelehnt;
     }
     aus << QDir::toNativeSeparators(ziel) << Qt::endl;
-    return 0;
+    return befehlscode::Erledigt;
 }
 
 int erechnungSchreiben(const Befehl& b, const QString& verzeichnis, const QString& name, QTextStream& aus,
@@ -98,10 +142,10 @@ int erechnungSchreiben(const Befehl& b, const QString& verzeichnis, const QStrin
         err << (e.fehler != 0 ? e.meldung(QStringLiteral("Die E-Rechnung konnte nicht erstellt werden"))
                               : e.text)
             << Qt::endl;
-        return 1;
+        return befehlscode::Abgelehnt;
     }
     aus << QDir::toNativeSeparators(ziel) << Qt::endl;
-    return 0;
+    return befehlscode::Erledigt;
 }
 
 } // namespace
@@ -110,7 +154,7 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
                      QTextStream& ausgabe, QTextStream& fehlerausgabe) {
     if (!befehl.fehler.isEmpty()) {
         fehlerausgabe << befehl.fehler << Qt::endl;
-        return 1;
+        return befehlscode::FalscherAufruf;
     }
     switch (befehl.art) {
     case Befehl::Art::Pdf:
@@ -119,9 +163,9 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
         return erechnungSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::Hilfe:
         ausgabe << befehlHilfe() << Qt::endl;
-        return 0;
+        return befehlscode::Erledigt;
     case Befehl::Art::Keiner:
         break;
     }
-    return 0;
+    return befehlscode::Erledigt;
 }

@@ -9,6 +9,10 @@ class QTextStream;
 // saved document as printed to a PDF file, "kontorix --e-rechnung <datei.rcn> [--format …] [-o
 // <ziel>]" a saved invoice as e-invoice. Settings, letterhead, logo and Kunden.ini come from the
 // program's folder as always.
+//
+// Every argument that starts with "-" must be known: a mistyped option is refused with the usage
+// (exit code 2) rather than taken for a window start. Plain arguments (a document to open) and the
+// window system's own options (`-style fusion`, `-platform …`) belong to the window start.
 
 struct Befehl {
     enum class Art { Keiner, Pdf, ERechnung, Hilfe };
@@ -17,14 +21,26 @@ struct Befehl {
     QString ziel;   ///< "-o": the file to write; empty: the default beside the document
     QString format; ///< "--format" of "--e-rechnung": "xrechnung-cii" (default), "xrechnung-ubl", "zugferd"
     QString fehler; ///< German message when the arguments cannot be used
+
+    /// Everything but the window start runs without a window: the commands, the help and a call
+    /// that cannot be used.
+    bool ohneFenster() const { return art != Art::Keiner || !fehler.isEmpty(); }
 };
+
+/// Exit codes of a command: 0 done, 1 refused (a file that cannot be read or used, a failed write),
+/// 2 arguments that cannot be used.
+namespace befehlscode {
+constexpr int Erledigt = 0;
+constexpr int Abgelehnt = 1;
+constexpr int FalscherAufruf = 2;
+} // namespace befehlscode
 
 /// The command in the arguments after the program's name; `Art::Keiner` when they name none (the
 /// program then starts its windows).
 Befehl befehlLesen(const QStringList& argumente);
 
 /// Runs the command with the settings of `programmverzeichnis`/`programmname`.ini. Messages go to
-/// `fehlerausgabe`, the written file's path to `ausgabe`. Answers the exit code: 0, or 1 on failure.
+/// `fehlerausgabe`, the written file's path to `ausgabe`. Answers the exit code (`befehlscode`).
 int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, const QString& programmname,
                      QTextStream& ausgabe, QTextStream& fehlerausgabe);
 

@@ -4,8 +4,12 @@
 #include "printing/girocode.h"
 #include "settings/profil.h"
 
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
 
 namespace {
 const QString CRLF = QStringLiteral("\r\n");
@@ -46,67 +50,135 @@ QString waehrungsluecke(const QString& waehrung) {
     return blanks(n);
 }
 
+/// A text in a column of a fixed-pitch line: the characters [anfang, anfang + breite) after the margin.
+struct Spalte {
+    QString text;
+    qsizetype anfang = 0;
+    qsizetype breite = 0;
+    bool rechts = true; ///< right-aligned (numbers), or left-aligned from `anfang`
+};
+
+/// Sets the texts into their columns, blanks between, and fills the line up to `breite` characters.
+/// No text is cut: a right-aligned text wider than its column takes the blanks in front of it, up to
+/// one blank before the text there, which moves left in its own column where that has room. Only
+/// where the blanks run out do the texts to the right move on, and the line grows beyond `breite`.
+QString spaltenSetzen(std::span<const Spalte> spalten, qsizetype breite) {
+    QVarLengthArray<qsizetype, 8> beginn(static_cast<qsizetype>(spalten.size()));
+    std::optional<qsizetype> rechts; // where the nearest text to the right begins
+    for (qsizetype i = beginn.size() - 1; i >= 0; --i) {
+        const Spalte& sp = spalten[static_cast<std::size_t>(i)];
+        if (sp.rechts) {
+            qsizetype ende = sp.anfang + sp.breite;
+            if (rechts) ende = std::min(ende, *rechts - 1);
+            beginn[i] = std::max<qsizetype>(0, ende - sp.text.size());
+        } else {
+            beginn[i] = sp.anfang;
+        }
+        if (!sp.text.isEmpty()) rechts = beginn[i];
+    }
+    QString zeile;
+    zeile.reserve(breite + 16);
+    qsizetype frei = 0; // the first place a text may take: one blank after the text before it
+    for (qsizetype i = 0; i < beginn.size(); ++i) {
+        const QString& text = spalten[static_cast<std::size_t>(i)].text;
+        if (text.isEmpty()) continue;
+        zeile.resize(std::max(beginn[i], frei), QLatin1Char(' '));
+        zeile += text;
+        frei = zeile.size() + 1;
+    }
+    if (zeile.size() < breite) zeile.resize(breite, QLatin1Char(' '));
+    return zeile;
+}
+
+/// Prints M and a line of the current type that belongs into `breite` characters after it. A longer
+/// line (an amount that found no more blanks in front of it) keeps every character: it is set in the
+/// size at which it ends where those characters end. `vorschub`: print a line, else draw at the pen.
+void eingepasst(Seite& s, const QString& M, const QString& text, qsizetype breite, bool vorschub) {
+    if (text.size() <= breite) {
+        if (vorschub)
+            s.zeile(M + text);
+        else
+            s.text(M + text);
+        return;
+    }
+    const double platz = s.textbreite(blanks(breite));
+    Schrift klein = s.schrift();
+    klein.groesse *= platz / std::max(1.0, s.textbreite(text));
+    // Real fonts do not shrink exactly in proportion; step down until the text fits.
+    while (klein.groesse > 1.0 && s.metrik().breite(klein, text) > platz)
+        klein.groesse *= 0.99;
+    const double x0 = s.x();
+    s.setX(x0 + s.textbreite(M));
+    s.textInGroesse(text, klein.groesse);
+    s.setX(x0);
+    if (vorschub) s.zeile(QString());
+}
+
+/// Right-aligned in n characters; a longer text stays whole.
+QString rechtsbuendigGanz(const QString& text, qsizetype n) {
+    return text.rightJustified(n, QLatin1Char(' '));
+}
+
 /// The 16-bit counters of the job.
 void zaehlen(int& zaehler, int um = 1) {
     if (zaehler > std::numeric_limits<qint16>::max() - um) throw Druckfehler{druckfehler::Ueberlauf};
     zaehler += um;
 }
 
-/// Totals: dash line, tax part, total line in bold, rule. Each drawn line goes through `aus`.
-/// `breite` is the right edge of the amounts, `regel` that of the rule; the dash line has `striche`.
+/// Totals: dash line, tax part, total line in bold, rule. Each line goes through `aus` as its text
+/// after the margin and the characters it belongs into. `breite` is the right edge of the amounts,
+/// `regel` that of the rule; the dash line has `striche`. An amount wider than its field is never
+/// cut: it takes the blanks in front of its caption (and the line a smaller type where those run out).
 template <class Ausgabe>
-int summenAusgeben(const Druckdaten& d, const QString& M, int striche, int breite, int regel, Seite& s,
-                    Ausgabe aus) {
+int summenAusgeben(const Druckdaten& d, int striche, int breite, int regel, Seite& s, Ausgabe aus) {
     const Druckeinstellungen& e = d.einstellungen;
     const Gebietsschema& g = d.beleg.gebiet;
     const QString& w = d.beleg.waehrung;
     const Belegsummen& summen = d.beleg.summen;
     const auto betrag = [&](Geld wert) { return summentext(wert, w, g); };
     int gedruckt = 0;
-    aus(M + zeichen(striche, '-'));
+    // A caption and its amount field; an amount that fills its field still keeps a blank after the
+    // caption ("Netto 7,00 % 4672897,20 EUR").
+    const auto summe = [&](const QString& beschriftung, const QString& feld) {
+        const QString luecke = beschriftung.endsWith(QLatin1Char(' ')) || feld.startsWith(QLatin1Char(' '))
+                                   ? QString()
+                                   : blanks(1);
+        aus(rechtsbuendigGanz(beschriftung + luecke + feld, breite), breite);
+    };
+    const auto frei = [&](const QString& text) { aus(text, text.size()); };
+    frei(zeichen(striche, '-'));
     ++gedruckt;
     const QString p = waehrungsluecke(w);
     if (!e.netto && e.regelung) {
-        aus(M + e.sondertext);
+        frei(e.sondertext);
         ++gedruckt;
     } else if (!(e.netto && e.regelung)) {
         if (!e.netto)
-            aus(M + rechts_buendig(QStringLiteral("NETTO = ") + rechts_buendig(betrag(summen.netto) + p, 13),
-                                   breite));
+            summe(QStringLiteral("NETTO = "), rechtsbuendigGanz(betrag(summen.netto) + p, 13));
         else
-            aus(M + rechts_buendig(QStringLiteral("NETTO = ") + rechts_buendig(betrag(summen.gesamt), 13) + p,
-                                   breite));
+            summe(QStringLiteral("NETTO = "), rechtsbuendigGanz(betrag(summen.gesamt), 13) + p);
         ++gedruckt;
         if (d.beleg.saetze.size() > 1) {
             // Several rates: net amount and tax per rate in place of the one tax line, so the tax
             // of every rate stands on the invoice; the total tax is their sum.
             for (const Steuersatzsumme& r : d.beleg.saetze) {
                 const QString satz = QLatin1Char(' ') + r.satz.text(2, g) + QStringLiteral(" %");
-                aus(M +
-                    rechts_buendig(QStringLiteral("Netto") + satz + rechts_buendig(betrag(r.netto) + p, 15),
-                                   breite));
-                aus(M + rechts_buendig(e.steuerbegriff + satz + rechts_buendig(betrag(r.steuer) + p, 15),
-                                       breite));
+                summe(QStringLiteral("Netto") + satz, rechtsbuendigGanz(betrag(r.netto) + p, 15));
+                summe(e.steuerbegriff + satz, rechtsbuendigGanz(betrag(r.steuer) + p, 15));
                 gedruckt += 2;
             }
         } else {
-            aus(M + rechts_buendig(e.steuerbegriff + QStringLiteral(" = ") +
-                                       rechts_buendig(betrag(summen.steuer) + p, 13),
-                                   breite));
+            summe(e.steuerbegriff + QStringLiteral(" = "), rechtsbuendigGanz(betrag(summen.steuer) + p, 13));
             ++gedruckt;
         }
     }
     s.setFontBold(true);
     if (istAngebot(d))
-        aus(M + rechts_buendig(QStringLiteral("ANGEBOTSBETRAG  = ") +
-                                   rechts_buendig(betrag(summen.gesamt) + p, 13),
-                               breite));
+        summe(QStringLiteral("ANGEBOTSBETRAG  = "), rechtsbuendigGanz(betrag(summen.gesamt) + p, 13));
     else
-        aus(M + rechts_buendig(QStringLiteral("RECHNUNGSBETRAG = ") +
-                                   rechts_buendig(betrag(rechnungsbetrag(d)) + p, 15),
-                               breite));
+        summe(QStringLiteral("RECHNUNGSBETRAG = "), rechtsbuendigGanz(betrag(rechnungsbetrag(d)) + p, 15));
     s.setFontBold(false);
-    aus(M + rechts_buendig(zeichen(33, '='), regel));
+    frei(rechts_buendig(zeichen(33, '='), regel));
     return gedruckt + 2;
 }
 
@@ -265,39 +337,23 @@ Tabellenkopf tabellenkopf(const Kopfzeile& kopf, const QString& M) {
     return k;
 }
 
+qsizetype tabellenzeilenbreite(const Belegzeile& z) {
+    // Each column is followed by a blank; the currency text stands as it is.
+    return 95 + z.text(spalte::W).size() + 1;
+}
+
 QString tabellenzeile(const Belegzeile& z, const QString& M) {
-    QString t = M;
-    t.reserve(M.size() + 110);
-    for (int c = 0; c < spalte::Anzahl_Spalten; ++c) {
-        const QString& zelle = z.text(c);
-        switch (c) {
-        case spalte::Pos:
-            t += rechts_buendig(zelle, 4) + blanks(3);
-            break;
-        case spalte::Bezeichnung:
-            t += links_buendig(zelle, 40);
-            break;
-        case spalte::Anzahl:
-            t += rechts_buendig(zelle, 10);
-            break;
-        case spalte::Einzelpreis:
-            t += rechts_buendig(zelle, 12) + blanks(2);
-            break;
-        case spalte::MWST:
-            t += rechts_buendig(zelle, 8);
-            break;
-        case spalte::St:
-            break;
-        case spalte::Gesamt:
-            t += rechts_buendig(zelle, 9);
-            break;
-        default:
-            t += zelle;
-            break;
-        }
-        t += QLatin1Char(' ');
-    }
-    return t;
+    // Columns after the margin: Pos. 0-3, three blanks, Bezeichnung 8-47, Anzahl 49-58,
+    // Einzelpreis 60-71, two blanks, MWST 75-82, the unprinted St, Gesamt 85-93, the currency from 95.
+    // Only the description is cut to its column.
+    const std::array<Spalte, 7> spalten{{{z.text(spalte::Pos), 0, 4},
+                                         {z.text(spalte::Bezeichnung).left(40), 8, 40, false},
+                                         {z.text(spalte::Anzahl), 49, 10},
+                                         {z.text(spalte::Einzelpreis), 60, 12},
+                                         {z.text(spalte::MWST), 75, 8},
+                                         {z.text(spalte::Gesamt), 85, 9},
+                                         {z.text(spalte::W), 95, 0, false}}};
+    return M + spaltenSetzen(spalten, tabellenzeilenbreite(z));
 }
 
 void rechnungSetzen(Seite& s, const Druckdaten& d) {
@@ -345,15 +401,14 @@ void rechnungSetzen(Seite& s, const Druckdaten& d) {
     const std::size_t n = d.beleg.zeilen.size();
     for (std::size_t r = 0; r < n; ++r) {
         const Belegzeile& belegzeile = d.beleg.zeilen[r];
-        const QString zeile = tabellenzeile(belegzeile, M);
-        // The carry-over adds the line totals as printed, cut to their nine characters.
-        const QString gesamt = rechts_buendig(belegzeile.text(spalte::Gesamt), 9);
-        if (gesamt != blanks(9)) {
+        // The carry-over adds the line totals as printed.
+        const QString& gesamt = belegzeile.text(spalte::Gesamt);
+        if (!gesamt.trimmed().isEmpty()) {
             const std::optional<Geld> wert = Geld::ausGebietsText(gesamt, g);
             if (!wert) throw Druckfehler{druckfehler::Typ};
             summe += *wert;
         }
-        s.zeile(zeile);
+        eingepasst(s, M, tabellenzeile(belegzeile, QString()), tabellenzeilenbreite(belegzeile), true);
         zaehlen(zeilen);
         s.setSchrift({Rumpf, 8.0});
         if (seite == 0 && zeilen > 39) {
@@ -383,7 +438,9 @@ void rechnungSetzen(Seite& s, const Druckdaten& d) {
             zuletzt = zeilen;
         }
         if (r + 1 == n)
-            zaehlen(zeilen, summenAusgeben(d, M, W, W + 1, W, s, [&](const QString& t) { s.zeile(t); }));
+            zaehlen(zeilen, summenAusgeben(d, W, W + 1, W, s, [&](const QString& t, qsizetype breite) {
+                        eingepasst(s, M, t, breite, true);
+                    }));
     }
 
     // The GiroCode stands right-aligned with the totals, in blank lines just above the closing
@@ -441,10 +498,16 @@ Tabellenkopf vorschaukopf(const Kopfzeile& kopf, const QString& M) {
 
 QString vorschauzeile(const Belegzeile& z, const QString& M) {
     auto c = [&](int s) { return z.text(s).trimmed(); };
-    return M + rechts_buendig(c(spalte::Pos), 3) + blanks(3) + links_buendig(c(spalte::Bezeichnung), 36) +
-           rechts_buendig(c(spalte::Anzahl), 12) + rechts_buendig(c(spalte::Einzelpreis), 12) +
-           rechts_buendig(c(spalte::MWST), 10) + rechts_buendig(c(spalte::Gesamt), 9) +
-           rechts_buendig(c(spalte::W), 5);
+    // Pos. 0-2, three blanks, Bezeichnung 6-41 (cut), then right-aligned: Anzahl to 53, Einzelpreis
+    // to 65, MWST to 75, Gesamt to 84 and the currency to 89.
+    const std::array<Spalte, 7> spalten{{{c(spalte::Pos), 0, 3},
+                                         {c(spalte::Bezeichnung).left(36), 6, 36, false},
+                                         {c(spalte::Anzahl), 42, 12},
+                                         {c(spalte::Einzelpreis), 54, 12},
+                                         {c(spalte::MWST), 66, 10},
+                                         {c(spalte::Gesamt), 76, 9},
+                                         {c(spalte::W), 85, 5}}};
+    return M + spaltenSetzen(spalten, 90);
 }
 
 void vorschauSetzen(Seite& s, const Druckdaten& d) {
@@ -481,13 +544,13 @@ void vorschauSetzen(Seite& s, const Druckdaten& d) {
     const std::size_t n = d.beleg.zeilen.size();
     for (std::size_t r = 0; r < n; ++r) {
         s.setPosition(500, y);
-        pic(s, vorschauzeile(d.beleg.zeilen[r], M));
+        eingepasst(s, M, vorschauzeile(d.beleg.zeilen[r], QString()), 90, false);
         if (r + 1 >= 21) break;
         y += 170;
         if (r + 1 == n) {
-            summenAusgeben(d, M, kopf.W, kopf.W, kopf.W, s, [&](const QString& t) {
+            summenAusgeben(d, kopf.W, kopf.W, kopf.W, s, [&](const QString& t, qsizetype breite) {
                 s.setPosition(500, y);
-                pic(s, t);
+                eingepasst(s, M, t, breite, false);
                 y += 170;
             });
             const QImage code = girocodeFuer(d);

@@ -121,8 +121,12 @@ using Kopfzeile = std::array<QString, spalte::Anzahl_Spalten>;
 
 /// Table heading from the header row, M being the margin text at the time (m0 + 5 blanks).
 Tabellenkopf tabellenkopf(const Kopfzeile& kopf, const QString& M);
-/// One printed table line (cells untrimmed).
+/// One printed table line (cells untrimmed). Only the description is cut to its column: a number or
+/// currency wider than its column takes the blanks in front of it, and where those run out the line
+/// grows beyond `tabellenzeilenbreite` (it is then printed in a smaller type, ending where it should).
 QString tabellenzeile(const Belegzeile& zeile, const QString& M);
+/// The characters a table line takes after its margin when every cell fits its column.
+qsizetype tabellenzeilenbreite(const Belegzeile& zeile);
 
 /// Draws the whole invoice or offer: first page, positions with carry-over, totals, closing block,
 /// end of document. Throws Druckfehler; the caller sends the drawing to a printer only without one.
@@ -130,6 +134,7 @@ void rechnungSetzen(Seite& s, const Druckdaten& d);
 
 /// Preview heading H' and table line (trimmed cells, the preview's widths).
 Tabellenkopf vorschaukopf(const Kopfzeile& kopf, const QString& M);
+/// The preview line takes 90 characters after its margin, more only as a table line does.
 QString vorschauzeile(const Belegzeile& zeile, const QString& M);
 
 /// The GiroCode of a document: the picture (about 3 cm square), or a null picture when none

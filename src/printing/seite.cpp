@@ -53,6 +53,17 @@ void Seite::text(const QString& text) {
     ausgeben(text, false);
 }
 
+void Seite::textInGroesse(const QString& text, double punkte) {
+    const Schrift vorher = m_schrift;
+    const double tiefer = zeilenhoehe();
+    m_schrift.groesse = punkte;
+    const double a0 = m_a;
+    m_a += tiefer - zeilenhoehe();
+    ausgeben(text, false);
+    m_a = a0;
+    m_schrift = vorher;
+}
+
 void Seite::ausgeben(const QString& text, bool vorschub) {
     const double x0 = m_x, a0 = m_a, b0 = m_b;
     const QString umbruch = QStringLiteral("\r\n");

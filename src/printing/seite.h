@@ -93,6 +93,9 @@ public:
     void zeile(const QString& text);
     /// Draw the text at the pen without moving the pen (the preview's way of drawing).
     void text(const QString& text);
+    /// Draw the text at the pen in `punkte` points of the current font, standing on the current
+    /// font's line: its foot where a text of the current font has its foot. Pen and font stay.
+    void textInGroesse(const QString& text, double punkte);
     double textbreite(const QString& text) const { return metrik().breite(m_schrift, text); }
     double zeilenhoehe() const { return metrik().hoehe(m_schrift); }
 

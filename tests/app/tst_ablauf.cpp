@@ -17,6 +17,7 @@
 #include "settings/ini.h"
 #include "sheet/ui/flexgrid.h"
 #include "testdateien.h"
+#include "umgebung.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -204,7 +205,9 @@ private slots:
 
         // And on the real CUPS queue when the test services set it up. Its PDF is known by the
         // invoice number in the job's name: other jobs print into the same folder.
-        if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF"))) return;
+        UMGEBUNG_NOETIG(QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF")),
+                        "keine CUPS-Warteschlange \"PDF\" (scripts/dienste.sh richtet sie ein)");
+        PROGRAMME_NOETIG("poppler-utils", "pdftotext");
         const QDateTime start = QDateTime::currentDateTime();
         p->meldungenLeeren();
         QTest::mouseClick(f->Command3[3], Qt::LeftButton);
@@ -214,7 +217,9 @@ private slots:
             pdf = cupspdf::suchen(nr, start);
             if (pdf.isEmpty()) QTest::qWait(200);
         }
-        if (pdf.isEmpty()) QSKIP("cups-pdf hat keine Datei abgelegt");
+        if (pdf.isEmpty())
+            UMGEBUNG_FEHLT(
+                "cups-pdf hat keine Datei abgelegt (Ausgabeordner ~/PDF bzw. /var/spool/cups-pdf)");
         QTest::qWait(500);
         const QString text =
             werkzeug(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
@@ -283,8 +288,8 @@ private slots:
         const QString mdb = ziel.filePath(QStringLiteral("Export/%1.mdb").arg(nr));
         QCOMPARE(p->meldungen().first().text,
                  QStringLiteral("Erfolgreich als ") + mdb + QStringLiteral(" gespeichert."));
+        PROGRAMME_NOETIG("mdbtools", "mdb-export");
         const QString zeilen = werkzeug(QStringLiteral("mdb-export"), {mdb, QStringLiteral("Artikel")});
-        if (zeilen.isEmpty()) QSKIP("mdbtools fehlt");
         QVERIFY(zeilen.contains(QStringLiteral("Regal Eiche")));
         QVERIFY(zeilen.contains(QStringLiteral("Montage vor Ort")));
     }

@@ -35,6 +35,28 @@ const QByteArray Dokument = ";4711;29,99;B\xe4"
                             ";;Anfahrt am 15.12.;;;;;;\r\n"
                             ";2;Kaffee;1,00;9,99;7,00;0,600;9,99;EUR\r\n";
 
+/// The real program, run to its end (killed after `sekunden`): exit code -1 when it did not end.
+struct Programmlauf {
+    int code = -1;
+    QString aus, fehler;
+};
+Programmlauf programmLaufen(const QStringList& argumente, const QProcessEnvironment& umgebung,
+                            int sekunden = 60) {
+    QProcess p;
+    p.setProcessEnvironment(umgebung);
+    p.start(QStringLiteral(KONTORIX_PROGRAMM), argumente);
+    Programmlauf l;
+    if (!p.waitForFinished(sekunden * 1000)) {
+        p.kill();
+        p.waitForFinished();
+    } else if (p.exitStatus() == QProcess::NormalExit) {
+        l.code = p.exitCode();
+    }
+    l.aus = QString::fromLocal8Bit(p.readAllStandardOutput());
+    l.fehler = QString::fromLocal8Bit(p.readAllStandardError());
+    return l;
+}
+
 } // namespace
 
 class TstBefehlszeile : public QObject {
@@ -47,6 +69,10 @@ private slots:
     void fehlerGehenNachStderr_data();
     void fehlerGehenNachStderr();
     void echtesProgramm();
+    void falscherAufruf_data();
+    void falscherAufruf();
+    void nurEigeneMeldungen_data();
+    void nurEigeneMeldungen();
 };
 
 void TstBefehlszeile::lesen_data() {
@@ -79,6 +105,20 @@ void TstBefehlszeile::lesen_data() {
                            << "" << false;
     QTest::newRow("Hilfe nach einem Befehl") << QStringList{"--pdf", "a.rcn", "-h"} << Befehl::Art::Hilfe << ""
                                              << "" << false;
+    // A typo in a script must not open the window.
+    QTest::newRow("unbekannte Option") << QStringList{"--jornal", "2026"} << Befehl::Art::Keiner << ""
+                                       << "" << true;
+    QTest::newRow("unbekannte kurze Option") << QStringList{"-x"} << Befehl::Art::Keiner << ""
+                                             << "" << true;
+    QTest::newRow("unbekannte Option vor einem Befehl")
+        << QStringList{"--farbig", "--pdf", "a.rcn"} << Befehl::Art::Keiner << ""
+        << "" << true;
+    // A plain file argument is no option: the window starts (and may open it).
+    QTest::newRow("Datei ohne Befehl") << QStringList{"17.rcn"} << Befehl::Art::Keiner << ""
+                                       << "" << false;
+    QTest::newRow("Option des Fenstersystems mit Wert")
+        << QStringList{"-platform", "offscreen", "17.rcn"} << Befehl::Art::Keiner << ""
+        << "" << false;
 }
 
 void TstBefehlszeile::lesen() {
@@ -91,8 +131,7 @@ void TstBefehlszeile::lesen() {
 }
 
 void TstBefehlszeile::pdfEinerRechnung() {
-    if (!pw::da(QStringLiteral("pdftotext")) || !pw::da(QStringLiteral("zbarimg")))
-        QSKIP("poppler-utils oder zbar-tools fehlen");
+    PDFWERKZEUGE_NOETIG("pdftotext", "pdfinfo", "pdffonts", "pdftoppm", "zbarimg");
     QTemporaryDir programm, jahr;
     QVERIFY(testdateien::schreiben(iniPfadFuer(programm.path(), QStringLiteral("kontorix")), Einstellungen));
     const QString datei = jahr.filePath(QStringLiteral("4711.rcn"));
@@ -135,7 +174,7 @@ void TstBefehlszeile::pdfEinerRechnung() {
 }
 
 void TstBefehlszeile::pdfEinesAngebotsMitZiel() {
-    if (!pw::da(QStringLiteral("pdftotext"))) QSKIP("poppler-utils fehlt");
+    PDFWERKZEUGE_NOETIG("pdftotext");
     QTemporaryDir programm, jahr;
     QVERIFY(testdateien::schreiben(iniPfadFuer(programm.path(), QStringLiteral("kontorix")), Einstellungen));
     const QString datei = jahr.filePath(QStringLiteral("4711.ang"));
@@ -193,13 +232,78 @@ void TstBefehlszeile::echtesProgramm() {
         QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("kann nicht gelesen werden")));
     p.start(QStringLiteral(KONTORIX_PROGRAMM), {QStringLiteral("--pdf")});
     QVERIFY(p.waitForFinished(60000));
-    QCOMPARE(p.exitCode(), 1);
+    QCOMPARE(p.exitCode(), 2);
     QVERIFY(QString::fromUtf8(p.readAllStandardError()).contains(QStringLiteral("Aufruf: kontorix --pdf")));
     // Asked for, the usage goes to stdout and the program ends without a window.
     p.start(QStringLiteral(KONTORIX_PROGRAMM), {QStringLiteral("--help")});
     QVERIFY(p.waitForFinished(60000));
     QCOMPARE(p.exitCode(), 0);
     QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("kontorix --e-rechnung")));
+}
+
+void TstBefehlszeile::falscherAufruf_data() {
+    QTest::addColumn<QStringList>("argumente");
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("Tippfehler") << QStringList{"--jornal", "2026"} << "Unbekannte Option: --jornal";
+    QTest::newRow("Tippfehler nach Befehl")
+        << QStringList{"--pdf", "a.rcn", "--farbig"} << "Unbekannte Option: --farbig";
+    QTest::newRow("Datei fehlt") << QStringList{"--pdf"} << "Nach --pdf fehlt die Datei.";
+}
+
+void TstBefehlszeile::falscherAufruf() {
+    // A call the program does not understand: its reason and the usage on stderr, exit code 2 (1 is a
+    // refused document), and neither a window nor a file. The real program must end by itself.
+    QFETCH(QStringList, argumente);
+    QFETCH(QString, meldung);
+    QTemporaryDir programm;
+    const Befehlslauf l = befehlLaufen(argumente, programm.path());
+    QCOMPARE(l.code, 2);
+    QVERIFY(l.aus.isEmpty());
+    QVERIFY2(l.fehler.startsWith(meldung + QLatin1Char('\n')), qPrintable(l.fehler));
+    QVERIFY(l.fehler.contains(QStringLiteral("Aufruf: kontorix --pdf")));
+
+    const Programmlauf echt = programmLaufen(argumente, QProcessEnvironment::systemEnvironment(), 20);
+    QCOMPARE(echt.code, 2);
+    QVERIFY(echt.aus.isEmpty());
+    QCOMPARE(echt.fehler, l.fehler);
+}
+
+void TstBefehlszeile::nurEigeneMeldungen_data() {
+    QTest::addColumn<QString>("plattform"); // QT_QPA_PLATFORM of the caller; empty: not set
+    QTest::newRow("ohne Bildschirmangabe") << "";
+    QTest::newRow("Bildschirm des Desktops, nicht erreichbar") << "xcb";
+    QTest::newRow("Wayland, nicht erreichbar") << "wayland";
+}
+
+void TstBefehlszeile::nurEigeneMeldungen() {
+    // Batch commands run without a screen, whatever the caller's session names, and print exactly
+    // what the command itself says: no notes of the window system (a cron job or a script reads them).
+    QFETCH(QString, plattform);
+    QProcessEnvironment umgebung = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"QT_QPA_PLATFORM", "XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY"})
+        umgebung.remove(QString::fromLatin1(name));
+    if (!plattform.isEmpty()) umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), plattform);
+    const QString programmordner = QFileInfo(QStringLiteral(KONTORIX_PROGRAMM)).absolutePath();
+
+    QTemporaryDir jahr;
+    const QString datei = jahr.filePath(QStringLiteral("4711.rcn"));
+    QVERIFY(testdateien::schreiben(datei, Dokument));
+    const QString ziel = jahr.filePath(QStringLiteral("ausgabe.pdf"));
+    const Programmlauf pdf =
+        programmLaufen({QStringLiteral("--pdf"), datei, QStringLiteral("-o"), ziel}, umgebung);
+    QCOMPARE(pdf.fehler, QString());
+    QCOMPARE(pdf.aus, ziel + QLatin1Char('\n'));
+    QCOMPARE(pdf.code, 0);
+    QVERIFY(QFileInfo(ziel).size() > 1000);
+
+    // A refusal: the German message alone, the same as the command gives in-process.
+    const QStringList fehlt{QStringLiteral("--e-rechnung"), jahr.filePath(QStringLiteral("fehlt.rcn"))};
+    const Programmlauf erechnung = programmLaufen(fehlt, umgebung);
+    const Befehlslauf soll = befehlLaufen(fehlt, programmordner);
+    QCOMPARE(erechnung.code, 1);
+    QVERIFY(!soll.fehler.isEmpty());
+    QCOMPARE(erechnung.fehler, soll.fehler);
+    QVERIFY(erechnung.aus.isEmpty());
 }
 
 QTEST_MAIN(TstBefehlszeile)

@@ -34,7 +34,7 @@ private slots:
 };
 
 void TstPdfSpeichern::rechnungAlsPdf() {
-    if (!pw::da(QStringLiteral("pdftotext"))) QSKIP("poppler-utils fehlt");
+    PDFWERKZEUGE_NOETIG("pdftotext");
     Hauptfenster h(Ini);
     fuellen(h);
     QCOMPARE(h.f->Command8->text(), QStringLiteral("Als PDF speichern"));

@@ -5,6 +5,10 @@
 #include <QProcess>
 #include <QString>
 
+/// Why a test could not protect its folder (for UMGEBUNG_FEHLT).
+inline const QString SperreFehlt =
+    QStringLiteral("Der Ordner lässt sich hier nicht sperren (Rechte; als root chattr +i, Paket e2fsprogs)");
+
 /// Makes a folder refuse new files for a test: by its rights, and where those do not bind (root) by
 /// the immutable attribute. False when neither works on this machine.
 inline bool ordnerSperren(const QString& ordner) {

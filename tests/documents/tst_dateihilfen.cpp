@@ -1,5 +1,7 @@
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
+#include "documents/schreibschutz.h"
+#include "umgebung.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,15 +65,16 @@ private slots:
         QVERIFY(!FolderExists2(datei + QStringLiteral("/unter")));
     }
     void folderExists2OhneRechte() {
-        if (geteuid() == 0)
-            QSKIP("root writes into folders without write permission; covered by folderExists2UnterDatei");
         QTemporaryDir dir;
         const QString ordner = dir.filePath(QStringLiteral("nurlesen"));
         QVERIFY(QDir().mkdir(ordner));
-        QVERIFY(QFile::setPermissions(ordner, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        QVERIFY(!FolderExists2(ordner));
-        QFile::setPermissions(ordner,
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // By its rights, and for root by the immutable attribute.
+        const bool gesperrt = ordnerSperren(ordner);
+        const bool beschreibbar = FolderExists2(ordner);
+        ordnerFreigeben(ordner);
+        if (!gesperrt) UMGEBUNG_FEHLT(SperreFehlt);
+        QVERIFY(!beschreibbar);
+        QVERIFY(QDir(ordner).isEmpty());
     }
     // The scratch file has a handle of its own: a file of the caller stays open and intact.
     void folderExists2BeiOffenerDatei() {
@@ -237,21 +240,28 @@ private slots:
         QCOMPARE(fehlerNummerAus(gut), 0);
     }
     void ausQFileVoll() {
-        if (!QFile::exists(QStringLiteral("/dev/full"))) QSKIP("no /dev/full");
+        UMGEBUNG_NOETIG(QFile::exists(QStringLiteral("/dev/full")), "/dev/full fehlt");
         QFile voll(QStringLiteral("/dev/full"));
         QVERIFY(voll.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         QCOMPARE(voll.write(QByteArray(100, 'x')), qint64(-1));
         QCOMPARE(fehlerNummerAus(voll), 61);
     }
     void ausQFileOhneRechte() {
-        if (geteuid() == 0) QSKIP("root opens files without write permission; the errno table covers EACCES");
         QTemporaryDir dir;
         const QString datei = dir.filePath(QStringLiteral("gesperrt"));
         QVERIFY(schreibe(datei, "x"));
         QVERIFY(QFile::setPermissions(datei, QFileDevice::ReadOwner));
+        // Root opens it regardless of the rights; the immutable attribute binds root too (EPERM).
+        const bool chattr =
+            geteuid() == 0 && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), datei}) == 0;
+        if (geteuid() == 0 && !chattr)
+            UMGEBUNG_FEHLT("Eine Datei lässt sich hier nicht vor root schützen (chattr +i)");
         QFile f(datei);
-        QVERIFY(!f.open(QIODevice::WriteOnly));
-        QCOMPARE(fehlerNummerAus(f), 75);
+        const bool offen = f.open(QIODevice::WriteOnly);
+        const int nummer = fehlerNummerAus(f);
+        if (chattr) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), datei});
+        QVERIFY(!offen);
+        QCOMPARE(nummer, 75);
     }
 
     // Saving over a write-protected document is refused as such (75), and the old file stays.
@@ -263,7 +273,8 @@ private slots:
         // Root writes regardless of the rights; the immutable attribute binds it too.
         const bool chattr =
             geteuid() == 0 && QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), datei}) == 0;
-        if (geteuid() == 0 && !chattr) QSKIP("no way to protect a file from root here");
+        if (geteuid() == 0 && !chattr)
+            UMGEBUNG_FEHLT("Eine Datei lässt sich hier nicht vor root schützen (chattr +i)");
         const int nummer = dateiSpeichern(datei, "neu");
         if (chattr) QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), datei});
         QCOMPARE(nummer, 75);

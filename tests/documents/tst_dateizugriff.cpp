@@ -12,6 +12,7 @@
 #include "settings/ini_stapel.h"
 #include "testdateien.h"
 #include "testzellen.h"
+#include "umgebung.h"
 #include "volldatentraeger.h"
 
 #include <QCoreApplication>
@@ -228,7 +229,7 @@ private slots:
         const Dateiart& a = dateiarten()[static_cast<std::size_t>(art)];
         QTemporaryDir dir;
         VollerDatentraeger traeger(dir.path());
-        if (!traeger.bereit()) QSKIP(qPrintable(traeger.grund()));
+        if (!traeger.bereit()) UMGEBUNG_FEHLT(traeger.grund());
         QVERIFY(vorbereiten(dir.path(), a));
         // Before the disk is full the same write works.
         QCOMPARE(a.schreiben(dir.path()), 0);

@@ -5,6 +5,7 @@
 #include "documents/schreibschutz.h"
 #include "testdateien.h"
 #include "testzellen.h"
+#include "umgebung.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,7 +162,7 @@ private slots:
         QVERIFY(schreiben(pfad, alt));
         if (!ordnerSperren(ordner)) {
             ordnerFreigeben(ordner);
-            QSKIP("Der Ordner lässt sich hier nicht sperren");
+            UMGEBUNG_FEHLT(SperreFehlt);
         }
         TestZellen z;
         beispielBlatt(z);

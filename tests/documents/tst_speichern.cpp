@@ -9,6 +9,7 @@
 #include "export/mdbexport.h"
 #include "hauptfenster.h"
 #include "printing/ui/druckdaten_sammeln.h"
+#include "umgebung.h"
 #include "volldatentraeger.h"
 
 #include <QCheckBox>
@@ -250,7 +251,7 @@ void TestSpeichern::fehlschlag() {
         QVERIFY(QDir().mkpath(pfad + QStringLiteral("/inhalt")));
     } else {
         QVERIFY(schreiben(pfad, alt));
-        if (!ordnerSperren(h.jahr())) QSKIP("The folder cannot be locked on this machine");
+        if (!ordnerSperren(h.jahr())) UMGEBUNG_FEHLT(SperreFehlt);
     }
     const QStringList vorher = alleDateien(h.dir.path());
 
@@ -294,7 +295,7 @@ void TestSpeichern::vollerDatentraeger() {
     // invoice stays as it was, and so does the counter, whose update reports 61 as well.
     Hauptfenster h;
     VollerDatentraeger traeger(h.dir.path());
-    if (!traeger.bereit()) QSKIP(qPrintable(traeger.grund()));
+    if (!traeger.bereit()) UMGEBUNG_FEHLT(traeger.grund());
     QVERIFY(QDir().mkpath(h.jahr()));
     QVERIFY(schreiben(h.ini(), "[Einstellungen]\r\nRech-Nr=17\r\n"));
     h.f->Command3_Click(4);

@@ -11,6 +11,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "umgebung.h"
+
 struct MdbAusgabe {
     bool ok = false;
     QString aus;
@@ -21,18 +23,9 @@ inline QString mdbProgramm(const QString& name) {
     return QStandardPaths::findExecutable(name);
 }
 
-inline bool mdbtoolsDa() {
-    for (const char* p : {"mdb-ver", "mdb-tables", "mdb-schema", "mdb-count", "mdb-json"})
-        if (mdbProgramm(QString::fromLatin1(p)).isEmpty()) return false;
-    return true;
-}
-
+/// Ends the test when mdbtools is not installed: skipped, or failed in a CI run (umgebung.h).
 #define MDBTOOLS_NOETIG()                                                                                    \
-    do {                                                                                                     \
-        if (!mdbtoolsDa())                                                                                   \
-            QSKIP("mdbtools (mdb-ver, mdb-tables, mdb-schema, mdb-count, mdb-json) is not installed; "       \
-                  "install the Debian package mdbtools to run the database round trip");                     \
-    } while (0)
+    PROGRAMME_NOETIG("mdbtools", "mdb-ver", "mdb-tables", "mdb-schema", "mdb-count", "mdb-json")
 
 inline MdbAusgabe mdbLauf(const QString& programm, const QStringList& argumente) {
     QProcess p;

@@ -3,6 +3,7 @@
 #include "documents/schreibschutz.h"
 #include "export/csv.h"
 #include "testdateien.h"
+#include "umgebung.h"
 
 #include <QDir>
 #include <QFile>
@@ -203,7 +204,7 @@ private slots:
         QVERIFY(schreiben(ziel + QStringLiteral("/Export/17.csv"), "alt"));
         if (!ordnerSperren(ziel + QStringLiteral("/Export"))) {
             ordnerFreigeben(ziel + QStringLiteral("/Export"));
-            QSKIP("Der Ordner lässt sich hier nicht sperren");
+            UMGEBUNG_FEHLT(SperreFehlt);
         }
         const CsvErgebnis e = exportieren_csv(fixture("17.rcn"), ziel, MWSt, EUR);
         ordnerFreigeben(ziel + QStringLiteral("/Export"));

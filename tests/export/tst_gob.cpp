@@ -277,7 +277,7 @@ private slots:
     }
 
     void pdfUeberDieListe() {
-        if (!pdfwerkzeuge::da(QStringLiteral("pdftotext"))) QSKIP("poppler-utils fehlt");
+        PDFWERKZEUGE_NOETIG("pdftotext");
         bisZumOrdner(QStringLiteral("R100.rcn"), g->formatknoepfe[2]);
         QCOMPARE(g->Text3->text(), QStringLiteral("*.PDF"));
         klicken(g->Command1[0]);

@@ -10,14 +10,10 @@
 #include <QString>
 #include <QStringList>
 
-inline bool xmllintDa() {
-    return !QStandardPaths::findExecutable(QStringLiteral("xmllint")).isEmpty();
-}
+#include "umgebung.h"
 
-#define XMLLINT_NOETIG()                                                                                     \
-    do {                                                                                                     \
-        if (!xmllintDa()) QSKIP("xmllint is not installed; install the Debian package libxml2-utils");       \
-    } while (0)
+/// Ends the test when xmllint is not installed: skipped, or failed in a CI run (umgebung.h).
+#define XMLLINT_NOETIG() PROGRAMME_NOETIG("libxml2-utils", "xmllint")
 
 struct XmllintAusgabe {
     int code = -1;

@@ -1,6 +1,7 @@
 #include "documents/schreibschutz.h"
 #include "masterdata/adressen.h"
 #include "testdateien.h"
+#include "umgebung.h"
 
 #include <QDir>
 #include <QFile>
@@ -191,7 +192,7 @@ private slots:
         const QByteArray alt = lesen(pfad);
         if (!ordnerSperren(ordner)) {
             ordnerFreigeben(ordner);
-            QSKIP("Der Ordner lässt sich hier nicht sperren");
+            UMGEBUNG_FEHLT(SperreFehlt);
         }
         const int n = SaveArray(pfad, {Zeile155, Zeile130});
         ordnerFreigeben(ordner);

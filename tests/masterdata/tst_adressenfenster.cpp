@@ -5,6 +5,7 @@
 #include "masterdata/adressen.h"
 #include "masterdata/ui/adressen.h"
 #include "testdateien.h"
+#include "umgebung.h"
 
 #include <QApplication>
 #include <QDir>
@@ -355,7 +356,7 @@ private slots:
         Sitzung s(fixture("Adressen.dat"));
         s.kunde(Neu);
         (void)s.a();
-        if (!ordnerSperren(s.dir.path())) QSKIP("folder cannot be made read-only here");
+        if (!ordnerSperren(s.dir.path())) UMGEBUNG_FEHLT(SperreFehlt);
         s.f->Command3[0]->click();
         ordnerFreigeben(s.dir.path());
         QCOMPARE(s.p->meldungen().size(), 1);

@@ -1,6 +1,7 @@
 #include "documents/schreibschutz.h"
 #include "masterdata/artikel.h"
 #include "testdateien.h"
+#include "umgebung.h"
 
 #include <QDir>
 #include <QFile>
@@ -195,7 +196,7 @@ private slots:
         QCOMPARE(artikel_speichern(pfad, {QStringLiteral("alt")}), 0);
         if (!ordnerSperren(ordner)) {
             ordnerFreigeben(ordner);
-            QSKIP("Der Ordner lässt sich hier nicht sperren");
+            UMGEBUNG_FEHLT(SperreFehlt);
         }
         const int n = artikel_speichern(pfad, {QStringLiteral("neu")});
         ordnerFreigeben(ordner);

@@ -4,7 +4,9 @@
 #include "documents/schreibschutz.h"
 #include "masterdata/ui/form5.h"
 #include "sheet/ui/flexgrid.h"
+#include "sheet/zellen.h"
 #include "testdateien.h"
+#include "umgebung.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -54,6 +56,15 @@ struct Sitzung {
     void taste(Qt::Key k) const { QTest::keyClick(f->Text1, k); }
     /// A double-click in the current description cell: records the row as the target row.
     void zielzeile() const { QTest::mouseDClick(f->Text1, Qt::LeftButton); }
+    /// A left click where the grid shows cell (r, c), on whatever lies there: the editor when it
+    /// stands on that cell, as it does on a new sheet.
+    void klickAufZelle(int r, int c) const {
+        const QRect zelle = g().visualRect(g().model()->index(r - 1, c));
+        const QPoint imFenster = g().viewport()->mapTo(f, zelle.center());
+        QWidget* ziel = f->childAt(imFenster);
+        QVERIFY(ziel);
+        QTest::mouseClick(ziel, Qt::LeftButton, {}, ziel->mapFrom(f, imFenster));
+    }
     /// Adds an article through the window's fields as a user would type it.
     void hinzufuegen(const QString& bezeichnung, const QString& preis, const QString& satz) const {
         Form5& l = liste();
@@ -298,6 +309,47 @@ private slots:
         QVERIFY(s.p->meldungen().isEmpty());
     }
 
+    // The list takes the cell that is current when it opens, also row 1 of a new sheet, where the
+    // editor already stands on the description cell and clicking it moves nothing.
+    void zielzeileBeimOeffnen_data() {
+        QTest::addColumn<QString>("vorher");
+        QTest::addColumn<int>("zeile");
+        QTest::newRow("frisch gestartet") << "" << 1;
+        QTest::newRow("Neu / Blatt leeren") << "neu" << 1;
+        QTest::newRow("Liste zuletzt in Zeile 3, dann neu") << "zeile3,neu" << 1;
+        QTest::newRow("Zeile 2 per Tastatur") << "runter" << 2;
+    }
+    void zielzeileBeimOeffnen() {
+        QFETCH(QString, vorher);
+        QFETCH(int, zeile);
+        QTemporaryDir dir;
+        Arbeitsverzeichnis wd(dir.path());
+        QVERIFY(schreiben(dir.filePath(QStringLiteral("artikel.dat")), Kaffee.toLatin1() + "\r\n"));
+        Sitzung s(dir.path());
+        for (const QString& schritt : vorher.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+            if (schritt == QStringLiteral("neu")) QTest::mouseClick(s.f->Command3[4], Qt::LeftButton);
+            if (schritt == QStringLiteral("runter")) s.taste(Qt::Key_Down);
+            if (schritt == QStringLiteral("zeile3")) {
+                s.taste(Qt::Key_Down);
+                s.taste(Qt::Key_Down);
+                s.zielzeile();
+                QTest::mouseClick(s.f->Command4, Qt::LeftButton);
+                QCOMPARE(s.liste().Text3->text(), QStringLiteral("3"));
+                s.liste().Command1->click();
+            }
+        }
+        s.klickAufZelle(zeile, spalte::Bezeichnung);
+        QCOMPARE(s.g().Row(), zeile);
+        QTest::mouseClick(s.f->Command4, Qt::LeftButton);
+        QVERIFY(s.liste().isVisible());
+        QCOMPARE(s.liste().Text3->text(), QString::number(zeile));
+        s.doppelklick(QStringLiteral("Kaffee"));
+        QVERIFY2(s.p->meldungen().isEmpty(), qPrintable(s.p->meldungen().value(0).text));
+        QCOMPARE(s.zeile(zeile), (QStringList{"Kaffee ", "1,00", "4,50", "7,00", "0,294", "4,50", "EUR"}));
+        QCOMPARE(s.g().Row(), zeile);
+        QCOMPARE(s.g().Col(), 2);
+    }
+
     void nichtsEingefuegt() {
         QTemporaryDir dir;
         Arbeitsverzeichnis wd(dir.path());
@@ -377,7 +429,7 @@ private slots:
         QVERIFY(schreiben(datei, Kaffee.toLatin1() + "\r\n"));
         Sitzung s(dir.path());
         s.f->Command4->click();
-        if (!ordnerSperren(dir.path())) QSKIP("folder cannot be made read-only here");
+        if (!ordnerSperren(dir.path())) UMGEBUNG_FEHLT(SperreFehlt);
         s.hinzufuegen(QStringLiteral("Tee"), QStringLiteral("2"), QStringLiteral("7"));
         ordnerFreigeben(dir.path());
         QCOMPARE(s.p->meldungen().size(), 1);

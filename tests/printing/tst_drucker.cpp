@@ -8,6 +8,7 @@
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
 #include "testzellen.h"
+#include "umgebung.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -54,10 +55,6 @@ struct Fall {
         d.absender = QStringLiteral("Muster GmbH - Weg 5 - 10115 Berlin");
     }
 };
-
-bool werkzeug(const QString& name) {
-    return !QStandardPaths::findExecutable(name).isEmpty();
-}
 
 QString ausfuehren(const QString& programm, const QStringList& args) {
     QProcess p;
@@ -148,7 +145,8 @@ void TstDrucker::druckerobjekt_gehalten() {
     QCOMPARE(d.printer().docName(), QStringLiteral("Kontorix"));
 
     // The system's queue: the list is kept, and the object is that printer's.
-    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF"))) return;
+    UMGEBUNG_NOETIG(QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF")),
+                    "keine CUPS-Warteschlange \"PDF\" (scripts/dienste.sh richtet sie ein)");
     Drucker system;
     QVERIFY(system.drucker_waehlen(QStringLiteral("PDF")));
     QCOMPARE(system.printer().printerName(), QStringLiteral("PDF"));
@@ -222,8 +220,7 @@ void TstDrucker::pdf_seiten_passen() {
     QFETCH(int, format);
     QFETCH(int, posten);
     QFETCH(int, seiten);
-    if (!werkzeug(QStringLiteral("pdftotext")) || !werkzeug(QStringLiteral("pdfinfo")))
-        QSKIP("pdftotext/pdfinfo (poppler-utils) fehlen");
+    PROGRAMME_NOETIG("poppler-utils", "pdftotext", "pdfinfo");
     Fall f(posten);
     const QString pdf = m_dir.filePath(QStringLiteral("muster-%1-%2.pdf").arg(format).arg(posten));
     QPrinter printer(QPrinter::HighResolution);
@@ -253,10 +250,9 @@ void TstDrucker::pdf_seiten_passen() {
 }
 
 void TstDrucker::cups_warteschlange() {
-    if (!QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF")))
-        QSKIP("keine CUPS-Warteschlange \"PDF\" (scripts/dienste.sh startet CUPS mit cups-pdf)");
-    if (!werkzeug(QStringLiteral("pdftotext")) || !werkzeug(QStringLiteral("pdffonts")))
-        QSKIP("pdftotext/pdffonts (poppler-utils) fehlen");
+    UMGEBUNG_NOETIG(QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF")),
+                    "keine CUPS-Warteschlange \"PDF\" (scripts/dienste.sh richtet sie ein)");
+    PROGRAMME_NOETIG("poppler-utils", "pdftotext", "pdffonts");
     Drucker d;
     const QString vorher = d.aktueller();
     Fall f(60);
@@ -275,8 +271,9 @@ void TstDrucker::cups_warteschlange() {
         pdf = cupspdf::suchen(kennung, start);
     }
     if (pdf.isEmpty())
-        QSKIP("cups-pdf hat keine Datei abgelegt (Ausgabeordner ~/PDF bzw. /var/spool/cups-pdf nicht "
-              "erreichbar)");
+        UMGEBUNG_FEHLT(
+            "cups-pdf hat keine Datei abgelegt (Ausgabeordner ~/PDF bzw. /var/spool/cups-pdf nicht "
+            "erreichbar)");
     QTest::qWait(500); // cups-pdf may still be closing the file
     QCOMPARE(pdfSeiten(pdf), 2);
     const QStringList blaetter = pdfText(pdf);

@@ -103,6 +103,10 @@ private slots:
     void datenblock_nach_art();
 
     void tabellenzeile_spalten();
+    void grosse_betraege_data();
+    void grosse_betraege();
+    void zu_breite_zeile_kleiner();
+    void uebertrag_grosser_posten();
     void summen_drei_zeilen();
     void summen_nach_modus_data();
     void summen_nach_modus();
@@ -476,13 +480,129 @@ void TstDrucklayout::tabellenzeile_spalten() {
         QStringLiteral("19,00"),       QStringLiteral("479,000"),
         QStringLiteral("30000000,00"), QStringLiteral("EUR")};
     const QString t = tabellenzeile(z, blanks(10));
+    // Only the description is cut. The line total is wider than its nine characters: it takes the
+    // blanks in front of it, and the rate moves one place left to keep a blank between them.
     QCOMPARE(t, blanks(10) + QStringLiteral("  12") + blanks(4) +
                     QStringLiteral("Ein sehr langer Artikeltext, der nicht p") + blanks(1) +
                     QStringLiteral("      2,00") + blanks(1) + QStringLiteral("     1500,00") + blanks(3) +
-                    QStringLiteral("   19,00") + blanks(2) + QStringLiteral("30000000,") + blanks(1) +
+                    QStringLiteral("  19,00") + blanks(1) + QStringLiteral("30000000,00") + blanks(1) +
                     QStringLiteral("EUR "));
     // The line total ends in the 94th column after the margin.
-    QCOMPARE(t.indexOf(QStringLiteral("30000000,")) + 9 - 10, 94);
+    QCOMPARE(t.indexOf(QStringLiteral("30000000,00")) + 11 - 10, 94);
+}
+
+void TstDrucklayout::grosse_betraege_data() {
+    QTest::addColumn<QString>("titel");
+    QTest::addColumn<QStringList>("posten");   // unit price = line total, rate, line tax
+    QTest::addColumn<QStringList>("summen");   // Gesamt, Netto, Steuer, BruttoRechn
+    QTest::addColumn<QStringList>("erwartet"); // the totals block, blanks folded
+    // References worked out in exact decimals: 100000014,50 gross at 19 % holds 100000014,50 × 19 / 119
+    // = 15966388,8697… tax; net 100000014,50 at 19 % carries 19000002,755 tax.
+    QTest::newRow("Rechnung") << "Rechnung" << QStringList{"100000014,50", "19,00", "15966388,870"}
+                              << QStringList{"100000014,50", "84033625,63", "15966388,87", ""}
+                              << QStringList{"NETTO = 84033625,63 EUR", "MWSt. = 15966388,87 EUR",
+                                             "RECHNUNGSBETRAG = 100000014,50 EUR"};
+    QTest::newRow("Nettorechnung") << "Nettorechnung" << QStringList{"100000014,50", "19,00", "19000002,755"}
+                                   << QStringList{"100000014,50", "", "19000002,76", "119000017,26"}
+                                   << QStringList{"NETTO = 100000014,50 EUR", "MWSt. = 19000002,76 EUR",
+                                                  "RECHNUNGSBETRAG = 119000017,26 EUR"};
+    QTest::newRow("Angebot") << "Angebot" << QStringList{"100000014,50", "19,00", "15966388,870"}
+                             << QStringList{"100000014,50", "84033625,63", "15966388,87", ""}
+                             << QStringList{"NETTO = 84033625,63 EUR", "MWSt. = 15966388,87 EUR",
+                                            "ANGEBOTSBETRAG = 100000014,50 EUR"};
+    // 5000000,00 gross at 7 % holds 5000000 × 7 / 107 = 327102,8037… tax.
+    QTest::newRow("zwei Sätze") << "Rechnung" << QStringList{"100000014,50", "19,00", "15966388,870",
+                                                             "5000000,00",   "7,00",  "327102,804"}
+                                << QStringList{"105000014,50", "88706522,83", "16293491,67", ""}
+                                << QStringList{
+                                       "NETTO = 88706522,83 EUR",       "Netto 7,00 % 4672897,20 EUR",
+                                       "MWSt. 7,00 % 327102,80 EUR",    "Netto 19,00 % 84033625,63 EUR",
+                                       "MWSt. 19,00 % 15966388,87 EUR", "RECHNUNGSBETRAG = 105000014,50 EUR"};
+}
+
+void TstDrucklayout::grosse_betraege() {
+    QFETCH(QString, titel);
+    QFETCH(QStringList, posten);
+    QFETCH(QStringList, summen);
+    QFETCH(QStringList, erwartet);
+    Fall f;
+    f.d.einstellungen.rand = QStringLiteral("0");
+    f.d.beleg.art = belegartAusTitel(titel);
+    f.d.einstellungen.netto = titel == QStringLiteral("Nettorechnung");
+    const int n = static_cast<int>(posten.size() / 3);
+    for (int i = 0; i < n; ++i) {
+        f.zellen.posten(i + 1, posten[3 * i]);
+        f.zellen.setText(i + 1, spalte::MWST, posten[3 * i + 1]);
+        f.zellen.setText(i + 1, spalte::St, posten[3 * i + 2]);
+    }
+    f.zellen.posten(n + 1, QStringLiteral("0,00"));
+    f.summen = {summen[0], summen[1], summen[3], summen[2], QString()};
+    const QList<Eintrag> t = texte(f.drucken());
+    QCOMPARE(summenblock(t), erwartet);
+
+    // Every amount ends where the table's line totals end, its currency under theirs; nothing needed
+    // a smaller type.
+    const QString M = blanks(8);
+    const Eintrag klein = finde(f.drucken(), QStringLiteral("Artikel %1").arg(n + 1));
+    const qsizetype waehrung = klein.text.lastIndexOf(QStringLiteral("EUR"));
+    QCOMPARE(waehrung, M.size() + 95);
+    for (int i = 0; i < n; ++i) {
+        const Eintrag zeile = finde(f.drucken(), QStringLiteral("Artikel %1 ").arg(i + 1));
+        QVERIFY2(zeile.text.contains(posten[3 * i] + QStringLiteral(" EUR")), qPrintable(zeile.text));
+        QVERIFY2(zeile.text.contains(QLatin1Char(' ') + posten[3 * i + 1] + QLatin1Char(' ')),
+                 qPrintable(zeile.text));
+        QCOMPARE(zeile.text.lastIndexOf(QStringLiteral("EUR")), waehrung);
+        QCOMPARE(zeile.schrift.groesse, 8.0);
+    }
+    for (const QString& summe : erwartet) {
+        const Eintrag zeile = finde(f.drucken(), summe.section(QLatin1Char(' '), -3));
+        QCOMPARE(zeile.text.lastIndexOf(QStringLiteral("EUR")), waehrung);
+        QCOMPARE(zeile.text.size(), M.size() + 100);
+        QCOMPARE(zeile.schrift.groesse, 8.0);
+    }
+}
+
+void TstDrucklayout::zu_breite_zeile_kleiner() {
+    // A line whose numbers fill every blank (as an edited file can hold them): nothing is cut, the
+    // line keeps its characters and is set in a smaller type that ends where a table line ends.
+    Fall f;
+    f.d.einstellungen.rand = QStringLiteral("0");
+    f.zellen.posten(1, QStringLiteral("10,00"));
+    f.zellen.anhaengen({QStringLiteral("2"), QString(40, QLatin1Char('X')), QStringLiteral("1000000,00"),
+                        QStringLiteral("123456789012,00"), QStringLiteral("19,00"), QStringLiteral("0,000"),
+                        QStringLiteral("123456789012345,00"), QStringLiteral("EUR")});
+    const Aufzeichnung a = f.drucken();
+    const Eintrag normal = finde(a, QStringLiteral("Artikel 1"));
+    const Eintrag breit = finde(a, QStringLiteral("XXXX"));
+    for (const QString& teil :
+         {QString(40, QLatin1Char('X')), QStringLiteral("1000000,00"), QStringLiteral("123456789012,00"),
+          QStringLiteral("19,00"), QStringLiteral("123456789012345,00 EUR")})
+        QVERIFY2(breit.text.contains(teil), qPrintable(breit.text));
+    QVERIFY(breit.schrift.groesse < 8.0);
+    QVERIFY(breit.schrift.groesse > 7.0);
+    // Its margin stays; its end is that of the other lines (fixed metrics: 12 twips per point and
+    // character), within one small character.
+    const double rand = 8 * 8 * 12.0;
+    QCOMPARE(breit.x, rand);
+    const double ende = breit.x + breit.text.size() * breit.schrift.groesse * 12.0;
+    const double soll = normal.x + normal.text.size() * 8 * 12.0;
+    QVERIFY2(ende <= soll && ende > soll - breit.schrift.groesse * 12.0,
+             qPrintable(QStringLiteral("%1 / %2").arg(ende).arg(soll)));
+    // It stands on the line of the body type and the next line follows at the usual pitch.
+    const QList<Eintrag> t = texte(a);
+    const int i = index(t, QStringLiteral("XXXX"));
+    QCOMPARE(t[i].y + t[i].hoehe, t[i - 1].y + 2 * t[i - 1].hoehe);
+    QCOMPARE(t[i + 1].y, t[i - 1].y + 2 * t[i - 1].hoehe);
+}
+
+void TstDrucklayout::uebertrag_grosser_posten() {
+    // The carry-over adds the line totals as printed, and they are printed whole.
+    Fall f;
+    f.posten(40, QStringLiteral("1234567,89"));
+    const QList<Eintrag> t = texte(f.drucken());
+    QVERIFY(index(t, QStringLiteral("Übertrag auf Seite 2 = 49382715,60 EUR")) > 0);
+    QVERIFY(index(t, QStringLiteral("Übertrag von Seite 1       49382715,60 EUR")) > 0);
+    QVERIFY(index(t, QStringLiteral(" 1234567,89 EUR")) > 0);
 }
 
 void TstDrucklayout::summen_drei_zeilen() {

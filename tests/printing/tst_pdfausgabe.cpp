@@ -100,6 +100,7 @@ private slots:
     void initTestCase();
     void seiten_und_text_data();
     void seiten_und_text();
+    void grosse_betraege_ganz();
     void schriften_eingebettet();
     void metadaten_pdfa();
     void wie_auf_dem_drucker();
@@ -168,6 +169,30 @@ void TstPdfausgabe::seiten_und_text() {
         QVERIFY(blaetter[1].contains(QStringLiteral("Übertrag auf Seite 3 = 1439,90 EUR")));
         QVERIFY(blaetter[2].contains(QStringLiteral("Übertrag von Seite 2 1439,90 EUR")));
     }
+}
+
+void TstPdfausgabe::grosse_betraege_ganz() {
+    // Amounts of more than nine digits stand whole with their currency, as pdftotext reads the page,
+    // and every currency text starts at one place: the amounts end in one column.
+    Rechnung r(0, QStringLiteral("100000014,50"), QStringLiteral("84033625,63"),
+               QStringLiteral("15966388,87"));
+    r.zellen.posten(1, QStringLiteral("100000014,50"));
+    r.zellen.posten(2, QStringLiteral("0,00"));
+    const QString pdf = m_dir.filePath(QStringLiteral("gross.pdf"));
+    QCOMPARE(pdfSpeichern(pdf, r.layout(), Titel, Autor), 0);
+    const QString text = pw::seitentexte(pdf).join(QLatin1Char(' '));
+    for (const QString& teil :
+         {QStringLiteral(" 1 Artikel 1 1,00 100000014,50 19,00 100000014,50 EUR"),
+          QStringLiteral(" 2 Artikel 2 1,00 0,00 19,00 0,00 EUR"), QStringLiteral("NETTO = 84033625,63 EUR"),
+          QStringLiteral("MWSt. = 15966388,87 EUR"), QStringLiteral("RECHNUNGSBETRAG = 100000014,50 EUR")})
+        QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral(" in ") + text));
+    QList<double> links;
+    for (const QString& w : woerter(pdf))
+        if (w.startsWith(QStringLiteral("EUR "))) links.append(w.section(QLatin1Char(' '), 1, 1).toDouble());
+    QCOMPARE(links.size(), 5);
+    for (double x : links)
+        QVERIFY2(qAbs(x - links.first()) < 0.1,
+                 qPrintable(QStringLiteral("%1 / %2").arg(x).arg(links.first())));
 }
 
 void TstPdfausgabe::schriften_eingebettet() {

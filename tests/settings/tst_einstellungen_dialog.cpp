@@ -9,6 +9,7 @@
 #include "printing/ui/vorschau.h"
 #include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
+#include "umgebung.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -617,8 +618,9 @@ private slots:
     void druckerlisteOhneDoppelte() {
         QFETCH(bool, system);
         QFETCH(QStringList, installiert);
-        if (system && !QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF")))
-            QSKIP("keine CUPS-Warteschlange \"PDF\" (scripts/dienste.sh richtet sie ein)");
+        if (system)
+            UMGEBUNG_NOETIG(QPrinterInfo::availablePrinterNames().contains(QStringLiteral("PDF")),
+                            "keine CUPS-Warteschlange \"PDF\" (scripts/dienste.sh richtet sie ein)");
         Umgebung u("Drucker=PDF\r\n", system);
         Drucker fest(installiert, installiert.value(0));
         if (!system) u.e->setDrucker(fest);
@@ -811,7 +813,8 @@ private slots:
         e.einstellungen_laden();
         const QByteArray vorher = lies(u.pfad());
         Schreibschutz schutz(u.dir.path());
-        if (schutz.beschreibbar()) QSKIP("der Ordner lässt sich hier nicht schreibschützen");
+        if (schutz.beschreibbar())
+            UMGEBUNG_FEHLT("Der Ordner lässt sich hier nicht schreibschützen (Rechte; als root chattr +i)");
         e.Text1[0]->setText(QStringLiteral("neu"));
         e.Combo4[0]->setCurrentText(QStringLiteral("+1"));
         QVERIFY(!e.einstellungen_speichern());

@@ -1,5 +1,7 @@
+#include "documents/schreibschutz.h"
 #include "settings/ini.h"
 #include "settings/ini_stapel.h"
+#include "umgebung.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -203,12 +205,13 @@ private slots:
         QVERIFY(!ini_schreiben(E, QString(), QStringLiteral("42"), m_datei));
     }
     void ordnerOhneRechte() {
-        if (geteuid() == 0) QSKIP("root writes into folders without write permission");
         QVERIFY(ini_schreiben(E, QStringLiteral("Rech-Nr"), QStringLiteral("41"), m_datei));
-        QVERIFY(QFile::setPermissions(m_dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
-        const bool ok = ini_schreiben(E, QStringLiteral("Rech-Nr"), QStringLiteral("42"), m_datei);
-        QFile::setPermissions(m_dir.path(),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // By its rights, and for root by the immutable attribute.
+        const bool gesperrt = ordnerSperren(m_dir.path());
+        const bool ok =
+            gesperrt && ini_schreiben(E, QStringLiteral("Rech-Nr"), QStringLiteral("42"), m_datei);
+        ordnerFreigeben(m_dir.path());
+        if (!gesperrt) UMGEBUNG_FEHLT(SperreFehlt);
         QVERIFY(!ok);
         QCOMPARE(lies(m_datei), QByteArray("[Einstellungen]\r\nRech-Nr=41\r\n"));
     }

@@ -14,5 +14,8 @@ void Form1::adressbuchZeigen() {
 }
 
 void Form1::artikellisteZeigen() {
+    // The list inserts into the cell that is current when it opens. The editor may stand on a cell
+    // that no grid event has reported yet (row 1 of a new sheet, clicked where the editor lies).
+    zielzeileSchreiben();
     p.fenster<Form5>().zeigen();
 }
