@@ -11,6 +11,7 @@
 #include "journal/journalhilfen.h"
 #include "journal/rechnungsbuch.h"
 #include "testdateien.h"
+#include "umgebung.h"
 #include "volldatentraeger.h"
 
 #include <QCoreApplication>
@@ -26,6 +27,7 @@
 #include <set>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace journal;
 using namespace journalhilfen;
@@ -99,6 +101,21 @@ int sperreHalten(const QString& ordner) {
     QTextStream(stdout) << (sperre.gesperrt() ? "gesperrt" : "nicht gesperrt") << Qt::endl;
     QThread::sleep(600);
     return 0;
+}
+
+/// Makes a file refuse changes: by its rights, and where those do not bind (root) by the immutable
+/// attribute. False when neither works here.
+bool dateiSchuetzen(const QString& pfad) {
+    QFile::setPermissions(pfad, QFile::ReadOwner);
+    const auto schreibbar = [&pfad] { return ::access(QFile::encodeName(pfad).constData(), W_OK) == 0; };
+    if (!schreibbar()) return true;
+    QProcess::execute("chattr", {"+i", pfad});
+    return !schreibbar();
+}
+
+void dateiFreigeben(const QString& pfad) {
+    QProcess::execute("chattr", {"-i", pfad});
+    QFile::setPermissions(pfad, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 /// An invoice file as the program saves it (Windows-1252, CR LF).
@@ -443,7 +460,7 @@ void TestRechnungsbuch::vollerDatentraeger() {
     QVERIFY(QDir().mkpath(b.jahresordner()));
     {
         VollerDatentraeger traeger(b.jahresordner());
-        if (!traeger.bereit()) QSKIP(qPrintable(traeger.grund()));
+        if (!traeger.bereit()) UMGEBUNG_FEHLT(traeger.grund());
         QVERIFY(b.ausstellen(rechnung("17"), {pdf()}).ok());
         const QByteArray vorher = lesen(b.pfad());
         QVERIFY(traeger.fuellen());
@@ -461,7 +478,7 @@ void TestRechnungsbuch::vollerDatentraeger() {
     // The whole program folder full: not even the lock file can be made.
     QTemporaryDir dir2;
     VollerDatentraeger traeger(dir2.path());
-    if (!traeger.bereit()) QSKIP(qPrintable(traeger.grund()));
+    if (!traeger.bereit()) UMGEBUNG_FEHLT(traeger.grund());
     const Rechnungsbuch b2 = buch(dir2.path());
     QVERIFY(b2.ausstellen(rechnung("17"), {pdf()}).ok());
     const QByteArray vorher = lesen(b2.pfad());
@@ -493,13 +510,15 @@ void TestRechnungsbuch::archivWiederEntferntWennDasBuchScheitert() {
         QCOMPARE(archivListe(b), QStringList({"17.pdf"}));
     }
     // A write-protected journal: 75, nothing archived.
-    QVERIFY(QFile::setPermissions(b.pfad(), QFile::ReadOwner | QFile::ReadGroup));
-    const Buchungsergebnis r = b.ausstellen(rechnung("18"), {pdf()});
-    if (::geteuid() != 0 || r.fehler != 0) {
-        QCOMPARE(r.fehler, 75);
-        QVERIFY(r.meldung.endsWith("  75 Datei mit Schreibschutz "));
-        QCOMPARE(archivListe(b), QStringList({"17.pdf"}));
-    }
+    const bool geschuetzt = dateiSchuetzen(b.pfad());
+    const Buchungsergebnis r = geschuetzt ? b.ausstellen(rechnung("18"), {pdf()}) : Buchungsergebnis();
+    dateiFreigeben(b.pfad());
+    if (!geschuetzt)
+        UMGEBUNG_FEHLT("Die Datei lässt sich hier nicht schreibschützen (Rechte; als root chattr +i)");
+    QCOMPARE(r.fehler, 75);
+    QVERIFY2(r.meldung.endsWith("  75 Datei mit Schreibschutz "), qPrintable(r.meldung));
+    QCOMPARE(lesen(b.pfad()), vorher);
+    QCOMPARE(archivListe(b), QStringList({"17.pdf"}));
 }
 
 void TestRechnungsbuch::zweiProgramme() {
