@@ -2,6 +2,7 @@
 
 #include "documents/belegdatei.h"
 #include "documents/dateihilfen.h"
+#include "journal/belegausstellung.h"
 #include "journal/journalzeile.h"
 #include "journal/rechnungsbuch.h"
 
@@ -58,12 +59,6 @@ QByteArray csvFeld(const QString& t) {
 
 QByteArray geldCsv(Geld g) {
     return g.gueltig() ? g.punktText(2).toLatin1() : QByteArray();
-}
-
-QDate datumAusText(const QString& t) {
-    QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd.MM.yyyy"));
-    if (!d.isValid()) d = QDate::fromString(t.trimmed(), QStringLiteral("d.M.yyyy"));
-    return d;
 }
 
 } // namespace
@@ -226,21 +221,16 @@ std::vector<Dokumentangabe> dokumenteLesen(const QString& jahresordner, const Be
             aus.push_back(std::move(d));
             continue;
         }
-        const Beleg& b = *gelesen.beleg;
-        d.datum = datumAusText(b.datum);
-        d.kunde = b.kunde[0].isEmpty() ? b.kunde[1] : b.kunde[0];
-        d.kundennummer = b.kunde[4];
-        d.waehrung = b.waehrung;
-        for (const Steuersatzsumme& s : b.saetze)
-            d.saetze.push_back({s.satz, s.netto, s.steuer});
-        const Belegsummen& s = b.summen;
-        if (s.gesamt.gueltig() && s.steuer.gueltig()) {
-            d.steuer = s.steuer;
-            d.brutto = b.nettoPreise ? s.gesamt + s.steuer : s.gesamt;
-            d.netto = d.brutto - d.steuer;
-        } else {
-            d.fehler = QStringLiteral("Die Beträge der Rechnung lassen sich nicht lesen.");
-        }
+        Belegfiguren f = belegfiguren(*gelesen.beleg);
+        d.datum = f.datum;
+        d.kunde = std::move(f.kunde);
+        d.kundennummer = std::move(f.kundennummer);
+        d.waehrung = std::move(f.waehrung);
+        d.saetze = std::move(f.saetze);
+        d.netto = f.netto;
+        d.steuer = f.steuer;
+        d.brutto = f.brutto;
+        if (!f.netto.gueltig()) d.fehler = QStringLiteral("Die Beträge der Rechnung lassen sich nicht lesen.");
         aus.push_back(std::move(d));
     }
     return aus;

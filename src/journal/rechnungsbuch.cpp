@@ -144,6 +144,27 @@ QString beschaedigtWarnung(const Journalstand& s, const QString& pfad) {
                "beschädigte Stelle weiter. Bitte klären Sie die Ursache, etwa mit einer Datensicherung.");
 }
 
+/// Why the document `nummer` of the year folder `jahr` in the state `o` (nullptr: never issued)
+/// cannot be cancelled (`art` Stornorechnung) or corrected (Rechnungskorrektur) by a document of
+/// the year `hier`; "" when it can.
+QString bezugsstandPruefen(const Belegstand* o, const QString& nummer, int jahr, int hier, Rechnungsart art) {
+    const QString verb = art == Rechnungsart::Stornorechnung ? QStringLiteral("Storniert")
+                                                               : QStringLiteral("Korrigiert");
+    if (!o)
+        return QStringLiteral(
+                   "Die Rechnung %1 ist noch nicht ausgestellt: Sie können sie ändern. %2 wird nur eine "
+                   "ausgestellte Rechnung.")
+            .arg(nummer + (jahr != hier ? QStringLiteral(" (%1)").arg(jahrText(jahr)) : QString()), verb);
+    const QString name =
+        belegName(o->ausgabe.belegart.value_or(Rechnungsart::Rechnung), nummer, jahr, hier);
+    if (o->status == Belegstatus::Stornorechnung)
+        return QStringLiteral("Die %1 kann weder storniert noch korrigiert werden.").arg(name);
+    if (o->status == Belegstatus::Storniert)
+        return QStringLiteral("Die %1 ist bereits storniert (Stornorechnung %2).")
+            .arg(name, o->storniertDurch->nummer);
+    return {};
+}
+
 std::vector<Satzbetrag> negiert(std::vector<Satzbetrag> s) {
     for (Satzbetrag& b : s) {
         b.netto = -b.netto;
@@ -242,6 +263,27 @@ Journalstand Rechnungsbuch::lesenMitVorgaengern() const {
     std::vector<Ereignis> frueher = vorgaenger(archivordner(), m_jahr, s.ereignisse);
     s.ereignisse.insert(s.ereignisse.begin(), frueher.begin(), frueher.end());
     return s;
+}
+
+Belegauskunft Rechnungsbuch::belegauskunft(const QString& nummer) const {
+    Belegauskunft a;
+    const std::vector<QByteArray> nurZu{nummer.toUtf8()};
+    const Journalstand s = dateiLesenUndPruefen(pfad(), m_jahr, {false, &nurZu}).stand;
+    a.zustand = s.zustand;
+    a.hinweis = zustandText(s, pfad());
+    std::vector<Ereignis> alle = vorgaenger(archivordner(), m_jahr, s.ereignisse, &nurZu);
+    alle.insert(alle.end(), s.ereignisse.begin(), s.ereignisse.end());
+    const Belegstaende staende = belegstaende(alle);
+    if (const Belegstand* b = belegstandVon(staende, m_jahr, nummer)) a.stand = *b;
+    return a;
+}
+
+QString Rechnungsbuch::bezugPruefen(const QString& nummer, Rechnungsart art, int jahrDesNeuen) const {
+    const Belegauskunft a = belegauskunft(nummer);
+    if (a.zustand == Journalzustand::Unlesbar || a.zustand == Journalzustand::Unbrauchbar)
+        return a.hinweis;
+    return bezugsstandPruefen(a.stand ? &*a.stand : nullptr, nummer, m_jahr,
+                              jahrDesNeuen > 0 ? jahrDesNeuen : m_jahr, art);
 }
 
 Buchungsergebnis Rechnungsbuch::buchen(const QString& vorgang, Vorhaben& v) const {
@@ -424,20 +466,9 @@ Buchungsergebnis Rechnungsbuch::ausstellen(const Ausstellung& a, const std::vect
         const Belegbezug& b = *a.bezug;
         const bool storno = a.art == Rechnungsart::Stornorechnung;
         const Belegstand* o = belegstandVon(staende, b.jahr, b.nummer);
-        const QString verb = storno ? QStringLiteral("Storniert") : QStringLiteral("Korrigiert");
-        if (!o)
-            return QStringLiteral(
-                       "Die Rechnung %1 ist noch nicht ausgestellt: Sie können sie ändern. %2 wird nur "
-                       "eine ausgestellte Rechnung.")
-                .arg(b.nummer + (b.jahr != jahr ? QStringLiteral(" (%1)").arg(jahrText(b.jahr)) : QString()),
-                     verb);
+        if (const QString f = bezugsstandPruefen(o, b.nummer, b.jahr, jahr, a.art); !f.isEmpty()) return f;
         const Rechnungsart oArt = o->ausgabe.belegart.value_or(Rechnungsart::Rechnung);
         const QString oName = belegName(oArt, b.nummer, b.jahr, jahr);
-        if (o->status == Belegstatus::Stornorechnung)
-            return QStringLiteral("Die %1 kann weder storniert noch korrigiert werden.").arg(oName);
-        if (o->status == Belegstatus::Storniert)
-            return QStringLiteral("Die %1 ist bereits storniert (Stornorechnung %2).")
-                .arg(oName, o->storniertDurch->nummer);
         if (o->ausgabe.datum != b.datum)
             return QStringLiteral("Die %1 ist vom %2, der Bezug nennt aber den %3.")
                 .arg(oName, datumDeutsch(o->ausgabe.datum), datumDeutsch(b.datum));

@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <vector>
 
 // The Rechnungsbuch of one year folder: "<ordner>/<Jahr>/Rechnungsbuch.csv" with the archive
@@ -56,6 +57,18 @@ struct Pruefergebnis {
     QString text; ///< German summary: "... in Ordnung ..." or the first finding
 };
 
+/// What the journal says about one document, read without the lock (for a question before a
+/// booking, which checks again under the lock).
+struct Belegauskunft {
+    /// The document's state; nullopt when no line issues it (never issued, or the journal cannot
+    /// be read: see `zustand`).
+    std::optional<Belegstand> stand;
+    Journalzustand zustand = Journalzustand::Fehlt;
+    /// German, when the journal is damaged, unusable or unreadable: the answer may lack lines, and
+    /// nothing can be booked while it is unusable or unreadable.
+    QString hinweis;
+};
+
 class Rechnungsbuch {
 public:
     Rechnungsbuch(const QString& ordner, int jahr);
@@ -75,6 +88,16 @@ public:
     /// The events of this journal and of the unreadable journals it replaced (kept in the archive
     /// and named by a "neu begonnen" line), those first; with the state found.
     Journalstand lesenMitVorgaengern() const;
+
+    /// The state of the document `nummer` of this year after the lines of this journal and of the
+    /// kept journals it replaced: whether it is issued, cancelled, corrected, paid.
+    Belegauskunft belegauskunft(const QString& nummer) const;
+    /// Why the document `nummer` of this year cannot be cancelled (`art` Stornorechnung) or
+    /// corrected (Rechnungskorrektur) now, in German; "" when it can: not issued, already
+    /// cancelled, itself a Stornorechnung, or a journal that takes no lines. Asked before a number
+    /// is drawn for the new document; `ausstellen` checks the same again under the lock.
+    /// `jahrDesNeuen`: the year folder of the new document, when it is not this one.
+    QString bezugPruefen(const QString& nummer, Rechnungsart art, int jahrDesNeuen = 0) const;
 
     /// Records the issue of a document and archives exactly `ausgaben`. The first issue is
     /// "ausgestellt"; an issued document is issued again ("erneut ausgestellt", the archive keeps

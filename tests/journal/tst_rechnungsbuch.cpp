@@ -7,6 +7,7 @@
 #include "documents/dateizugriff.h"
 #include "documents/sperre.h"
 #include "journal/archiv.h"
+#include "journal/belegausstellung.h"
 #include "journal/jahresuebersicht.h"
 #include "journal/journalhilfen.h"
 #include "journal/rechnungsbuch.h"
@@ -77,8 +78,9 @@ Zahlung zahlung(const QString& nummer, const char* betrag, QDate datum = QDate(2
     return z;
 }
 
-/// A second program: issues "<prefix>1" .. "<prefix><runden>" with a payment each. Prints one line
-/// per booking: "ok <number>" or "fehler <message>".
+/// A second program: issues "<prefix>1" .. "<prefix><runden>" with a payment each, and cancels every
+/// third of them by the Stornorechnung "<prefix>S<n>". Prints one line per booking: "ok <number>" or
+/// "fehler <message>".
 int ausstellen(const QString& ordner, const QString& praefix, int runden) {
     QTextStream aus(stdout);
     QElapsedTimer warten;
@@ -92,6 +94,11 @@ int ausstellen(const QString& ordner, const QString& praefix, int runden) {
         aus << (r.ok() ? QString("ok " + nummer) : QString("fehler " + r.meldung)) << Qt::endl;
         const Buchungsergebnis z = b.zahlungBuchen(zahlung(nummer, "172.50"));
         aus << (z.ok() ? QString("ok " + nummer) : QString("fehler " + z.meldung)) << Qt::endl;
+        if (i % 3 == 0) {
+            const QString s = praefix + "S" + QString::number(i);
+            const Buchungsergebnis st = b.ausstellen(storno(s, nummer), {pdf(s.toUtf8())});
+            aus << (st.ok() ? QString("ok " + s) : QString("fehler " + st.meldung)) << Qt::endl;
+        }
     }
     return 0;
 }
@@ -148,6 +155,9 @@ private slots:
     void pruefenFindetJedesByteImArchiv();
     void pruefenFindetFehlendes();
     void jahresuebersichtAusDateien();
+    void auskunftVorDemStornieren_data();
+    void auskunftVorDemStornieren();
+    void ausstellungAusDemBeleg();
 };
 
 void TestRechnungsbuch::ausstellenUndArchiv() {
@@ -522,9 +532,10 @@ void TestRechnungsbuch::archivWiederEntferntWennDasBuchScheitert() {
 }
 
 void TestRechnungsbuch::zweiProgramme() {
-    // Two programs issue and record payments on one folder at the same time: one chain, no line
-    // lost, every number once.
-    constexpr int Runden = 25;
+    // Two programs issue, record payments and cancel on one folder at the same time: one chain, no
+    // line lost, every number once, every cancellation marked once.
+    constexpr int Runden = 24;
+    constexpr int Stornos = Runden / 3;
     QTemporaryDir dir;
     std::vector<std::unique_ptr<QProcess>> programme;
     for (const char* praefix : {"A", "B"}) {
@@ -542,26 +553,33 @@ void TestRechnungsbuch::zweiProgramme() {
         QCOMPARE(p->exitCode(), 0);
         zeilen << QString::fromUtf8(p->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
     }
-    QCOMPARE(zeilen.size(), 4 * Runden);
+    QCOMPARE(zeilen.size(), 2 * (2 * Runden + Stornos));
     for (const QString& z : zeilen)
         QVERIFY2(z.startsWith("ok "), qPrintable(z));
 
     const Rechnungsbuch b(dir.path(), 2026);
     const Journalstand j = b.lesen();
     QCOMPARE(j.zustand, Journalzustand::InOrdnung);
-    QCOMPARE(j.eintraege, 4 * Runden);
-    std::set<QString> ausgestellt, bezahlt;
+    // Per program: an issue and a payment per round, and per cancellation its issue and the mark.
+    QCOMPARE(j.eintraege, 2 * (2 * Runden + 2 * Stornos));
+    std::set<QString> ausgestellt, bezahlt, storniert;
     for (int i = 0; i < j.eintraege; ++i) {
         const Ereignis& e = j.ereignisse[std::size_t(i)];
         QCOMPARE(e.lfd, i + 1);
-        auto& menge = e.art == Ereignisart::Ausgestellt ? ausgestellt : bezahlt;
+        auto& menge = e.art == Ereignisart::Ausgestellt ? ausgestellt
+                      : e.art == Ereignisart::Zahlung   ? bezahlt
+                                                        : storniert;
         QVERIFY2(menge.insert(e.nummer).second, qPrintable(e.nummer));
-        if (e.art == Ereignisart::Zahlung) QVERIFY(ausgestellt.count(e.nummer));
+        if (e.art != Ereignisart::Ausgestellt) QVERIFY(ausgestellt.count(e.nummer));
+        if (e.art == Ereignisart::Storniert) QVERIFY(ausgestellt.count(e.bezug->nummer));
     }
-    QCOMPARE(int(ausgestellt.size()), 2 * Runden);
-    QCOMPARE(bezahlt, ausgestellt);
-    QCOMPARE(archivListe(b).size(), 2 * Runden);
+    QCOMPARE(int(ausgestellt.size()), 2 * (Runden + Stornos));
+    QCOMPARE(int(bezahlt.size()), 2 * Runden);
+    QCOMPARE(int(storniert.size()), 2 * Stornos);
+    QVERIFY(storniert.count("A3") && storniert.count("B24") && !storniert.count("A4"));
+    QCOMPARE(archivListe(b).size(), 2 * (Runden + Stornos));
     QCOMPARE(lesen(b.archivordner() + "/B7.pdf"), QByteArray("B7"));
+    QCOMPARE(lesen(b.archivordner() + "/AS6.pdf"), QByteArray("AS6"));
     QVERIFY(b.pruefen().inOrdnung);
     QVERIFY(!QFile::exists(dir.filePath(Sperrdateiname)));
 }
@@ -801,6 +819,147 @@ void TestRechnungsbuch::jahresuebersichtAusDateien() {
     const Jahresuebersicht d = jahresuebersichtLaden(dir.path(), 2026, Belegvorgaben{});
     QVERIFY2(d.journalhinweis.contains("ist beschädigt: Zeile 2 (Beleg 17)"), qPrintable(d.journalhinweis));
     QVERIFY(!d.zeilen[3].geprueft);
+}
+
+void TestRechnungsbuch::auskunftVorDemStornieren_data() {
+    QTest::addColumn<QString>("nummer");
+    QTest::addColumn<int>("art");
+    QTest::addColumn<int>("jahrDesNeuen");
+    QTest::addColumn<int>("status"); // -1: not issued
+    QTest::addColumn<QString>("ablehnung");
+
+    const int storno = int(Rechnungsart::Stornorechnung);
+    const int korrektur = int(Rechnungsart::Rechnungskorrektur);
+    const int ausgestellt = int(Belegstatus::Ausgestellt);
+    QTest::newRow("ausgestellt") << "17" << storno << 0 << ausgestellt << "";
+    QTest::newRow("ausgestellt, Korrektur") << "17" << korrektur << 0 << ausgestellt << "";
+    QTest::newRow("korrigiert, noch stornierbar") << "20" << storno << 0 << ausgestellt << "";
+    QTest::newRow("Korrektur selbst") << "21" << storno << 0 << int(Belegstatus::Korrektur) << "";
+    QTest::newRow("nicht ausgestellt")
+        << "30" << storno << 0 << -1
+        << "Die Rechnung 30 ist noch nicht ausgestellt: Sie können sie ändern. Storniert wird nur eine "
+           "ausgestellte Rechnung.";
+    QTest::newRow("nicht ausgestellt, aus dem Folgejahr")
+        << "30" << korrektur << 2027 << -1
+        << "Die Rechnung 30 (2026) ist noch nicht ausgestellt: Sie können sie ändern. Korrigiert wird "
+           "nur eine ausgestellte Rechnung.";
+    QTest::newRow("storniert") << "18" << storno << 0 << int(Belegstatus::Storniert)
+                               << "Die Rechnung 18 ist bereits storniert (Stornorechnung 19).";
+    QTest::newRow("storniert, Korrektur") << "18" << korrektur << 0 << int(Belegstatus::Storniert)
+                                          << "Die Rechnung 18 ist bereits storniert (Stornorechnung 19).";
+    QTest::newRow("Stornorechnung") << "19" << storno << 0 << int(Belegstatus::Stornorechnung)
+                                    << "Die Stornorechnung 19 kann weder storniert noch korrigiert werden.";
+}
+
+void TestRechnungsbuch::auskunftVorDemStornieren() {
+    // Before a number is drawn for a Stornorechnung or Rechnungskorrektur, the journal says whether
+    // the document can be cancelled or corrected, in the words issuing would refuse it with.
+    QFETCH(QString, nummer);
+    QFETCH(int, art);
+    QFETCH(int, jahrDesNeuen);
+    QFETCH(int, status);
+    QFETCH(QString, ablehnung);
+
+    QTemporaryDir dir;
+    const Rechnungsbuch b = buch(dir.path());
+    for (const char* n : {"17", "18", "20"})
+        QVERIFY(b.ausstellen(rechnung(n), {pdf()}).ok());
+    QVERIFY(b.ausstellen(storno("19", "18"), {pdf()}).ok());
+    Ausstellung korrektur = rechnung("21");
+    korrektur.art = Rechnungsart::Rechnungskorrektur;
+    korrektur.bezug = Belegbezug{"20", QDate(2026, 3, 14), 2026};
+    QVERIFY(b.ausstellen(korrektur, {pdf()}).ok());
+    const QByteArray vorher = lesen(b.pfad());
+
+    const Belegauskunft a = b.belegauskunft(nummer);
+    QCOMPARE(a.zustand, Journalzustand::InOrdnung);
+    QCOMPARE(a.hinweis, QString());
+    QCOMPARE(a.stand ? int(a.stand->status) : -1, status);
+    QCOMPARE(b.bezugPruefen(nummer, Rechnungsart(art), jahrDesNeuen), ablehnung);
+    QCOMPARE(lesen(b.pfad()), vorher);
+
+    // Issuing refuses with the same words.
+    if (!ablehnung.isEmpty() && jahrDesNeuen == 0) {
+        Ausstellung neu = storno("40", nummer);
+        neu.art = Rechnungsart(art);
+        QCOMPARE(b.ausstellen(neu, {pdf()}).meldung, ablehnung);
+        QCOMPARE(lesen(b.pfad()), vorher);
+    }
+}
+
+void TestRechnungsbuch::ausstellungAusDemBeleg() {
+    // What an output hands the journal is taken from the document as the sheet works it out: the
+    // per-rate figures of a gross-price and a net-price invoice, refusals for an offer and for a
+    // document without a date; and a journal that cannot be continued is named by every question.
+    QTemporaryDir dir;
+    const Rechnungsbuch b = buch(dir.path());
+    QVERIFY(QDir().mkpath(b.jahresordner()));
+    const QString j = b.jahresordner() + "/";
+    QVERIFY(schreiben(j + "6.rcn", rechnungsdatei(";6;142,90;;Gr\xFCn Ltd;Weg 2;12345 Ort;K-6;15.04.2026;",
+                                                  {";1;Buch;2,00;10,70;7,00;1,400;21,40;EUR",
+                                                   ";2;Stift;1,00;121,50;19,00;19,399;121,50;EUR"})));
+    const Dateibeleg brutto = belegAusDatei(j + "6.rcn", Belegvorgaben{});
+    QVERIFY(brutto.beleg);
+    const Ausstellungsvorlage v = ausstellungAus(*brutto.beleg);
+    QVERIFY2(v.ausstellung, qPrintable(v.grund));
+    const Ausstellung& a = *v.ausstellung;
+    QCOMPARE(a.nummer, QString("6"));
+    QCOMPARE(a.art, Rechnungsart::Rechnung);
+    QCOMPARE(a.datum, QDate(2026, 4, 15));
+    QCOMPARE(a.kunde, QString("Grün Ltd"));
+    QCOMPARE(a.kundennummer, QString("K-6"));
+    QCOMPARE(a.waehrung, QString("EUR"));
+    // 21.40 gross at 7 %: tax 1.40; 121.50 gross at 19 %: tax 19.399 -> 19.40.
+    QCOMPARE(a.brutto, g("142.90"));
+    QCOMPARE(a.steuer, g("20.80"));
+    QCOMPARE(a.netto, g("122.10"));
+    QCOMPARE(nachSatzGeordnet(a.saetze),
+             std::vector<Satzbetrag>({satz("7", "20.00", "1.40"), satz("19", "102.10", "19.40")}));
+    const Buchungsergebnis r = b.ausstellen(a, {pdf()});
+    QVERIFY2(r.ok(), qPrintable(r.meldung));
+    QVERIFY(zeileVon(lesen(b.pfad()), 2).contains(";122.10;20.80;142.90;7:20.00:1.40|19:102.10:19.40;EUR;"));
+
+    // Net prices: 2 x 50.00 at 19 % and 3 x 10.00 at 7 %, tax on top.
+    Belegvorgaben netto;
+    netto.netto = true;
+    QVERIFY(schreiben(j + "7.rcn", rechnungsdatei(";7;151,10;Firma B;;;;;16.04.2026;",
+                                                  {";1;Ware;2,00;50,00;19,00;19,000;100,00;EUR",
+                                                   ";2;Heft;3,00;10,00;7,00;2,100;30,00;EUR"})));
+    const Dateibeleg nb = belegAusDatei(j + "7.rcn", netto);
+    QVERIFY(nb.beleg);
+    const Ausstellungsvorlage vn = ausstellungAus(*nb.beleg);
+    QVERIFY2(vn.ausstellung, qPrintable(vn.grund));
+    QCOMPARE(vn.ausstellung->netto, g("130.00"));
+    QCOMPARE(vn.ausstellung->steuer, g("21.10"));
+    QCOMPARE(vn.ausstellung->brutto, g("151.10"));
+    QCOMPARE(nachSatzGeordnet(vn.ausstellung->saetze),
+             std::vector<Satzbetrag>({satz("7", "30.00", "2.10"), satz("19", "100.00", "19.00")}));
+    QCOMPARE(vn.ausstellung->kunde, QString("Firma B"));
+    QVERIFY(b.ausstellen(*vn.ausstellung, {pdf()}).ok());
+
+    // An offer is never issued; a document without a date cannot be.
+    QVERIFY(schreiben(j + "9.ang", rechnungsdatei(";9;5,00;Angebot;;;;;01.01.2026;", {})));
+    const Dateibeleg angebot = belegAusDatei(j + "9.ang", Belegvorgaben{});
+    QVERIFY(angebot.beleg);
+    const Ausstellungsvorlage va = ausstellungAus(*angebot.beleg);
+    QVERIFY(!va.ausstellung);
+    QCOMPARE(va.grund, QString("Ein Angebot wird nicht ausgestellt und nicht ins Rechnungsbuch eingetragen."));
+    Beleg ohneDatum = *brutto.beleg;
+    ohneDatum.datum = "31.02.2026";
+    QCOMPARE(ausstellungAus(ohneDatum).grund, QString("Die Rechnung 6 hat kein gültiges Datum („31.02.2026“)."));
+
+    // A journal that cannot be continued: the question says so, and the answer from its readable
+    // lines is still given.
+    const QByteArray kaputt = lesen(b.pfad()).chopped(5);
+    QVERIFY(QFile::setPermissions(b.pfad(), QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(schreiben(b.pfad(), kaputt));
+    const Belegauskunft k = b.belegauskunft("6");
+    QCOMPARE(k.zustand, Journalzustand::Unbrauchbar);
+    QVERIFY2(k.hinweis.startsWith("Das Rechnungsbuch " + b.pfad() + " ist beschädigt: Zeile 3"),
+             qPrintable(k.hinweis));
+    QVERIFY(k.stand);
+    QCOMPARE(b.bezugPruefen("6", Rechnungsart::Stornorechnung), k.hinweis);
+    QCOMPARE(lesen(b.pfad()), kaputt);
 }
 
 int main(int argc, char** argv) {
