@@ -165,7 +165,8 @@ void TestRechnungsbuch::ausstellenUndArchiv() {
     const Rechnungsbuch b = buch(dir.path());
     QCOMPARE(b.pfad(), dir.path() + "/2026/Rechnungsbuch.csv");
     QCOMPARE(b.lesen().zustand, Journalzustand::Fehlt);
-    const QByteArray pdfBytes("%PDF-1.7\n\x00\xFF binary\r\n%%EOF", 27);
+    static const char roh[] = "%PDF-1.7\n\x00\xFF binary\r\n%%EOF";
+    const QByteArray pdfBytes(roh, sizeof roh - 1);
     const Buchungsergebnis r = b.ausstellen(rechnung("17"), {pdf(pdfBytes), xml()});
     QVERIFY2(r.ok(), qPrintable(r.meldung));
     QCOMPARE(r.warnung, QString());
