@@ -1,5 +1,6 @@
 #include "documents/ansi.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -34,6 +35,29 @@ QString einzeilig(QString text) {
     text.replace(QLatin1String("\r\n"), QLatin1String(" "));
     text.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
     return text;
+}
+
+QString ohneSteuerzeichen(QString text) {
+    const auto steuer = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u < 0x20 && u != u'\t') || u == 0x7F;
+    };
+    if (std::none_of(text.cbegin(), text.cend(), steuer)) return text;
+    text = einzeilig(text);
+    for (QChar& c : text)
+        if (steuer(c)) c = QLatin1Char(' ');
+    return text;
+}
+
+QString fremdzeichen(QStringView text) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < 0x80 || (u >= 0xA0 && u <= 0xFF)) continue;
+        const qsizetype laenge =
+            text.at(i).isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate() ? 2 : 1;
+        if (laenge == 2 || zuAnsi(u) == '?') return text.mid(i, laenge).toString();
+    }
+    return {};
 }
 
 QString ausAnsi(const QByteArray& bytes) {

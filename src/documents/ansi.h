@@ -12,6 +12,12 @@ QByteArray nachAnsi(const QString& text);
 /// A text for one line of a file or a single-line box: every line break (CR LF, CR or LF) becomes
 /// one blank.
 QString einzeilig(QString text);
+/// A text for a field of a line-based file: every line break (as `einzeilig`) and every other
+/// control character except the tab (NUL .. US, DEL) becomes one blank.
+QString ohneSteuerzeichen(QString text);
+/// The first character of `text` that Windows-1252 cannot hold (an emoji as the whole character);
+/// "" when the file can hold every one.
+QString fremdzeichen(QStringView text);
 QString ausAnsi(const QByteArray& bytes);
 
 /// Each line followed by CR LF.

@@ -34,6 +34,9 @@ struct Dateizeile {
     /// field (empty), a line of blanks none.
     int felder = spalte::Anzahl_Spalten;
     bool leer = false; ///< nothing but blanks (or nothing at all)
+    /// Fields beyond the eighth: a text that held ";" (an older file) pushed the fields after it one
+    /// column on, so the cells do not hold what their columns say.
+    int ueberzaehlig = 0;
 };
 
 /// One grid row below the header: the eight cell texts as they stand.

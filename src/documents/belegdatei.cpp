@@ -89,9 +89,22 @@ Belegzeile dateizeile(QStringView zeile, int nummer) {
     z.datei.nummer = nummer;
     z.datei.felder = felderDerZeile(f, zeile, spalte::Anzahl_Spalten);
     z.datei.leer = nurLeer(zeile);
+    z.datei.ueberzaehlig =
+        zeile.isEmpty() ? 0 : static_cast<int>(std::max<qsizetype>(0, f.trenner() - spalte::Anzahl_Spalten));
     for (int k = 1; k <= z.datei.felder; ++k)
         z.zellen[static_cast<std::size_t>(k - 1)] = f.feld(k);
     return z;
+}
+
+Dateibeleg belegWieGespeichert(const Gelesen& datei, const QString& dateiname, const Gebietsschema& g) {
+    Dateibeleg aus;
+    if (const QString grund = dokumentPruefen(datei); !grund.isEmpty()) {
+        aus.fehler = fehler::Laden;
+        aus.text = grund;
+        return aus;
+    }
+    aus.beleg = belegWieGespeichert(datei.bytes, dateiname, g);
+    return aus;
 }
 
 Beleg belegWieGespeichert(const QByteArray& inhalt, const QString& dateiname, const Gebietsschema& g) {

@@ -40,5 +40,8 @@ Dateibeleg belegAusDatei(const Gelesen& datei, const QString& pfad, const Belegv
 /// text and how many fields the line had. Nothing is recalculated (the figures stay zero) and no
 /// content is refused. The kind follows `dateiname` (".ang" an offer).
 Beleg belegWieGespeichert(const QByteArray& inhalt, const QString& dateiname, const Gebietsschema& g);
+/// `belegWieGespeichert` over a file read with `dateiLesen`, refusing with the open dialog's reason
+/// (`dokumentPruefen`) what it refuses to open: bytes no document holds, too many lines, too large.
+Dateibeleg belegWieGespeichert(const Gelesen& datei, const QString& dateiname, const Gebietsschema& g);
 /// One line of a document file as such a row; `nummer` is its line number.
 Belegzeile dateizeile(QStringView zeile, int nummer);

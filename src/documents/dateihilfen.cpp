@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <cerrno>
 #include <climits>
@@ -23,15 +24,10 @@ bool FolderExists2(const QString& sFolder) {
     // An empty name would test the file system root.
     if (ordner.isEmpty()) return false;
     if (!ordner.endsWith(QLatin1Char('/'))) ordner += QLatin1Char('/');
-    const QString probe = ordner + QStringLiteral("test.tmp");
-    bool ok = false;
-    {
-        QFile datei(probe);
-        ok = datei.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        datei.close();
-    }
-    QFile::remove(probe);
-    return ok;
+    // A scratch file under a new name of its own (created exclusively), so that no file of the user,
+    // whatever its name, is ever emptied or removed by the test.
+    QTemporaryFile probe(ordner + QStringLiteral(".kontorix-probe-XXXXXX"));
+    return probe.open();
 }
 
 QString trennen(const QString& strText, const QString& strDelim, int nr) {

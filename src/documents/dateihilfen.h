@@ -27,7 +27,8 @@ struct BereichsFehler : std::out_of_range {
 
 /// True when the name exists (a file, also an empty one, or a folder); false for "" and any failure.
 bool FileExists(const QString& sFile);
-/// True when a file can be created in the folder (scratch file "test.tmp", removed afterwards).
+/// True when a file can be created in the folder: a scratch file of a new name (".kontorix-probe-"
+/// and six random characters) is created there and removed; no other file is touched.
 bool FolderExists2(const QString& sFolder);
 /// Field `nr` (from 0) of `strText` split at `strDelim`; "" for an empty text; throws BereichsFehler.
 QString trennen(const QString& strText, const QString& strDelim, int nr);

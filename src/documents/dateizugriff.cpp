@@ -60,23 +60,22 @@ bool ganzSchreiben(int fd, qint64 position, QByteArrayView daten) {
 
 constexpr char Zwischenzeichen[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
 constexpr int Zwischenlaenge = 6;
+/// Between the target's name and the random part of a scratch file: no person names a copy so, and
+/// only names that carry it are ever removed as leftovers.
+constexpr char Zwischenmarke[] = ".~kontorix-";
 
-/// Six letters and digits with at least one capital or digit: the random part of a scratch name. A
-/// word in small letters ("Adressen.dat.defekt", "17.rcn.backup") is the user's or the program's
-/// own file and is never taken for one.
+/// The random part of a scratch name: six letters and digits.
 bool zwischenname(QByteArrayView rest) {
     if (rest.size() != Zwischenlaenge) return false;
-    const auto zeichen = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; };
-    const auto kein_kleinbuchstabe = [](char c) { return !std::islower(static_cast<unsigned char>(c)); };
-    return std::all_of(rest.begin(), rest.end(), zeichen) &&
-           std::any_of(rest.begin(), rest.end(), kein_kleinbuchstabe);
+    return std::all_of(rest.begin(), rest.end(),
+                       [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; });
 }
 
-/// Removes the scratch files of `ziel` ("<name>.XXXXXX") that no running save holds: a save keeps
-/// its scratch file locked until the rename, so a file nobody holds was left by a killed program.
+/// Removes the scratch files of `ziel` ("<name>.~kontorix-XXXXXX") that no running save holds: a save
+/// keeps its scratch file locked until the rename, so a file nobody holds was left by a killed program.
 void resteEntfernen(const QString& ziel) {
     const QFileInfo info(ziel);
-    const QByteArray anfang = systemname(info.fileName()) + '.';
+    const QByteArray anfang = systemname(info.fileName()) + Zwischenmarke;
     const QByteArray ordner = systemname(info.absolutePath());
     DIR* d = ::opendir(ordner.constData());
     if (!d) return;
@@ -208,13 +207,9 @@ int SichereDatei::oeffnen() {
 
     for (int versuch = 0; versuch < 100 && m_fd < 0; ++versuch) {
         QByteArray zufall;
-        while (!zwischenname(zufall)) {
-            zufall.clear();
-            for (int i = 0; i < Zwischenlaenge; ++i)
-                zufall +=
-                    Zwischenzeichen[QRandomGenerator::global()->bounded(int(sizeof Zwischenzeichen - 1))];
-        }
-        const QString name = m_ziel + QLatin1Char('.') + QLatin1String(zufall);
+        for (int i = 0; i < Zwischenlaenge; ++i)
+            zufall += Zwischenzeichen[QRandomGenerator::global()->bounded(int(sizeof Zwischenzeichen - 1))];
+        const QString name = m_ziel + QLatin1String(Zwischenmarke) + QLatin1String(zufall);
         // 0666 less the umask, as any new file; an existing file's rights are taken over below.
         const int fd = ::open(systemname(name).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {

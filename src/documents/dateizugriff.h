@@ -30,11 +30,12 @@ Gelesen dateiLesen(const QString& pfad, qint64 grenze = LeseGrenze);
 QImage bildLesen(const QString& pfad);
 
 /// Writes one file completely or not at all. The content goes into a scratch file beside the target
-/// ("<name>.XXXXXX"); every write is checked, the scratch file is synced to disk, renamed over the
-/// target, and the folder is synced so that the new name survives a power cut. On any failure the
-/// previous file stays as it was and the scratch file is removed; the failure is a classic error
-/// number for `fehler_code` (61 for a full disk). A successful save also removes scratch files of
-/// the same target that a killed program left behind.
+/// ("<name>.~kontorix-XXXXXX", a name no person gives a file); every write is checked, the scratch
+/// file is synced to disk, renamed over the target, and the folder is synced so that the new name
+/// survives a power cut. On any failure the previous file stays as it was and the scratch file is
+/// removed; the failure is a classic error number for `fehler_code` (61 for a full disk). A
+/// successful save also removes scratch files of the same target that a killed program left
+/// behind: only names of that form, never another file beside the target ("17.rcn.Kopie2" stays).
 ///
 ///     SichereDatei d(pfad);
 ///     if (int n = d.oeffnen()) ...

@@ -4,6 +4,7 @@
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
 #include "documents/felder.h"
+#include "sheet/rechnen.h"
 
 #include <algorithm>
 #include <vector>
@@ -26,24 +27,112 @@ QString ohneFeldtrenner(QString text) {
     return text.replace(QLatin1Char(';'), QLatin1Char(','));
 }
 
+namespace {
+bool steuerOderTrenner(QChar c) {
+    const char16_t u = c.unicode();
+    return u == u';' || (u < 0x20 && u != u'\t') || u == 0x7F;
+}
+
+/// Appends the field as the file stores it; most fields need no change and are appended as they are.
+void feldAnhaengen(QString& text, const QString& feld) {
+    if (std::any_of(feld.cbegin(), feld.cend(), steuerOderTrenner))
+        text += dokumentfeld(feld);
+    else
+        text += feld;
+}
+
+/// Whether a text may hold a character Windows-1252 cannot hold: only then is it looked at closely.
+bool vielleichtFremd(const QString& text) {
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+        const char16_t u = c.unicode();
+        return u >= 0x80 && (u < 0xA0 || u > 0xFF);
+    });
+}
+
+QString zeichenSatz(const QString& wo, const QString& zeichen) {
+    return wo + QStringLiteral(" enthält das Zeichen „") + zeichen +
+           QStringLiteral("“, das die Rechnungsdatei nicht speichern kann (möglich sind die Zeichen des "
+                          "westeuropäischen Zeichensatzes Windows-1252, auch Umlaute und €).");
+}
+} // namespace
+
+QString dokumentfeld(const QString& text) {
+    return ohneFeldtrenner(ohneSteuerzeichen(text));
+}
+
 QString infozeile(const Dokumentkopf& k) {
-    return Trenner + k.nummer + Trenner + k.betrag + Trenner + k.kunde[0] + Trenner + k.kunde[1] + Trenner +
-           k.kunde[2] + Trenner + k.kunde[3] + Trenner + k.kunde[4] + Trenner + k.datum + Trenner +
-           k.kunde[5];
+    const QString* felder[] = {&k.nummer,   &k.betrag,   &k.kunde[0], &k.kunde[1], &k.kunde[2],
+                               &k.kunde[3], &k.kunde[4], &k.datum,    &k.kunde[5]};
+    QString zeile;
+    for (const QString* feld : felder) {
+        zeile += Trenner;
+        feldAnhaengen(zeile, *feld);
+    }
+    return zeile;
 }
 
 QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z) {
-    QString text = infozeile;
+    // The info line comes ready-made, its ";" are its separators: only what would break the line.
+    QString text = ohneSteuerzeichen(infozeile);
     text += QLatin1String("\r\n");
     for (int r = 1; r < z.zeilen(); ++r) {
         if (z.text(r, spalte::Bezeichnung).isEmpty()) continue;
         for (int c = 0; c < spalte::Anzahl_Spalten; ++c) {
             text += QLatin1Char(';');
-            text += z.text(r, c);
+            feldAnhaengen(text, z.text(r, c));
         }
         text += QLatin1String("\r\n");
     }
     return alsAnsi(text);
+}
+
+QString dokumentZeichenFehler(const QString& info, const Zellen& z) {
+    if (vielleichtFremd(info)) {
+        static const char* const namen[] = {"Rechn.-Nr.", "Rechnungsbetrag", "Firmenname",
+                                            "Inhaber",    "Strasse + Nr.",   "PLZ + Ort",
+                                            "Kund.-Nr",   "Rechn.-Datum",    "Optional"};
+        const QStringList felder = info.split(Trenner);
+        for (qsizetype k = 1; k < felder.size(); ++k)
+            if (const QString zeichen = fremdzeichen(felder[k]); !zeichen.isEmpty())
+                return zeichenSatz(QStringLiteral("Das Feld „%1“")
+                                       .arg(k <= 9 ? QString::fromUtf8(namen[k - 1]) : QString::number(k)),
+                                   zeichen);
+        if (const QString zeichen = fremdzeichen(info); !zeichen.isEmpty())
+            return zeichenSatz(QStringLiteral("Die erste Zeile"), zeichen);
+    }
+    for (int r = 1; r < z.zeilen(); ++r) {
+        if (z.text(r, spalte::Bezeichnung).isEmpty()) continue;
+        for (int c = 0; c < spalte::Anzahl_Spalten; ++c) {
+            const QString& text = z.text(r, c);
+            if (!vielleichtFremd(text)) continue;
+            if (const QString zeichen = fremdzeichen(text); !zeichen.isEmpty())
+                return zeichenSatz(QStringLiteral("Die Zelle „%1“ in Zeile %2")
+                                       .arg(kopfzeile()[static_cast<std::size_t>(c)])
+                                       .arg(r),
+                                   zeichen);
+        }
+    }
+    return {};
+}
+
+QString fremdzeichenMeldung(const QString& zeichen) {
+    return QStringLiteral("Das Zeichen „") + zeichen +
+           QStringLiteral("“ kann die Rechnungsdatei nicht speichern; es wurde nicht übernommen. Möglich "
+                          "sind die Zeichen des westeuropäischen Zeichensatzes Windows-1252, auch Umlaute "
+                          "und €.");
+}
+
+bool hatBepreistePosition(const Zellen& z) {
+    for (int r = 1; r < z.zeilen(); ++r)
+        if (!z.text(r, spalte::Bezeichnung).isEmpty() && istBepreist(z.text(r, spalte::Einzelpreis)))
+            return true;
+    return false;
+}
+
+QString ohnePreisFrage(const QString& nummer) {
+    return QStringLiteral("Die Rechnung %1 enthält keine Position mit Preis.\n\nSoll sie trotzdem "
+                          "gespeichert werden? Sie erhält damit die Rechnungsnummer %1.")
+        .arg(nummer);
 }
 
 Speicherergebnis dokumentSpeichern(const QString& dateiname, const Dokumentkopf& kopf, const Zellen& z) {
@@ -51,11 +140,14 @@ Speicherergebnis dokumentSpeichern(const QString& dateiname, const Dokumentkopf&
 }
 
 Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& info, const Zellen& z) {
-    if (z.zeilen() <= 0) return {Speicherstatus::OhneZeilen, 0};
-    if (dateiname.isEmpty()) return {Speicherstatus::OhneName, 0};
+    if (z.zeilen() <= 0) return {Speicherstatus::OhneZeilen, 0, {}};
+    if (dateiname.isEmpty()) return {Speicherstatus::OhneName, 0, {}};
+    // Written as "?", the text would come back changed, and no one would be told.
+    if (QString text = dokumentZeichenFehler(info, z); !text.isEmpty())
+        return {Speicherstatus::Zeichen, 0, std::move(text)};
     const int n = dateiSpeichern(dateiname, dokumentInhalt(info, z));
-    if (n != 0) return {Speicherstatus::Fehler, n};
-    return {Speicherstatus::Gespeichert, 0};
+    if (n != 0) return {Speicherstatus::Fehler, n, {}};
+    return {Speicherstatus::Gespeichert, 0, {}};
 }
 
 std::optional<Meldungstext> speicherMeldung(const Speicherergebnis& e, const QString& dateiname) {
@@ -71,6 +163,8 @@ std::optional<Meldungstext> speicherMeldung(const Speicherergebnis& e, const QSt
     case Speicherstatus::Fehler:
         return Meldungstext{
             QStringLiteral("Rechnung konnte nicht gespeichert werden ! ") + fehler_code(e.fehler), titel};
+    case Speicherstatus::Zeichen:
+        return Meldungstext{QStringLiteral("Rechnung konnte nicht gespeichert werden ! ") + e.text, titel};
     case Speicherstatus::Gespeichert:
         break;
     }
@@ -104,7 +198,7 @@ Ladeergebnis dokumentLaden(const QString& datei, Zellen& z, const std::function<
 }
 
 Ladeergebnis dokumentLaden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
-                            const std::function<void(int)>& zeilenSetzen) {
+                           const std::function<void(int)>& zeilenSetzen) {
     Ladeergebnis e;
 
     const int vorher = z.zeilen();

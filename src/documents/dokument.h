@@ -10,8 +10,10 @@
 #include <optional>
 
 // The document file (".rcn" invoice, ".ang" offer): an info line and one line per described grid row,
-// every field preceded by ";", Windows-1252, every line ended by CR LF. Field texts are written as
-// they stand; a ";" inside a text splits it into two fields when read back.
+// every field preceded by ";", Windows-1252, every line ended by CR LF. The writer keeps what the
+// file cannot hold out of every field, as the main window's boxes do: a ";" becomes ",", a line
+// break or another control character a blank; a character Windows-1252 cannot hold is refused.
+// An older file whose text held a ";" reads back shifted: the text after it moves one field on.
 
 struct Gelesen;
 class Felder;
@@ -27,24 +29,45 @@ struct Dokumentkopf {
 /// A text for a field of a document line: the file cannot hold ";" inside a field (it would split
 /// it), so it becomes ",".
 QString ohneFeldtrenner(QString text);
+/// A field as the writer stores it: ";" becomes ",", line breaks and the other control characters
+/// (except the tab) become blanks.
+QString dokumentfeld(const QString& text);
 
 /// ";" number ";" amount ";" company ";" owner ";" street ";" place ";" customer number ";" date ";"
-/// optional line: nine separators.
+/// optional line: nine separators, each field as `dokumentfeld` stores it.
 QString infozeile(const Dokumentkopf& kopf);
 
-/// The file content: the info line, then ";" + the eight cells of every row 1.. whose description
-/// (column 1) is not empty.
+/// The file content: the info line (line breaks and control characters as blanks), then ";" + the
+/// eight cells of every row 1.. whose description (column 1) is not empty, each as `dokumentfeld`.
+/// A character Windows-1252 cannot hold becomes "?" here; `dokumentSpeichern` refuses it first.
 QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z);
+
+/// Where the document holds a character Windows-1252 cannot hold, as the German sentence that
+/// names the field and the character ("Die Zelle „Bezeichnung“ in Zeile 2 enthält das Zeichen
+/// „…“, das die Rechnungsdatei nicht speichern kann …"); "" when the file can hold every text. The
+/// info line's fields are named after the main window's boxes.
+QString dokumentZeichenFehler(const QString& infozeile, const Zellen& z);
+
+/// Told when a box of the main window refuses a character Windows-1252 cannot hold.
+QString fremdzeichenMeldung(const QString& zeichen);
+
+/// True when a row that saving writes (it has a description) has a price: a priced position as the
+/// sheet numbers and totals it.
+bool hatBepreistePosition(const Zellen& z);
+/// Asked before an invoice without a priced position is saved (Yes, No).
+QString ohnePreisFrage(const QString& nummer);
 
 enum class Speicherstatus {
     Gespeichert,
     OhneZeilen, ///< the grid has no rows: nothing done, nothing to show
     OhneName,   ///< empty file name: nothing written, refusal message
-    Fehler      ///< not written; the previous file is untouched; `fehler` holds the classic number
+    Fehler,     ///< not written; the previous file is untouched; `fehler` holds the classic number
+    Zeichen     ///< a text holds a character the file cannot hold: nothing written, `text` says which
 };
 struct Speicherergebnis {
     Speicherstatus status = Speicherstatus::Gespeichert;
     int fehler = 0;
+    QString text; ///< `Zeichen`: `dokumentZeichenFehler`
 };
 
 /// `flex_save` without its message boxes: writes the document atomically.
@@ -86,7 +109,7 @@ const std::array<QString, spalte::Anzahl_Spalten>& kopfzeile();
 Ladeergebnis dokumentLaden(const QString& datei, Zellen& z, const std::function<void(int)>& zeilenSetzen);
 /// The same over bytes already read (`geoeffnet` false: as for a file that cannot be opened).
 Ladeergebnis dokumentLaden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
-                            const std::function<void(int)>& zeilenSetzen);
+                           const std::function<void(int)>& zeilenSetzen);
 
 /// Most lines a document file may have: more is no document of this program (a sheet of that size
 /// would no longer fit in memory).

@@ -7,6 +7,7 @@
 #include "settings/ini.h"
 
 #include <QDir>
+#include <algorithm>
 
 namespace {
 const Einstellung& zaehlerSchluessel() {
@@ -66,6 +67,19 @@ QString nummerFuerHauptfenster(const QString& ergebnis) {
     return QString::number(nummerLesen(ergebnis));
 }
 
+QString ersteFreieNummer(long long ab, const QString& ordner) {
+    for (long long i = std::max(0LL, ab); i <= NummerMax && i - ab < SucheMax; ++i)
+        if (!FileExists(ordner + QLatin1Char('/') + QString::number(i) + QStringLiteral(".rcn")))
+            return mitVorzeichenstelle(i);
+    return QString();
+}
+
+QString angeboteneNummer(const QString& zaehler, const QString& ordner) {
+    const QString nummer = naechsteNummerAus(zaehler, zaehler, ordner);
+    if (!nummer.isEmpty()) return nummer;
+    return ersteFreieNummer(nummerLesen(zaehler) + 2, ordner);
+}
+
 int zaehlerWeiterschalten(const QString& inipfad) {
     const Einstellung& z = zaehlerSchluessel();
     const long long n = nummerLesen(ini_lesen(z.abschnitt, z.schluessel, inipfad));
@@ -107,4 +121,20 @@ QString ueberschreibenFrage(const QString& nummer) {
 
 QString ueberschreibenTitel(const QString& nummer) {
     return QStringLiteral("Rechnung ") + nummer + QStringLiteral(" speichern");
+}
+
+QString vergebenFrage(const QString& nummer, const QString& frei) {
+    return QStringLiteral("Die Nummer %1 wurde inzwischen vergeben: Seit sie angeboten wurde, ist eine "
+                          "andere Rechnung unter dieser Nummer gespeichert worden.\n\nSoll diese Rechnung "
+                          "unter der nächsten freien Nummer %2 gespeichert werden?\n\nBei „Nein“ wird "
+                          "nichts gespeichert.")
+        .arg(nummer, frei);
+}
+
+QString vergebenOhneFreieNummer(const QString& nummer) {
+    return QStringLiteral("Die Nummer %1 wurde inzwischen vergeben: Seit sie angeboten wurde, ist eine "
+                          "andere Rechnung unter dieser Nummer gespeichert worden. Eine freie Nummer "
+                          "danach wurde nicht gefunden; bitte tragen Sie eine freie Rechnungsnummer ein. Es "
+                          "wurde nichts gespeichert.")
+        .arg(nummer);
 }

@@ -3,6 +3,7 @@
 #include "documents/ansi.h"
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
+#include "documents/dokument.h"
 
 #include <QFileInfo>
 
@@ -29,13 +30,19 @@ CsvInhalt csvInhalt(const Beleg& b, const QString& steuerbegriff, const QString&
     QStringList aus;
     aus.reserve(static_cast<qsizetype>(b.zeilen.size()) + 8);
     if (infozeile)
-        aus.append(QStringLiteral("Pos;Bezeichnung;Anzahl;Preis;") + steuerbegriff +
-                   QStringLiteral(";Steuer;Gesamt;") + waehrung);
+        aus.append(QStringLiteral("Pos;Bezeichnung;Anzahl;Preis;") + dokumentfeld(steuerbegriff) +
+                   QStringLiteral(";Steuer;Gesamt;") + dokumentfeld(waehrung));
+    CsvInhalt e;
     for (const Belegzeile& z : b.zeilen) {
         if (!b.imDokument(z)) continue;
         if (z.datei.felder < spalte::Anzahl_Spalten)
             return fehlendeFelder(z.datei.nummer, z.datei.felder, spalte::Anzahl_Spalten);
+        if (const QString grund = verschobenGrund(z); !grund.isEmpty()) {
+            e.ausgelassen.append({z.datei.nummer, z.text(spalte::Pos), z.text(spalte::Bezeichnung), {grund}});
+            continue;
+        }
         aus.append(QStringList(z.zellen.begin(), z.zellen.end()).join(QLatin1Char(';')));
+        ++e.positionen;
     }
     if (infofelder < InfoFelder) return fehlendeFelder(1, infofelder, InfoFelder);
     const QString t = QStringLiteral(";");
@@ -47,7 +54,6 @@ CsvInhalt csvInhalt(const Beleg& b, const QString& steuerbegriff, const QString&
     aus.append(QStringLiteral("Strasse:") + t + b.kunde[2] + t);
     aus.append(QStringLiteral("PLZ+Ort") + t + b.kunde[3] + t);
     aus.append(QStringLiteral("Kund-Nr.") + t + b.kunde[4] + t);
-    CsvInhalt e;
     e.bytes = zeilenNachAnsi(aus);
     return e;
 }
@@ -61,7 +67,7 @@ QString CsvExport::dateiname(const Beleg&, const QString& dokumentname) const {
 }
 
 Dateibeleg CsvExport::belegLesen(const Gelesen& datei, const QString& pfad, const Belegvorgaben& v) const {
-    return {belegWieGespeichert(datei.bytes, pfad, v.gebiet), 0, {}};
+    return belegWieGespeichert(datei, pfad, v.gebiet);
 }
 
 std::pair<QString, QString> CsvExport::erfolgsmeldung(const QString& pfad) const {
@@ -73,6 +79,7 @@ std::pair<QString, QString> CsvExport::erfolgsmeldung(const QString& pfad) const
 Exportergebnis CsvExport::ausgeben(const Beleg& beleg, const QString& pfad) {
     const CsvInhalt inhalt = csvInhalt(beleg, m_steuerbegriff, m_waehrung);
     if (inhalt.fehler != 0) return Exportergebnis::fehlschlag(inhalt.fehler, inhalt.text);
-    const int n = dateiSpeichern(pfad, inhalt.bytes);
-    return n == 0 ? Exportergebnis{} : Exportergebnis::fehlschlag(n);
+    if (const int n = dateiSpeichern(pfad, inhalt.bytes)) return Exportergebnis::fehlschlag(n);
+    if (inhalt.ausgelassen.isEmpty()) return {};
+    return Exportergebnis::hinweis(auslassungsText(pfad, inhalt.positionen, inhalt.ausgelassen));
 }

@@ -11,6 +11,42 @@
 
 Exportformat::~Exportformat() = default;
 
+namespace {
+constexpr int MaxGelistet = 20;
+
+QString kurz(QStringView text, int laenge) {
+    return text.size() <= laenge ? text.toString() : text.left(laenge).toString() + QChar(0x2026);
+}
+} // namespace
+
+QString verschobenGrund(const Belegzeile& zeile) {
+    if (zeile.datei.ueberzaehlig <= 0) return {};
+    return QStringLiteral("verschobene Zeile (%1 statt %2 Felder: ein „;“ im Text hat die Felder danach "
+                          "verschoben)")
+        .arg(spalte::Anzahl_Spalten + zeile.datei.ueberzaehlig)
+        .arg(spalte::Anzahl_Spalten);
+}
+
+QString auslassungsText(const QString& datei, int gespeichert, const QList<AusgelassenePosition>& aus) {
+    const qsizetype n = aus.size();
+    QString text =
+        n == 1 ? QStringLiteral("Gespeichert als %1, aber 1 Position konnte nicht übernommen werden:\n")
+                     .arg(datei)
+               : QStringLiteral("Gespeichert als %1, aber %2 Positionen konnten nicht übernommen werden:\n")
+                     .arg(datei, QString::number(n));
+    for (qsizetype i = 0; i < n && i < MaxGelistet; ++i) {
+        const AusgelassenePosition& a = aus.at(i);
+        QString wer = QStringLiteral("Zeile %1").arg(a.zeile);
+        if (!a.pos.trimmed().isEmpty()) wer += QStringLiteral(", Pos. %1").arg(kurz(a.pos.trimmed(), 10));
+        if (!a.bezeichnung.isEmpty()) wer += QStringLiteral(" „%1“").arg(kurz(a.bezeichnung, 40));
+        text += QStringLiteral("\n") + wer + QStringLiteral(": ") + a.gruende.join(QStringLiteral("; "));
+    }
+    if (n > MaxGelistet) text += QStringLiteral("\n… und %1 weitere.").arg(n - MaxGelistet);
+    text += gespeichert == 1 ? QStringLiteral("\n\n1 Position wurde übernommen.")
+                             : QStringLiteral("\n\n%1 Positionen wurden übernommen.").arg(gespeichert);
+    return text;
+}
+
 QString Exportergebnis::meldung(const QString& vorsatz) const {
     QString m = vorsatz + fehler_code(fehler);
     if (!text.isEmpty()) m += QStringLiteral("\n\n") + text;

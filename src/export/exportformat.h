@@ -3,7 +3,9 @@
 #include "amounts/gebiet.h"
 #include "documents/belegdatei.h"
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,6 +33,20 @@ struct Exportergebnis {
     /// `vorsatz`, the fixed text of the error number, and the text on a paragraph of its own.
     QString meldung(const QString& vorsatz) const;
 };
+
+/// A position line of a saved document that an output defined on the file's texts (CSV, database)
+/// could not take, with the reasons in German.
+struct AusgelassenePosition {
+    int zeile = 0; ///< line number in the document file (the info line is line 1)
+    QString pos;
+    QString bezeichnung;
+    QStringList gruende;
+};
+/// Why a row shifted by a ";" in an older file's text is left out; "" for a row that is not shifted.
+QString verschobenGrund(const Belegzeile& zeile);
+/// The message after an output that left positions out: "Gespeichert als <datei>, aber …", which
+/// positions and why (at most 20 listed), and how many were taken.
+QString auslassungsText(const QString& datei, int gespeichert, const QList<AusgelassenePosition>& aus);
 
 /// What the formats take from the program besides the document.
 struct Exportumgebung {

@@ -12,7 +12,6 @@ namespace {
 constexpr int LaengeBezeichnung = 30;
 constexpr int LaengeUst = 8;
 constexpr int LaengeW = 5;
-constexpr int MaxGelistet = 20;
 
 bool istLeerzeichen(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
@@ -138,6 +137,8 @@ std::variant<ArtikelZeile, AusgelassenePosition> artikelAusZeile(const Belegzeil
                 QStringLiteral("%1 „%2“ ist keine Zahl").arg(QString::fromUtf8(zahl.name), kurz(text, 20)));
     }
     if (!leer.isEmpty()) gruende.prepend(QStringLiteral("leer: %1").arg(leer.join(QStringLiteral(", "))));
+    // Its cells do not hold what their columns say, even where they happen to be numbers.
+    if (const QString grund = verschobenGrund(zeile); !grund.isEmpty()) gruende.append(grund);
     if (f(spalte::Bezeichnung).size() > LaengeBezeichnung)
         gruende.append(QStringLiteral("Bezeichnung länger als %1 Zeichen").arg(LaengeBezeichnung));
     if (f(spalte::MWST).size() > LaengeUst)
@@ -186,23 +187,7 @@ QString mdbErfolgsText(const QString& datei) {
 }
 
 QString mdbAuslassungsText(const QString& datei, int gespeichert, const QList<AusgelassenePosition>& aus) {
-    const qsizetype n = aus.size();
-    QString text =
-        n == 1 ? QStringLiteral("Gespeichert als %1, aber 1 Position konnte nicht übernommen werden:\n")
-                     .arg(datei)
-               : QStringLiteral("Gespeichert als %1, aber %2 Positionen konnten nicht übernommen werden:\n")
-                     .arg(datei, QString::number(n));
-    for (qsizetype i = 0; i < n && i < MaxGelistet; ++i) {
-        const AusgelassenePosition& a = aus.at(i);
-        QString wer = QStringLiteral("Zeile %1").arg(a.zeile);
-        if (!a.pos.trimmed().isEmpty()) wer += QStringLiteral(", Pos. %1").arg(kurz(a.pos.trimmed(), 10));
-        if (!a.bezeichnung.isEmpty()) wer += QStringLiteral(" „%1“").arg(kurz(a.bezeichnung, 40));
-        text += QStringLiteral("\n") + wer + QStringLiteral(": ") + a.gruende.join(QStringLiteral("; "));
-    }
-    if (n > MaxGelistet) text += QStringLiteral("\n… und %1 weitere.").arg(n - MaxGelistet);
-    text += gespeichert == 1 ? QStringLiteral("\n\n1 Position wurde übernommen.")
-                             : QStringLiteral("\n\n%1 Positionen wurden übernommen.").arg(gespeichert);
-    return text;
+    return auslassungsText(datei, gespeichert, aus);
 }
 
 QString MdbExport::dateiname(const Beleg&, const QString& dokumentname) const {
@@ -210,7 +195,7 @@ QString MdbExport::dateiname(const Beleg&, const QString& dokumentname) const {
 }
 
 Dateibeleg MdbExport::belegLesen(const Gelesen& datei, const QString& pfad, const Belegvorgaben& v) const {
-    return {belegWieGespeichert(datei.bytes, pfad, v.gebiet), 0, {}};
+    return belegWieGespeichert(datei, pfad, v.gebiet);
 }
 
 Exportergebnis MdbExport::ausgeben(const Beleg& beleg, const QString& pfad) {

@@ -29,14 +29,6 @@ struct ArtikelZeile {
     int zeile = 0; ///< line number in the document file
 };
 
-/// A position line that could not be stored, with the reasons in German.
-struct AusgelassenePosition {
-    int zeile = 0; ///< line number in the document file (the info line is line 1)
-    QString pos;
-    QString bezeichnung;
-    QStringList gruende;
-};
-
 struct MdbInhalt {
     QList<ArtikelZeile> zeilen;
     QList<AusgelassenePosition> ausgelassen;

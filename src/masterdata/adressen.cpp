@@ -56,8 +56,20 @@ QString adresszeile(const Kundenfelder& kunde) {
     zeile.reserve(AdressFeldbreite * 6);
     for (const QString& feld : kunde)
         zeile +=
-            ausAnsi(nachAnsi(feld.left(AdressFeldMax))).leftJustified(AdressFeldbreite, QLatin1Char(' '));
+            ohneSteuerzeichen(feld.left(AdressFeldMax)).leftJustified(AdressFeldbreite, QLatin1Char(' '));
     return zeile;
+}
+
+QString adressZeichenFehler(const Kundenfelder& kunde) {
+    static const char* const namen[] = {"Firmenname", "Inhaber",  "Strasse + Nr.",
+                                        "PLZ + Ort",  "Kund.-Nr", "Optional"};
+    for (std::size_t i = 0; i < kunde.size(); ++i)
+        if (const QString zeichen = fremdzeichen(kunde[i]); !zeichen.isEmpty())
+            return QStringLiteral("Das Feld „%1“ enthält das Zeichen „%2“, das die Adressliste nicht "
+                                  "speichern kann (möglich sind die Zeichen des westeuropäischen "
+                                  "Zeichensatzes Windows-1252, auch Umlaute und €).")
+                .arg(QString::fromUtf8(namen[i]), zeichen);
+    return {};
 }
 
 Kundenfelder adresseAufteilen(const QString& zeile) {
@@ -159,6 +171,8 @@ int adressenAufbewahren(const QString& pfad, QString* neu) {
 }
 
 int SaveArray(const QString& pfad, const QStringList& zeilen, QString* aufbewahrt) {
+    for (const QString& z : zeilen)
+        if (!fremdzeichen(z).isEmpty()) return fehler::Speichern;
     if (adressenLesen(pfad).defekt)
         if (const int n = adressenAufbewahren(pfad, aufbewahrt)) return n;
     return dateiSpeichern(pfad, adressenBytes(zeilen));

@@ -19,9 +19,13 @@ constexpr int AdressFeldMax = 30;
 /// The line stored when the list would otherwise be empty.
 inline const QString AdressPlatzhalter = QStringLiteral(" ");
 
-/// The 186-character line of a customer. Characters Windows-1252 cannot hold become "?" here
-/// already, so the line keeps its length in the file.
+/// The 186-character line of a customer: each field cut to 30 characters, line breaks and other
+/// control characters as blanks (the line is shown and exported as one line). A character
+/// Windows-1252 cannot hold stays; `SaveArray` refuses such a line (`adressZeichenFehler` says why).
 QString adresszeile(const Kundenfelder& kunde);
+/// Why the customer cannot go into the address book: the field and the character Windows-1252
+/// cannot hold, as a German sentence; "" when it can.
+QString adressZeichenFehler(const Kundenfelder& kunde);
 /// The fields of a 130-, 155- or 186-character line without trailing blanks; all empty for any
 /// other length (the placeholder included).
 Kundenfelder adresseAufteilen(const QString& zeile);
@@ -44,8 +48,9 @@ struct Adressliste {
 };
 Adressliste adressenLesen(const QString& pfad);
 
-/// Writes the file atomically; 0 or the classic error number (the old file then stays). A damaged
-/// file at `pfad` is first kept beside it (`adressenAufbewahren`), so that no address it may still
+/// Writes the file atomically; 0 or the classic error number (the old file then stays). A line
+/// holding a character Windows-1252 cannot hold is refused (31036) rather than stored as "?". A
+/// damaged file at `pfad` is first kept beside it (`adressenAufbewahren`), so that no address it may still
 /// hold is lost; `aufbewahrt` receives the name it got.
 int SaveArray(const QString& pfad, const QStringList& zeilen, QString* aufbewahrt = nullptr);
 /// The stored lines; empty when the file is missing, unreadable or does not fit.

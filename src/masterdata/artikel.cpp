@@ -18,9 +18,18 @@ QString ohneEndblanks(const QString& s) {
     return s.left(e);
 }
 
-// What the file will hold: characters Windows-1252 cannot hold count as the one "?" they become.
-QString wieGespeichert(const QString& s) {
-    return ausAnsi(nachAnsi(s));
+/// One line of the file with fixed columns: every control character but the tab (the column
+/// separator) becomes a blank, one for one, so the columns stay where they are.
+QString eineZeile(QString s) {
+    for (QChar& c : s)
+        if ((c.unicode() < 0x20 && c != QLatin1Char('\t')) || c.unicode() == 0x7F) c = QLatin1Char(' ');
+    return s;
+}
+
+QString zeichenFehler(const QString& wo, const QString& zeichen) {
+    return wo + QStringLiteral(" enthält das Zeichen „") + zeichen +
+           QStringLiteral("“, das die Artikelliste nicht speichern kann (möglich sind die Zeichen des "
+                          "westeuropäischen Zeichensatzes Windows-1252, auch Umlaute und €).");
 }
 
 QCollator deutscheSortierung() {
@@ -55,7 +64,14 @@ QStringList artikel_laden(const QString& pfad) {
 }
 
 int artikel_speichern(const QString& pfad, const QStringList& eintraege) {
-    return dateiSpeichern(pfad, zeilenNachAnsi(eintraege));
+    QStringList zeilen;
+    zeilen.reserve(eintraege.size());
+    for (const QString& e : eintraege) {
+        // Written as "?", an entry would come back changed.
+        if (!fremdzeichen(e).isEmpty()) return fehler::Speichern;
+        zeilen.append(eineZeile(e));
+    }
+    return dateiSpeichern(pfad, zeilenNachAnsi(zeilen));
 }
 
 void artikelSortieren(QStringList& eintraege) {
@@ -74,12 +90,19 @@ qsizetype artikelEinordnen(QStringList& eintraege, const QString& eintrag) {
 }
 
 NeuerArtikel artikelEintrag(const QString& bezeichnung, const QString& preis, const QString& satz,
-                             const Gebietsschema& g) {
+                            const Gebietsschema& g) {
     NeuerArtikel n;
     n.preisfeld = preis.isEmpty() ? QStringLiteral("0") : preis;
-    const QString d = wieGespeichert(bezeichnung);
-    const QString p = wieGespeichert(n.preisfeld);
-    const QString s = wieGespeichert(satz);
+    const QString d = eineZeile(bezeichnung);
+    const QString p = eineZeile(n.preisfeld);
+    const QString s = eineZeile(satz);
+    const std::pair<const char*, const QString*> felder[] = {
+        {"Die Bezeichnung", &d}, {"Der Preis", &p}, {"Der Steuersatz", &s}};
+    for (const auto& [name, text] : felder)
+        if (const QString zeichen = fremdzeichen(*text); !zeichen.isEmpty()) {
+            n.fehler = zeichenFehler(QString::fromUtf8(name), zeichen);
+            return n;
+        }
     if (d.size() > 40)
         n.fehler = QStringLiteral("Die Bezeichnung darf höchstens 40 Zeichen lang sein.");
     else if (!gebietsZahl(p, g))

@@ -21,7 +21,9 @@ QString artikelPfad(const QString& aktuellesVerzeichnis);
 
 /// Every line of the file unchanged, sorted; a missing or unreadable file gives what could be read.
 QStringList artikel_laden(const QString& pfad);
-/// Writes the entries atomically, one per line; 0 or the classic error number (old file stays).
+/// Writes the entries atomically, one per line; 0 or the classic error number (old file stays). A
+/// line break or another control character (except the tab) in an entry is written as a blank; an
+/// entry holding a character Windows-1252 cannot hold is refused (31036) rather than stored as "?".
 int artikel_speichern(const QString& pfad, const QStringList& eintraege);
 
 /// German, case-insensitive order; entries equal in it keep a fixed order by their exact text.
@@ -35,10 +37,12 @@ struct NeuerArtikel {
     QString fehler;    ///< German refusal message; empty when accepted
 };
 /// The entry for "Jetzt hinzufügen" from the three field texts (price and rate already in the form
-/// the fields show). Refused when the description is longer than 40, the price longer than 12 or
-/// the rate longer than 5 characters, or when the price is not a number.
+/// the fields show). Line breaks and other control characters in them become blanks. Refused when
+/// a text holds a character Windows-1252 cannot hold (the message names it), when the description
+/// is longer than 40, the price longer than 12 or the rate longer than 5 characters, or when the
+/// price is not a number.
 NeuerArtikel artikelEintrag(const QString& bezeichnung, const QString& preis, const QString& satz,
-                             const Gebietsschema& g);
+                            const Gebietsschema& g);
 
 struct Artikel {
     QString bezeichnung; ///< first 40 (30) characters of the entry without its trailing blanks

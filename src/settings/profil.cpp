@@ -147,8 +147,9 @@ void Profil::ersetzen(qsizetype position, qsizetype laenge, const QByteArray& ne
 
 void Profil::eintragen(const QString& abschnittName, const QString& schluesselName, const QString& roh) {
     // A line break would end the value there and leave the rest as lines of their own, which can
-    // hide every later key ("[...]") or set another one ("Rech-Nr=1").
-    const QByteArray wert = nachAnsi(einzeilig(roh));
+    // hide every later key ("[...]") or set another one ("Rech-Nr=1"); it becomes a blank, as do
+    // the other control characters, which no settings field holds.
+    const QByteArray wert = nachAnsi(ohneSteuerzeichen(roh));
     const QByteArray eintrag = nachAnsi(schluesselName) + '=' + wert;
     const qsizetype kopf = abschnitt(abschnittName);
     if (kopf < 0) {
@@ -169,17 +170,44 @@ void Profil::eintragen(const QString& abschnittName, const QString& schluesselNa
         ersetzen(z.anfang, z.ende - z.anfang, name + '=' + wert);
     } else {
         const Zeile z = m_zeilen.at(letzte);
-        ersetzen(z.naechste, 0, z.mitZeilenende ? QByteArray(eintrag + "\r\n") : QByteArray("\r\n" + eintrag + "\r\n"));
+        ersetzen(z.naechste, 0,
+                 z.mitZeilenende ? QByteArray(eintrag + "\r\n") : QByteArray("\r\n" + eintrag + "\r\n"));
     }
 }
 
+namespace {
+/// A section or key name the file holds as written: one line without control characters, nothing
+/// Windows-1252 cannot hold, no bracket in a section name (it would end the header), and a key name
+/// neither starting with "[" (it would read as a header) nor holding "=" (it would end the name).
+bool nameHaltbar(const QString& name, bool schluessel) {
+    if (schluessel && (name.isEmpty() || name.startsWith(QLatin1Char('[')))) return false;
+    for (const QChar c : name) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || u == 0x7F) return false;
+        if (schluessel ? u == u'=' : (u == u'[' || u == u']')) return false;
+    }
+    return fremdzeichen(name).isEmpty();
+}
+} // namespace
+
 void Profil::setzen(const QString& abschnittName, const QString& schluesselName, const QString& wert) {
-    if (schluesselName.isEmpty()) {
+    // A name the file cannot hold would break the file for every key after it: nothing is written.
+    if (!nameHaltbar(abschnittName, false) || !nameHaltbar(schluesselName, true)) {
         m_fehler = fehler::Speichern;
         return;
     }
     eintragen(abschnittName, schluesselName, wert);
-    m_aenderungen.append({abschnittName, schluesselName, wert});
+    m_aenderungen.append({abschnittName, schluesselName, wert, std::nullopt});
+}
+
+void Profil::setzenFallsUnveraendert(const QString& abschnittName, const QString& schluesselName,
+                                     const QString& bisher, const QString& wert) {
+    if (!nameHaltbar(abschnittName, false) || !nameHaltbar(schluesselName, true)) {
+        m_fehler = fehler::Speichern;
+        return;
+    }
+    if (this->wert(abschnittName, schluesselName) == bisher) eintragen(abschnittName, schluesselName, wert);
+    m_aenderungen.append({abschnittName, schluesselName, wert, bisher});
 }
 
 int Profil::speichern(const QString& datei) {
@@ -199,7 +227,8 @@ int Profil::speichern(const QString& datei) {
     } else {
         Profil jetzt(alt.bytes);
         for (const Aenderung& a : std::as_const(m_aenderungen))
-            jetzt.eintragen(a.abschnitt, a.schluessel, a.wert);
+            if (!a.bisher || jetzt.wert(a.abschnitt, a.schluessel) == *a.bisher)
+                jetzt.eintragen(a.abschnitt, a.schluessel, a.wert);
         neu = jetzt.m_bytes;
     }
     if (!alt.geoeffnet || neu != alt.bytes) {

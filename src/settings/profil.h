@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVector>
+#include <optional>
 
 // The settings file in memory: read once, keys read and set in memory, written once.
 //
@@ -11,7 +12,8 @@
 // enclosing quotes stripped, at most 254 characters. Setting a key replaces its line in place (the
 // key keeps its spelling in the file) or appends it at the end of its section, creating the section
 // when needed; everything else in the file stays byte for byte. A value is always one line: a line
-// break in it is written as a blank. Everything is Windows-1252 with CR LF. Any bytes are read
+// break or another control character in it is written as a blank. Everything is Windows-1252 with
+// CR LF; a value's character that code page cannot hold is written as "?". Any bytes are read
 // without harm.
 class Profil {
 public:
@@ -32,8 +34,16 @@ public:
     /// True when the section holds a line for the key (its value may be empty).
     bool enthaelt(const QString& abschnitt, const QString& schluessel) const;
 
-    /// Sets the key in memory; `speichern` writes it. An empty key name makes the save fail.
+    /// Sets the key in memory; `speichern` writes it. A name the file cannot hold (an empty key, a
+    /// line break or another control character, a character Windows-1252 cannot hold, "=" in a key
+    /// or a key starting with "[", a bracket in a section name) makes the save fail, writing
+    /// nothing. In the value line breaks and the other control characters (except the tab) become
+    /// blanks.
     void setzen(const QString& abschnitt, const QString& schluessel, const QString& wert);
+    /// The same, but only while the key still reads `bisher`, in memory now and in the file when
+    /// `speichern` writes it: a value another program stored meanwhile is kept.
+    void setzenFallsUnveraendert(const QString& abschnitt, const QString& schluessel, const QString& bisher,
+                                 const QString& wert);
 
     /// The file's content with every key set so far.
     const QByteArray& bytes() const { return m_bytes; }
@@ -63,6 +73,7 @@ private:
         QString abschnitt;
         QString schluessel;
         QString wert;
+        std::optional<QString> bisher; ///< set only while the key reads this
     };
 
     void zerlegen();

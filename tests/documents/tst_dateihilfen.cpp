@@ -1,6 +1,7 @@
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
 #include "documents/schreibschutz.h"
+#include "testdateien.h"
 #include "umgebung.h"
 
 #include <QDir>
@@ -43,11 +44,24 @@ private slots:
         QFETCH(QString, anhang);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        const QString probe = dir.filePath(QStringLiteral("test.tmp"));
-        QVERIFY(schreibe(probe, "alter Inhalt"));
+        // Files of the user, whatever their names, are neither emptied nor removed by the test.
+        const QStringList eigene{QStringLiteral("test.tmp"), QStringLiteral(".kontorix-probe-"),
+                                 QStringLiteral("17.rcn")};
+        for (const QString& name : eigene)
+            QVERIFY(schreibe(dir.filePath(name), "alter Inhalt"));
         QVERIFY(FolderExists2(QStringLiteral(" ") + dir.path() + anhang));
-        QVERIFY(!QFile::exists(probe)); // the scratch file is gone, also when it existed before
-        QCOMPARE(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        QStringList erwartet = eigene;
+        erwartet.sort();
+        QCOMPARE(
+            QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden, QDir::Name),
+            erwartet);
+        for (const QString& name : eigene)
+            QCOMPARE(testdateien::lesen(dir.filePath(name)), QByteArray("alter Inhalt"));
+        // In an empty folder nothing is left behind either.
+        QTemporaryDir leer;
+        QVERIFY(FolderExists2(leer.path()));
+        QCOMPARE(QDir(leer.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
+                 QStringList());
     }
     void folderExists2Fehlt() {
         QTemporaryDir dir;

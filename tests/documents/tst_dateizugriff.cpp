@@ -72,8 +72,8 @@ const std::vector<Dateiart>& dateiarten() {
         {"Einstellung", "kontorix.ini",
          [](const QString& o) {
              return iniSpeichern(QStringLiteral("Einstellungen"), QStringLiteral("IBAN"),
-                                  QStringLiteral("DE02100100100006820101"),
-                                  o + QStringLiteral("/kontorix.ini"));
+                                 QStringLiteral("DE02100100100006820101"),
+                                 o + QStringLiteral("/kontorix.ini"));
          }},
         {"Einstellungen gesamt", "kontorix.ini",
          [](const QString& o) {
@@ -95,7 +95,7 @@ const std::vector<Dateiart>& dateiarten() {
         {"artikel.dat", "artikel.dat",
          [](const QString& o) {
              return artikel_speichern(artikelPfad(o), {QStringLiteral("Kaffee").leftJustified(40) +
-                                                        QStringLiteral("\t4,50        19,00")});
+                                                       QStringLiteral("\t4,50        19,00")});
          }},
         {"CSV-Export", "17.csv",
          [](const QString& o) {
@@ -115,8 +115,7 @@ const std::vector<Dateiart>& dateiarten() {
 
 /// What the file held before: a file of its kind (a damaged address book would be set aside).
 QByteArray altInhalt(const Dateiart& art) {
-    if (qstrcmp(art.datei, "Adressen.dat") == 0)
-        return adressenBytes({adresszeile({QStringLiteral("Alt")})});
+    if (qstrcmp(art.datei, "Adressen.dat") == 0) return adressenBytes({adresszeile({QStringLiteral("Alt")})});
     return Alt;
 }
 
@@ -151,8 +150,7 @@ const std::vector<std::pair<const char*, std::function<void(const QString&)>>>& 
          [](const QString& p) { ini_lesen(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), p); }},
         {"Einstellung schreiben",
          [](const QString& p) {
-             iniSpeichern(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), QStringLiteral("1"),
-                           p);
+             iniSpeichern(QStringLiteral("Einstellungen"), QStringLiteral("Rech-Nr"), QStringLiteral("1"), p);
          }},
         {"Zaehler", [](const QString& p) { zaehlerWeiterschalten(p); }},
         {"CSV-Export",
@@ -302,8 +300,8 @@ private slots:
     }
 
     void resteEinesAbgebrochenenProgramms() {
-        // A program killed between writing and renaming leaves a complete copy "17.rcn.XXXXXX";
-        // the next save of 17.rcn removes it, and only it.
+        // A program killed between writing and renaming leaves a complete copy
+        // "17.rcn.~kontorix-XXXXXX"; the next save of 17.rcn removes it, and only it.
         QTemporaryDir dir;
         const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
         QVERIFY(schreiben(pfad, "alt"));
@@ -314,16 +312,22 @@ private slots:
         QCOMPARE(lesen(pfad), QByteArray("alt"));
         const QStringList reste = QDir(dir.path()).entryList({QStringLiteral("17.rcn.*")}, QDir::Files);
         QCOMPARE(reste.size(), 1);
-        QCOMPARE(reste[0].size(), QStringLiteral("17.rcn.").size() + 6);
+        QVERIFY2(reste[0].startsWith(QStringLiteral("17.rcn.~kontorix-")), qPrintable(reste[0]));
+        QCOMPARE(reste[0].size(), QStringLiteral("17.rcn.~kontorix-").size() + 6);
         QCOMPARE(lesen(dir.filePath(reste[0])), QByteArray("vom abgebrochenen Programm"));
 
-        // Not leftovers of this save: another file's, other patterns (a word is no random name), one
-        // a running save holds.
-        const QStringList bleiben{QStringLiteral("18.rcn.Ab12Cd"), QStringLiteral("17.rcn.ko-pie"),
-                                  QStringLiteral("17.rcn.backup"), QStringLiteral("17.rcn.Xy34Zw")};
+        // Not leftovers of this save: another file's, the user's own copies of whatever name (six
+        // letters and digits included), one a running save holds.
+        const QStringList bleiben{
+            QStringLiteral("18.rcn.~kontorix-Ab12Cd"), QStringLiteral("17.rcn.~kontorix-Xy34Zw"),
+            QStringLiteral("17.rcn.ko-pie"),           QStringLiteral("17.rcn.backup"),
+            QStringLiteral("17.rcn.Kopie2"),           QStringLiteral("17.rcn.Backup"),
+            QStringLiteral("17.rcn.KOPIE1"),           QStringLiteral("17.rcn.2024v1"),
+            QStringLiteral("17.rcn.Xy34Zw"),           QStringLiteral("17.rcn.~kontorix-kurz"),
+            QStringLiteral("17.rcn~kontorix-Ab12Cd")};
         for (const QString& name : bleiben)
             QVERIFY(schreiben(dir.filePath(name), "x"));
-        const int gehalten = ::open(QFile::encodeName(dir.filePath(bleiben[3])).constData(), O_RDONLY);
+        const int gehalten = ::open(QFile::encodeName(dir.filePath(bleiben[1])).constData(), O_RDONLY);
         QVERIFY(gehalten >= 0);
         QCOMPARE(::flock(gehalten, LOCK_EX), 0);
 
@@ -333,6 +337,8 @@ private slots:
         QStringList erwartet = bleiben + QStringList{QStringLiteral("17.rcn")};
         erwartet.sort();
         QCOMPARE(dateien(dir.path()), erwartet);
+        for (const QString& name : bleiben)
+            QCOMPARE(lesen(dir.filePath(name)), QByteArray("x"));
     }
 };
 

@@ -188,6 +188,98 @@ private slots:
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{});
     }
 
+    // What the file cannot hold never reaches it, whoever calls the writer: a ";" in a field becomes
+    // "," (it would split the field), a line break or another control character a blank (it would
+    // split the line, or make the file one the open dialog refuses). The tab stays.
+    void schreiberHaeltDasFormat_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QByteArray>("feld");
+        QTest::newRow("Strichpunkt") << QStringLiteral("Schrauben; M4") << QByteArray("Schrauben, M4");
+        QTest::newRow("CR LF") << QStringLiteral("Kaffee\r\nBohnen") << QByteArray("Kaffee Bohnen");
+        QTest::newRow("LF und CR") << QStringLiteral("a\nb\rc") << QByteArray("a b c");
+        QString steuer = QStringLiteral("a_b_c_d_");
+        steuer[1] = QChar(0x00);
+        steuer[3] = QChar(0x01);
+        steuer[5] = QChar(0x1B);
+        steuer[7] = QChar(0x7F);
+        QTest::newRow("NUL und Steuerzeichen") << steuer << QByteArray("a b c d ");
+        QTest::newRow("Tab bleibt") << QStringLiteral("a\tb") << QByteArray("a\tb");
+    }
+    void schreiberHaeltDasFormat() {
+        QFETCH(QString, text);
+        QFETCH(QByteArray, feld);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
+        TestZellen z(2);
+        z.zeile(1, {"1", text, "2,00", "4,50", "19,00", "1,437", "9,00", text});
+        Dokumentkopf k = beispielKopf();
+        k.kunde[0] = text;
+        k.kunde[5] = text;
+        QCOMPARE(dokumentSpeichern(pfad, k, z).status, Speicherstatus::Gespeichert);
+        const QByteArray erwartet = ";17;119,50;" + feld +
+                                    ";Hans M\xFCller;Hauptstra\xDF"
+                                    "e 5;12345 Berlin;K-9;16.12.2026;" +
+                                    feld + "\r\n;1;" + feld + ";2,00;4,50;19,00;1,437;9,00;" + feld + "\r\n";
+        QCOMPARE(lesen(pfad), erwartet);
+        // Read back, every field is where it was written.
+        TestZellen neu(3);
+        const Ladeergebnis e = dokumentLaden(pfad, neu, [&neu](int n) { neu.setZeilen(n); });
+        QVERIFY(e.vollstaendig);
+        QCOMPARE(e.kunde[0], QString::fromLatin1(feld));
+        QCOMPARE(e.kunde[5], QString::fromLatin1(feld));
+        QCOMPARE(neu.text(1, spalte::Bezeichnung), QString::fromLatin1(feld));
+        QCOMPARE(neu.text(1, spalte::Anzahl), QStringLiteral("2,00"));
+        QVERIFY(dokumentPruefen(dateiLesen(pfad)).isEmpty());
+        // A ready-made info line keeps its separators; only what would break the line goes.
+        QCOMPARE(dokumentInhalt(QStringLiteral(";1;\r\n;a"), TestZellen(1)), QByteArray(";1; ;a\r\n"));
+    }
+
+    // A character Windows-1252 cannot hold would come back as "?": the writer refuses the document,
+    // naming the field and the character, and the previous file stays.
+    void fremdeZeichenWerdenAbgelehnt_data() {
+        QTest::addColumn<int>("zeile"); // 0: the customer block's company name
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("meldung");
+        const QString rest =
+            QStringLiteral("“, das die Rechnungsdatei nicht speichern kann (möglich sind die "
+                           "Zeichen des westeuropäischen Zeichensatzes Windows-1252, auch "
+                           "Umlaute und €).");
+        QTest::newRow("Emoji in der Bezeichnung")
+            << 1 << QStringLiteral("Kaffee \U0001F600")
+            << QString(QStringLiteral("Die Zelle „Bezeichnung“ in Zeile 1 enthält das Zeichen „\U0001F600") +
+                       rest);
+        QTest::newRow("chinesisch im Firmennamen")
+            << 0 << QStringLiteral("\u53D1\u7968 GmbH")
+            << QString(QStringLiteral("Das Feld „Firmenname“ enthält das Zeichen „\u53D1") + rest);
+        QTest::newRow("C1-Steuerzeichen")
+            << 1 << QStringLiteral("a\u0085")
+            << QString(QStringLiteral("Die Zelle „Bezeichnung“ in Zeile 1 enthält das Zeichen „\u0085") +
+                       rest);
+    }
+    void fremdeZeichenWerdenAbgelehnt() {
+        QFETCH(int, zeile);
+        QFETCH(QString, text);
+        QFETCH(QString, meldung);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
+        QVERIFY(schreiben(pfad, ";17;alt;;;;;;;\r\n"));
+        TestZellen z;
+        beispielBlatt(z);
+        Dokumentkopf k = beispielKopf();
+        if (zeile == 0)
+            k.kunde[0] = text;
+        else
+            z.setText(zeile, spalte::Bezeichnung, text);
+        const Speicherergebnis e = dokumentSpeichern(pfad, k, z);
+        QCOMPARE(e.status, Speicherstatus::Zeichen);
+        QCOMPARE(e.text, meldung);
+        QCOMPARE(speicherMeldung(e, pfad)->text,
+                 QStringLiteral("Rechnung konnte nicht gespeichert werden ! ") + meldung);
+        QCOMPARE(lesen(pfad), QByteArray(";17;alt;;;;;;;\r\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("17.rcn")});
+        QCOMPARE(dokumentZeichenFehler(infozeile(k), z), meldung);
+    }
+
     void rundreise() {
         QTemporaryDir dir;
         TestZellen z;
@@ -214,10 +306,10 @@ private slots:
             QCOMPARE(neu.text(4, c), z.text(6, c));
             QVERIFY(neu.text(5, c).isEmpty());
         }
-        // The ";" in the description moves the rest of the line one column to the right.
-        QCOMPARE(neu.text(3, spalte::Bezeichnung), QStringLiteral("Schrauben"));
-        QCOMPARE(neu.text(3, spalte::Anzahl), QStringLiteral(" M4"));
-        QCOMPARE(neu.text(3, spalte::W), QStringLiteral("5,00"));
+        // The ";" in the description was written as ",": the line reads back in its columns.
+        QCOMPARE(neu.text(3, spalte::Bezeichnung), QStringLiteral("Schrauben, M4"));
+        QCOMPARE(neu.text(3, spalte::Anzahl), QStringLiteral("10,00"));
+        QCOMPARE(neu.text(3, spalte::W), QStringLiteral("EUR"));
     }
 
     void infozeilen_data() {

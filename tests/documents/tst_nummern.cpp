@@ -83,6 +83,30 @@ private slots:
         QCOMPARE(naechste_nummer(kandidat, ini, dir.path()), ergebnis);
     }
 
+    // The number a settings load offers: when the search finds both numbers of its window taken it
+    // goes on to the first free number, so that "0" is never offered for a search that failed.
+    void angebotenDieErsteFreie_data() {
+        QTest::addColumn<QString>("zaehler");
+        QTest::addColumn<QStringList>("dateien");
+        QTest::addColumn<QString>("ergebnis");
+        QTest::newRow("frei") << "17" << QStringList{} << " 17";
+        QTest::newRow("17 da") << "17" << QStringList{"17.rcn"} << " 18";
+        QTest::newRow("beide da") << "8" << QStringList{"8.rcn", "9.rcn"} << " 10";
+        QTest::newRow("lücke") << "8" << QStringList{"8.rcn", "9.rcn", "10.rcn", "12.rcn"} << " 11";
+        QTest::newRow("frisch, 0 und 1 da") << "" << QStringList{"0.rcn", "1.rcn"} << " 2";
+        QTest::newRow("angebote zählen nicht") << "8" << QStringList{"8.rcn", "9.rcn", "10.ang"} << " 10";
+    }
+    void angebotenDieErsteFreie() {
+        QFETCH(QString, zaehler);
+        QFETCH(QStringList, dateien);
+        QFETCH(QString, ergebnis);
+        QTemporaryDir dir;
+        for (const QString& d : dateien)
+            anlegen(dir.filePath(d));
+        QCOMPARE(angeboteneNummer(zaehler, dir.path()), ergebnis);
+        QCOMPARE(ersteFreieNummer(nummerLesen(zaehler), dir.path()), ergebnis);
+    }
+
     void ohneZaehlerInDatei() {
         QTemporaryDir dir;
         QCOMPARE(naechste_nummer(QString(), dir.filePath(QStringLiteral("fehlt.ini")), dir.path()),

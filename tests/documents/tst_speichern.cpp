@@ -12,6 +12,8 @@
 #include "umgebung.h"
 #include "volldatentraeger.h"
 
+#include <QCoreApplication>
+
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -62,6 +64,13 @@ private slots:
     void einstellungenAbbrechenBehaeltDokument_data();
     void einstellungenAbbrechenBehaeltDokument();
     void getipptOhneZelleZuVerlassen();
+    void ohnePreis_data();
+    void ohnePreis();
+    void fremdeZeichenBeiDerEingabe();
+    void fremdeZeichenBeimSpeichern_data();
+    void fremdeZeichenBeimSpeichern();
+    void leeresDokumentLaden_data();
+    void leeresDokumentLaden();
 };
 
 void TestSpeichern::rundreise() {
@@ -121,14 +130,14 @@ void TestSpeichern::ueberschreiben() {
     QFETCH(QString, zaehler);
     QFETCH(bool, ersetzt);
     Hauptfenster h("Rech-Nr=17\r\n");
-    h.zeile(1, {"", "Erste Fassung", "", "", "", "", "", ""});
+    h.zeile(1, {"1", "Erste Fassung", "1,00", "2,00", "19,00", "0,319", "2,00", "EUR"});
     h.f->Command1_Click();
     QCOMPARE(h.zaehler(), QStringLiteral("18"));
     const QString pfad = h.jahr() + QStringLiteral("/17.rcn");
     const QByteArray alt = lesen(pfad);
     QVERIFY(alt.contains("Erste Fassung"));
 
-    h.zeile(1, {"", "Zweite Fassung", "", "", "", "", "", ""});
+    h.zeile(1, {"1", "Zweite Fassung", "1,00", "2,00", "19,00", "0,319", "2,00", "EUR"});
     h.p->meldungenLeeren();
     h.p->setAntwortgeber([antwort](const Programm::Meldung&) { return Programm::Antwort(antwort); });
     h.f->Command1_Click();
@@ -331,8 +340,10 @@ void TestSpeichern::nummernfenster_data() {
     QTest::addColumn<QString>("startnummer");
     QTest::newRow("17 belegt, 18 frei") << QByteArray("Rech-Nr=17\r\n") << QStringList{"17.rcn"} << "18"
                                         << " 18";
-    QTest::newRow("beide belegt") << QByteArray("Rech-Nr=17\r\n") << QStringList{"17.rcn", "18.rcn"} << "0"
-                                  << "";
+    QTest::newRow("beide belegt") << QByteArray("Rech-Nr=17\r\n") << QStringList{"17.rcn", "18.rcn"} << "19"
+                                  << " 19";
+    QTest::newRow("ohne Zaehler, 0 und 1 belegt") << QByteArray() << QStringList{"0.rcn", "1.rcn"} << "2"
+                                                  << " 2";
     QTest::newRow("17 frei") << QByteArray("Rech-Nr=17\r\n") << QStringList{"18.rcn"} << "17"
                              << " 17";
     QTest::newRow("Angebote zaehlen nicht") << QByteArray("Rech-Nr=17\r\n") << QStringList{"17.ang"} << "17"
@@ -530,10 +541,176 @@ void TestSpeichern::einstellungenAbbrechenBehaeltDokument() {
     QCOMPARE(alleDateien(h.jahr()), QStringList{h.jahr() + QLatin1Char('/') + datei});
     if (!angebot) QCOMPARE(h.meldungstexte().value(0), ueberschreibenFrage(QStringLiteral("1001")));
 
-    // Saving the settings still shows the next number.
+    // Saving the settings still shows the next number: the invoice saved again advanced the counter
+    // (an offer does not), and the start number the dialog showed before does not set it back.
     e.Command2_Click(0);
-    QCOMPARE(h.f->Text6->text(), QStringLiteral("17"));
+    QCOMPARE(h.f->Text6->text(), angebot ? QStringLiteral("17") : QStringLiteral("18"));
 }
 
 QTEST_MAIN(TestSpeichern)
 #include "tst_speichern.moc"
+
+void TestSpeichern::ohnePreis_data() {
+    QTest::addColumn<bool>("angebot");
+    QTest::addColumn<QStringList>("zeile");
+    QTest::addColumn<int>("antwort"); // 0: no question
+    QTest::addColumn<bool>("gespeichert");
+    const QStringList nurText{"", "Nur Text", "", "", "", "", "", ""};
+    const QStringList mitPreis{"1", "Kaffee", "2,00", "4,50", "19,00", "1,437", "9,00", "EUR"};
+    const QStringList preisOhneBezeichnung{"1", "", "2,00", "4,50", "19,00", "1,437", "9,00", "EUR"};
+    QTest::newRow("nur Text, Nein") << false << nurText << int(Programm::Antwort::Nein) << false;
+    QTest::newRow("nur Text, Ja") << false << nurText << int(Programm::Antwort::Ja) << true;
+    QTest::newRow("leeres Blatt, Nein") << false << QStringList() << int(Programm::Antwort::Nein) << false;
+    QTest::newRow("Preis ohne Bezeichnung wird nicht gespeichert")
+        << false << preisOhneBezeichnung << int(Programm::Antwort::Nein) << false;
+    QTest::newRow("mit Preis") << false << mitPreis << 0 << true;
+    QTest::newRow("Angebot ohne Preis") << true << nurText << 0 << true;
+}
+
+void TestSpeichern::ohnePreis() {
+    // An invoice takes its number for good: one without a priced position is saved only when the
+    // user says so. An offer may be saved empty.
+    QFETCH(bool, angebot);
+    QFETCH(QStringList, zeile);
+    QFETCH(int, antwort);
+    QFETCH(bool, gespeichert);
+    Hauptfenster h("Rech-Nr=17\r\n");
+    if (angebot) h.f->Check1[1]->setChecked(true);
+    if (!zeile.isEmpty()) h.zeile(1, zeile);
+    h.p->setAntwortgeber([antwort](const Programm::Meldung& m) {
+        return m.knoepfe == Programm::Knoepfe::JaNein ? Programm::Antwort(antwort) : Programm::Antwort::OK;
+    });
+    h.p->meldungenLeeren();
+    h.f->Command1_Click();
+    const QList<Programm::Meldung> m = h.p->meldungen();
+    if (antwort != 0) {
+        QVERIFY(!m.isEmpty());
+        QCOMPARE(m[0].text, QStringLiteral("Die Rechnung 17 enthält keine Position mit Preis.\n\nSoll sie "
+                                           "trotzdem gespeichert werden? Sie erhält damit die "
+                                           "Rechnungsnummer 17."));
+        QCOMPARE(m[0].titel, Titel);
+        QCOMPARE(m[0].knoepfe, Programm::Knoepfe::JaNein);
+        QCOMPARE(m[0].symbol, Programm::Symbol::Frage);
+    } else {
+        for (const Programm::Meldung& x : m)
+            QVERIFY2(x.knoepfe == Programm::Knoepfe::OK, qPrintable(x.text));
+    }
+    QCOMPARE(m.size(), gespeichert ? (antwort != 0 ? 2 : 1) : 1);
+    const QString datei = h.jahr() + (angebot ? QStringLiteral("/17.ang") : QStringLiteral("/17.rcn"));
+    QCOMPARE(QFile::exists(datei), gespeichert);
+    QCOMPARE(h.zaehler(), QString::number(gespeichert && !angebot ? 18 : 17));
+}
+
+void TestSpeichern::fremdeZeichenBeiDerEingabe() {
+    // A character the document file cannot hold is refused where it is put in, with a message that
+    // names it; everything Windows-1252 holds is taken.
+    Hauptfenster h("Rech-Nr=17\r\n");
+    const auto meldung = [](const QString& zeichen) -> QString {
+        return QStringLiteral("Das Zeichen „") + zeichen +
+               QStringLiteral("“ kann die Rechnungsdatei nicht speichern; es wurde nicht übernommen. "
+                              "Möglich sind die Zeichen des westeuropäischen Zeichensatzes Windows-1252, "
+                              "auch Umlaute und €.");
+    };
+    h.g().setCol(1);
+    h.g().setRow(1);
+    tastatur::tippen(h.f->Text1, QStringLiteral("Kaffee"));
+    for (Textfeld* feld : {h.f->Text1, h.f->Text4[0], h.f->Text4[4], h.f->Text4[5]}) {
+        const QString vorher = feld->text();
+        h.p->meldungenLeeren();
+        QGuiApplication::clipboard()->setText(QStringLiteral(" mit \U0001F600"));
+        feld->end(false);
+        feld->paste();
+        QCOMPARE(feld->text(), vorher);
+        QTRY_COMPARE(h.p->meldungen().size(), 1);
+        QCOMPARE(h.p->meldungen()[0].text, meldung(QStringLiteral("\U0001F600")));
+        QCOMPARE(h.p->meldungen()[0].symbol, Programm::Symbol::Warnung);
+    }
+    h.p->meldungenLeeren();
+    tastatur::tippen(h.f->Text4[1], QStringLiteral("Łukasz"));
+    QCOMPARE(h.f->Text4[1]->text(), QStringLiteral("ukasz"));
+    QTRY_COMPARE(h.p->meldungen().size(), 1);
+    QCOMPARE(h.p->meldungen()[0].text, meldung(QStringLiteral("Ł")));
+    h.p->meldungenLeeren();
+    tastatur::tippen(h.f->Text4[2], QStringLiteral("Straße „Ö“ 5 €"));
+    QCOMPARE(h.f->Text4[2]->text(), QStringLiteral("Straße „Ö“ 5 €"));
+    QCoreApplication::processEvents();
+    QVERIFY(h.p->meldungen().isEmpty());
+}
+
+void TestSpeichern::fremdeZeichenBeimSpeichern_data() {
+    QTest::addColumn<int>("zeile"); // 0: the customer block
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("wo");
+    QTest::newRow("Bezeichnung") << 1 << QStringLiteral("Kaffee \U0001F600")
+                                 << QStringLiteral("Die Zelle „Bezeichnung“ in Zeile 1");
+    QTest::newRow("Firmenname") << 0 << QStringLiteral("Müller \u0141ódź")
+                                << QStringLiteral("Das Feld „Firmenname“");
+}
+
+void TestSpeichern::fremdeZeichenBeimSpeichern() {
+    // Put in by the program (another window, an older version), such a text is refused by the save
+    // before anything is asked, written or counted: never stored as "?".
+    QFETCH(int, zeile);
+    QFETCH(QString, text);
+    QFETCH(QString, wo);
+    Hauptfenster h("Rech-Nr=17\r\n");
+    beispielBlatt(h);
+    if (zeile == 0)
+        h.f->Text4[0]->setText(text);
+    else
+        h.g().setTextMatrix(zeile, 1, text);
+    const QStringList vorher = alleDateien(h.dir.path());
+    h.p->meldungenLeeren();
+    h.f->Command1_Click();
+    QCOMPARE(h.p->meldungen().size(), 1);
+    const QString zeichen = zeile == 0 ? QStringLiteral("\u0141") : QStringLiteral("\U0001F600");
+    QCOMPARE(h.p->meldungen()[0].text,
+             wo + QStringLiteral(" enthält das Zeichen „") + zeichen +
+                 QStringLiteral("“, das die Rechnungsdatei nicht speichern kann (möglich sind die Zeichen "
+                                "des westeuropäischen Zeichensatzes Windows-1252, auch Umlaute und €). Es "
+                                "wurde nichts gespeichert."));
+    QCOMPARE(h.p->meldungen()[0].titel, Titel);
+    QCOMPARE(alleDateien(h.dir.path()), vorher);
+    QCOMPARE(h.zaehler(), QStringLiteral("17"));
+}
+
+void TestSpeichern::leeresDokumentLaden_data() {
+    QTest::addColumn<QByteArray>("datei");
+    QTest::addColumn<QString>("nummer");
+    QTest::addColumn<QString>("datum");
+    QTest::newRow("leere Datei") << QByteArray() << QString() << QString();
+    QTest::newRow("nur Infozeile") << QByteArray(";21;;Kunde;;;;;02.02.2026;\r\n") << QStringLiteral("21")
+                                   << QStringLiteral("02.02.2026");
+    QTest::newRow("Text ohne Preis") << QByteArray(";22;;Kunde;;;;;02.02.2026;\r\n;;Nur Text;;;;;;\r\n")
+                                     << QStringLiteral("22") << QStringLiteral("02.02.2026");
+}
+
+void TestSpeichern::leeresDokumentLaden() {
+    // After an invoice of 9,00 a document without a priced position is loaded: no field keeps a
+    // figure or a number of the invoice before, neither the amount nor the totals printing reads.
+    QFETCH(QByteArray, datei);
+    QFETCH(QString, nummer);
+    QFETCH(QString, datum);
+    Hauptfenster h("Rech-Nr=17\r\n");
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/5.rcn"),
+                      ";5;9,00;Müller;;;;;16.12.2026;\r\n;1;Kaffee;2,00;4,50;19,00;1,437;9,00;EUR\r\n"));
+    QVERIFY(schreiben(h.jahr() + QStringLiteral("/6.rcn"), datei));
+    lad_rech& l = h.p->fenster<lad_rech>();
+    l.Form_Activate();
+    QVERIFY(l.File1_Waehlen(QStringLiteral("5.rcn")));
+    l.Command1_Click(0);
+    QCOMPARE(h.f->Text5->text(), QStringLiteral("9,00"));
+    QCOMPARE(h.f->Text3[0]->text(), QStringLiteral("9,00"));
+
+    l.Form_Activate();
+    QVERIFY(l.File1_Waehlen(QStringLiteral("6.rcn")));
+    l.Command1_Click(0);
+    QCOMPARE(h.zeileLesen(1).value(6), QString());
+    QCOMPARE(h.f->Text5->text(), QString());
+    for (int i = 0; i < 4; ++i)
+        QCOMPARE(h.f->Text3[i]->text(), QString());
+    QCOMPARE(h.f->Text6->text(), nummer);
+    QCOMPARE(h.f->Text7->text(), datum);
+    const Belegsummen summen = belegAusHauptfenster(*h.p).summen;
+    QVERIFY(summen.gesamt.istNull() && summen.betrag.istNull() && summen.steuer.istNull());
+}

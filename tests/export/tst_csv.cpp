@@ -1,5 +1,6 @@
 #include "documents/belegdatei.h"
 #include "documents/dateihilfen.h"
+#include "documents/dokument.h"
 #include "documents/schreibschutz.h"
 #include "export/csv.h"
 #include "testdateien.h"
@@ -25,7 +26,7 @@ const QByteArray Kopf = "Pos;Bezeichnung;Anzahl;Preis;MWSt.;Steuer;Gesamt;EUR\r\
 /// The export of a document file's bytes, read as the file stands.
 CsvInhalt csvInhalt(const QByteArray& dokument, const QString& steuerbegriff, const QString& waehrung) {
     return csvInhalt(belegWieGespeichert(dokument, QStringLiteral("5.rcn"), Gebietsschema::deutschland()),
-                      steuerbegriff, waehrung);
+                     steuerbegriff, waehrung);
 }
 
 /// The export window's text export of `dokument` into zielordner/Export, with the message it shows.
@@ -35,6 +36,7 @@ struct CsvErgebnis {
     QString ausgabe;
     QString meldung;
     QString titel;
+    QString hinweis; ///< the note of a success that left rows out
 };
 CsvErgebnis exportieren_csv(const QString& dokument, const QString& zielordner, const QString& steuerbegriff,
                             const QString& waehrung) {
@@ -44,9 +46,10 @@ CsvErgebnis exportieren_csv(const QString& dokument, const QString& zielordner, 
         exportieren(csv, dokument, zielordner, {false, Gebietsschema::deutschland()}, &e.ausgabe);
     e.erfolgreich = r.ok;
     e.fehler = r.fehler;
-    if (r.ok)
+    if (r.ok) {
         std::tie(e.meldung, e.titel) = csv.erfolgsmeldung(e.ausgabe);
-    else
+        e.hinweis = r.text;
+    } else
         e.meldung = r.meldung(QStringLiteral("Export fehlgeschlagen"));
     return e;
 }
@@ -75,9 +78,10 @@ private slots:
             << Kopf + "1;A;;;;;;\r\n;;;;;;;;\r\nRechn.Nr.5;\r\n;;;;;Gesamt:;1,00;\r\n"
                       "Firma:;F;\r\nName/Inhaber:;I;\r\nStrasse:;S;\r\nPLZ+Ort;O;\r\n"
                       "Kund-Nr.;K;\r\n";
-        // A ";" in a description gives nine fields; the row keeps the first eight.
-        QTest::newRow("strichpunkt in bezeichnung") << QByteArray(";;;;;;;;;\r\n;1;A;B;2;3;19;0,5;5;EUR\r\n")
-                                                    << Kopf + "1;A;B;2;3;19;0,5;5\r\n" + leereSumme;
+        // A ";" in a description (an older file) gives nine fields: its cells are not what their
+        // columns say, so the row is left out (and reported, below).
+        QTest::newRow("strichpunkt in bezeichnung")
+            << QByteArray(";;;;;;;;;\r\n;1;A;B;2;3;19;0,5;5;EUR\r\n") << Kopf + leereSumme;
         QTest::newRow("leere positionszeile")
             << QByteArray(";;;;;;;;;\r\n\r\n") << Kopf + ";;;;;;;\r\n" + leereSumme;
     }
@@ -185,6 +189,63 @@ private slots:
         QVERIFY2(e.meldung.endsWith(grund), qPrintable(e.meldung));
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("Export/5.csv"))));
         QCOMPARE(QDir(dir.filePath(QStringLiteral("Export"))).entryList(QDir::Files), QStringList{});
+    }
+
+    // The export reads a document as the open dialog does and refuses what it refuses, with its
+    // reason: bytes no document holds (NUL and other control characters), more than 100,000 lines.
+    void wieDerOeffnenDialog_data() {
+        QTest::addColumn<QByteArray>("dokument");
+        QTest::addColumn<QString>("grund");
+        const QString zeichen =
+            QStringLiteral("Sie enthält Zeichen, die in keiner Rechnung vorkommen; sie ist "
+                           "keine Rechnung dieses Programms oder beschädigt.");
+        QTest::newRow("NUL im Text")
+            << QByteArray(";5;1,00;F;;;;;;\r\n;1;Schr\0auben;1,00;1,00;19,00;0,160;1,00;EUR\r\n", 63)
+            << zeichen;
+        QTest::newRow("Steuerzeichen") << QByteArray(";5;1,00;F\x01;;;;;;\r\n") << zeichen;
+        QByteArray lang = ";5;1,00;F;;;;;;\r\n";
+        for (int i = 0; i < MaxDokumentzeilen; ++i)
+            lang += ";1;A;1,00;1,00;19,00;0,160;1,00;EUR\r\n";
+        QTest::newRow("mehr als 100.000 Zeilen")
+            << lang
+            << QStringLiteral("Sie hat mehr als 100.000 Zeilen; das ist keine Rechnung dieses Programms.");
+    }
+    void wieDerOeffnenDialog() {
+        QFETCH(QByteArray, dokument);
+        QFETCH(QString, grund);
+        QTemporaryDir dir;
+        const QString dok = dir.filePath(QStringLiteral("5.rcn"));
+        QVERIFY(schreiben(dok, dokument));
+        const CsvErgebnis e = exportieren_csv(dok, dir.path(), MWSt, EUR);
+        QVERIFY(!e.erfolgreich);
+        QVERIFY2(e.meldung.endsWith(QStringLiteral("Die Rechnung ") + dok +
+                                    QStringLiteral(" wurde nicht exportiert. ") + grund),
+                 qPrintable(e.meldung));
+        QCOMPARE(QDir(dir.filePath(QStringLiteral("Export"))).entryList(QDir::Files), QStringList{});
+    }
+
+    // A row shifted by a ";" in an older file's text is left out, and the message says which.
+    void verschobeneZeileAusgelassen() {
+        QTemporaryDir dir;
+        const QString dok = dir.filePath(QStringLiteral("5.rcn"));
+        QVERIFY(schreiben(dok, ";5;3,00;F;I;S;O;K;;\r\n"
+                               ";1;Kaffee;1,00;1,00;19,00;0,160;1,00;EUR\r\n"
+                               ";2;Schrauben; 4;1,00;1,00;19,00;0,160;1,00;EUR\r\n"
+                               ";3;Tee;1,00;2,00;19,00;0,319;2,00;EUR\r\n"));
+        const CsvErgebnis e = exportieren_csv(dok, dir.path(), MWSt, EUR);
+        QVERIFY(e.erfolgreich);
+        QCOMPARE(
+            e.hinweis,
+            QStringLiteral("Gespeichert als ") + e.ausgabe +
+                QStringLiteral(", aber 1 Position konnte nicht übernommen werden:\n\nZeile 3, Pos. 2 "
+                               "„Schrauben“: verschobene Zeile (9 statt 8 Felder: ein „;“ im Text hat die "
+                               "Felder danach verschoben)\n\n2 Positionen wurden übernommen."));
+        QCOMPARE(lesen(e.ausgabe), Kopf + "1;Kaffee;1,00;1,00;19,00;0,160;1,00;EUR\r\n"
+                                          "3;Tee;1,00;2,00;19,00;0,319;2,00;EUR\r\n"
+                                          ";;;;;;;;\r\nRechn.Nr.5;\r\n;;;;;Gesamt:;3,00;\r\nFirma:;F;\r\n"
+                                          "Name/Inhaber:;I;\r\nStrasse:;S;\r\nPLZ+Ort;O;\r\nKund-Nr.;K;\r\n");
+        // Without a shifted row there is no note.
+        QVERIFY(exportieren_csv(fixture("17.rcn"), dir.path(), MWSt, EUR).hinweis.isEmpty());
     }
 
     void exportordnerNichtAnlegbar() {

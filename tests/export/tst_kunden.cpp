@@ -1,8 +1,12 @@
+#include "documents/dateihilfen.h"
 #include "export/erechnung/kunden.h"
 #include "testdateien.h"
+#include "volldatentraeger.h"
+#include "umgebung.h"
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -33,6 +37,7 @@ private slots:
     void werteAbgelehnt_data();
     void werteAbgelehnt();
     void ohneKundennummerUndFirma();
+    void nichtSchreibbar_data();
     void nichtSchreibbar();
     void unlesbareDatei();
     void plzOrt_data();
@@ -137,8 +142,11 @@ void TestKunden::werteAbgelehnt_data() {
         << "Die Käuferreferenz darf keine Zeilenumbrüche oder Steuerzeichen enthalten.";
     QTest::newRow("fremde Schrift")
         << "1" << QStringLiteral("post@例え.jp")
-        << "Die E-Mail-Adresse des Käufers enthält Zeichen, die Kunden.ini nicht speichern "
-           "kann.";
+        << "Die E-Mail-Adresse des Käufers enthält das Zeichen „例“, das Kunden.ini nicht "
+           "speichern kann.";
+    QTest::newRow("Emoji") << QStringLiteral("K-\U0001F600") << "a@b.de"
+                           << "Die Käuferreferenz enthält das Zeichen „\U0001F600“, das Kunden.ini nicht "
+                              "speichern kann.";
     QTest::newRow("zu lang") << QString(255, QLatin1Char('x')) << "a@b.de"
                              << "Die Käuferreferenz ist zu lang (höchstens 254 Zeichen).";
     QTest::newRow("Anführungszeichen") << "\"991-01\""
@@ -167,12 +175,36 @@ void TestKunden::ohneKundennummerUndFirma() {
     QCOMPARE(kundendatenLesen(datei, kunde(QString(), QString())), Kundendaten());
 }
 
+// The reason follows the message as with every other file: the classic number and its text.
+void TestKunden::nichtSchreibbar_data() {
+    QTest::addColumn<bool>("voll");
+    QTest::addColumn<int>("nummer");
+    QTest::newRow("Ordner fehlt") << false << 76;
+    QTest::newRow("Datenträger voll") << true << 61;
+}
+
 void TestKunden::nichtSchreibbar() {
+    QFETCH(bool, voll);
+    QFETCH(int, nummer);
     QTemporaryDir dir;
-    const QString datei = dir.filePath(QStringLiteral("fehlt/Kunden.ini"));
+    QString datei = dir.filePath(QStringLiteral("fehlt/Kunden.ini"));
+    std::unique_ptr<VollerDatentraeger> traeger;
+    QByteArray vorher;
+    if (voll) {
+        traeger = std::make_unique<VollerDatentraeger>(dir.path());
+        if (!traeger->bereit()) UMGEBUNG_FEHLT(traeger->grund());
+        datei = kundenIniPfad(dir.path());
+        QCOMPARE(kundendatenSpeichern(datei, kunde(QStringLiteral("Firma"), QStringLiteral("7")),
+                                      {QStringLiteral("991-01"), QString()}),
+                 QString());
+        vorher = testdateien::lesen(datei);
+        QVERIFY(traeger->fuellen());
+    }
     QCOMPARE(kundendatenSpeichern(datei, kunde(QStringLiteral("Firma"), QString()),
                                   {QStringLiteral("1"), QString()}),
-             QStringLiteral("Die Käuferdaten konnten nicht in %1 gespeichert werden.").arg(datei));
+             QStringLiteral("Die Käuferdaten konnten nicht in %1 gespeichert werden.").arg(datei) +
+                 fehler_code(nummer));
+    if (voll) QCOMPARE(testdateien::lesen(datei), vorher);
 }
 
 void TestKunden::unlesbareDatei() {

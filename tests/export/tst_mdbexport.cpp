@@ -1,6 +1,7 @@
 #include "documents/ansi.h"
 #include "documents/belegdatei.h"
 #include "documents/dateizugriff.h"
+#include "documents/dokument.h"
 #include "export/mdbexport.h"
 #include "export/mdbwerkzeug.h"
 #include "testdateien.h"
@@ -148,6 +149,13 @@ private slots:
                                        << "Pos. „x“ ist keine Zahl";
         QTest::newRow("semikolon im text") << ";1;A;B;1;1;19%;0,190;1,00;EUR"
                                            << "Anzahl „B“ ist keine Zahl";
+        // Shifted, even a row whose cells all read as numbers is not what its columns say.
+        QTest::newRow("verschoben, lauter zahlen")
+            << ";1;Schrauben; 4;1,00;2,00;19,00;0,319;2,00;EUR"
+            << "verschobene Zeile (9 statt 8 Felder: ein „;“ im Text hat die Felder danach verschoben)";
+        QTest::newRow("zwei strichpunkte") << ";1;A;B;C;1,00;2,00;19,00;0,319;2,00;EUR"
+                                           << "verschobene Zeile (10 statt 8 Felder: ein „;“ im Text hat die "
+                                              "Felder danach verschoben)";
         QTest::newRow("zu wenige felder") << ";1;A;1;1"
                                           << "unvollständige Zeile (4 statt 8 Felder)";
         QTest::newRow("ohne trenner") << "Unsinn"
@@ -387,24 +395,61 @@ private slots:
         QCOMPARE(r.at(0).value(QStringLiteral("gesamt")).toDouble(), 12500.0);
     }
 
-    void binaerDokument() {
-        MDBTOOLS_NOETIG();
-        QTemporaryDir dir;
-        const QString quelle = dir.filePath(QStringLiteral("R.rcn"));
-        const QString ziel = dir.filePath(QStringLiteral("R.mdb"));
+    // What the open dialog refuses to open is refused here too, with its reason, and nothing is
+    // written: random bytes, a NUL inside a text (it would end the stored text there), more than
+    // 100,000 lines.
+    void wieDerOeffnenDialog_data() {
+        QTest::addColumn<QByteArray>("inhalt");
+        QTest::addColumn<QString>("grund");
+        const QString zeichen =
+            QStringLiteral("Sie enthält Zeichen, die in keiner Rechnung vorkommen; sie ist "
+                           "keine Rechnung dieses Programms oder beschädigt.");
         QByteArray b(100000, '\0');
         QRandomGenerator zufall(99);
         for (char& c : b)
             c = static_cast<char>(zufall.bounded(256));
-        QVERIFY(schreiben(quelle, b));
+        QTest::newRow("binär") << b << zeichen;
+        QTest::newRow("NUL im Text") << dokument({QString(QStringLiteral(";1;Schr") + QChar(0) +
+                                                          QStringLiteral("auben;1;1;19%;0,190;1,00;EUR"))})
+                                     << zeichen;
+        QTest::newRow("mehr als 100.000 Zeilen")
+            << grossesDokument(MaxDokumentzeilen, 5)
+            << QStringLiteral("Sie hat mehr als 100.000 Zeilen; das ist keine Rechnung dieses Programms.");
+    }
+    void wieDerOeffnenDialog() {
+        QFETCH(QByteArray, inhalt);
+        QFETCH(QString, grund);
+        QTemporaryDir dir;
+        const QString quelle = dir.filePath(QStringLiteral("R.rcn"));
+        const QString ziel = dir.filePath(QStringLiteral("R.mdb"));
+        QVERIFY(schreiben(quelle, inhalt));
+        const MdbErgebnis e = exportieren_mdb_datei(quelle, ziel, Gebietsschema::deutschland());
+        QVERIFY(!e.gespeichert);
+        QVERIFY(e.warnung);
+        QCOMPARE(e.text, QStringLiteral("Die Rechnung ") + quelle +
+                             QStringLiteral(" wurde nicht exportiert. ") + grund);
+        QVERIFY(!QFile::exists(ziel));
+    }
+
+    // A row shifted by a ";" in an older file's text is left out and counted, even when its cells
+    // happen to read as numbers.
+    void verschobeneZeileAusgelassen() {
+        QTemporaryDir dir;
+        const QString quelle = dir.filePath(QStringLiteral("R.rcn"));
+        const QString ziel = dir.filePath(QStringLiteral("R.mdb"));
+        QVERIFY(
+            schreiben(quelle, dokument({QStringLiteral(";1;Kaffee;1,00;1,00;19,00;0,160;1,00;EUR"),
+                                        QStringLiteral(";2;Schrauben; 4;1,00;2,00;19,00;0,319;2,00;EUR")})));
         const MdbErgebnis e = exportieren_mdb_datei(quelle, ziel, Gebietsschema::deutschland());
         QVERIFY(e.gespeichert);
-        QCOMPARE(e.zeilen, 0);
-        QVERIFY(e.warnung);
-        QVERIFY(e.text.contains(QStringLiteral("weitere")));
-        const MdbAusgabe n = mdbLauf(QStringLiteral("mdb-count"), {ziel, QStringLiteral("Artikel")});
-        QVERIFY2(n.ok, qPrintable(n.fehler));
-        QCOMPARE(n.aus.trimmed(), QStringLiteral("0"));
+        QCOMPARE(e.zeilen, 1);
+        QCOMPARE(e.ausgelassen.size(), 1);
+        QCOMPARE(e.ausgelassen[0].zeile, 3);
+        QCOMPARE(e.text, QStringLiteral("Gespeichert als ") + ziel +
+                             QStringLiteral(
+                                 ", aber 1 Position konnte nicht übernommen werden:\n\nZeile 3, Pos. 2 "
+                                 "„Schrauben“: verschobene Zeile (9 statt 8 Felder: ein „;“ im Text hat die "
+                                 "Felder danach verschoben)\n\n1 Position wurde übernommen."));
     }
 
     // --- failures -------------------------------------------------------------------------------

@@ -52,15 +52,35 @@ private slots:
             Zeile186);
     }
 
-    // The fixed layout keeps its columns even for fields it cannot hold.
-    void adresszeileUeberlangUndFremdeZeichen() {
+    // The fixed layout keeps its columns even for fields it cannot hold: a field is cut to 30
+    // characters, a line break or another control character becomes a blank.
+    void adresszeileUeberlangUndZeilenumbruch() {
         const QString lang(40, 'x');
-        const QString z = adresszeile({lang, "a\u4E2Db", "x\U0001F600y", "", "", ""});
+        const QString z = adresszeile({lang, "Hans\r\nMüller", "Weg\n1", "a\tb\x01", "", ""});
         QCOMPARE(z.size(), 186);
         const Kundenfelder k = adresseAufteilen(z);
         QCOMPARE(k[0], QString(30, 'x'));
-        QCOMPARE(k[1], QStringLiteral("a?b"));
-        QCOMPARE(k[2], QStringLiteral("x?y"));
+        QCOMPARE(k[1], QStringLiteral("Hans Müller"));
+        QCOMPARE(k[2], QStringLiteral("Weg 1"));
+        QCOMPARE(k[3], QStringLiteral("a\tb"));
+    }
+
+    // A character Windows-1252 cannot hold is never stored as "?": the customer is refused with the
+    // field and the character named, and a line holding one is not written.
+    void fremdeZeichenWerdenAbgelehnt() {
+        const Kundenfelder kunde{"Bäckerei Korn", "\u0141ukasz \U0001F600", "", "", "", ""};
+        QCOMPARE(adressZeichenFehler(kunde),
+                 QStringLiteral("Das Feld „Inhaber“ enthält das Zeichen „\u0141“, das die Adressliste nicht "
+                                "speichern kann (möglich sind die Zeichen des westeuropäischen Zeichensatzes "
+                                "Windows-1252, auch Umlaute und €)."));
+        QCOMPARE(adressZeichenFehler({"Bäckerei Korn €", "Œuvre", "", "", "", ""}), QString());
+        QTemporaryDir dir;
+        const QString pfad = adressenPfad(dir.path());
+        const QByteArray alt = adressenBytes({Zeile186});
+        QVERIFY(schreiben(pfad, alt));
+        QCOMPARE(SaveArray(pfad, {Zeile186, adresszeile(kunde)}), 31036);
+        QCOMPARE(lesen(pfad), alt);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("Adressen.dat")});
     }
 
     void aufteilen_data() {

@@ -326,8 +326,7 @@ private slots:
         Sitzung s(inhalt);
         Adressen& a = s.zeigen();
         QCOMPARE(a.List1->count(), 0);
-        QCOMPARE(s.meldungen(),
-                 QStringList{QStringLiteral("Adressen: ") + adressenDefektMeldung(s.pfad())});
+        QCOMPARE(s.meldungen(), QStringList{QStringLiteral("Adressen: ") + adressenDefektMeldung(s.pfad())});
         // Opened again on the same file: told once is enough.
         a.hide();
         s.zeigen();
@@ -336,9 +335,8 @@ private slots:
         s.p->meldungenLeeren();
         s.kunde(Neu);
         s.f->Command3[0]->click();
-        QCOMPARE(s.meldungen(),
-                 QStringList{Gespeichert + QStringLiteral("\n") +
-                             adressenAufbewahrtHinweis(s.pfad() + QStringLiteral(".defekt"))});
+        QCOMPARE(s.meldungen(), QStringList{Gespeichert + QStringLiteral("\n") +
+                                            adressenAufbewahrtHinweis(s.pfad() + QStringLiteral(".defekt"))});
         QCOMPARE(lesen(s.pfad() + QStringLiteral(".defekt")), inhalt);
         QCOMPARE(ReadArray(s.pfad()),
                  QStringList{adresszeile({Neu[0], Neu[1], Neu[2], Neu[3], Neu[4], Neu[5]})});
@@ -350,6 +348,22 @@ private slots:
         QCOMPARE(s.meldungen(), QStringList{Gespeichert});
         QCOMPARE(QDir(s.dir.path()).entryList({QStringLiteral("Adressen.dat*")}),
                  (QStringList{QStringLiteral("Adressen.dat"), QStringLiteral("Adressen.dat.defekt")}));
+    }
+
+    void fremdeZeichenNichtAlsFragezeichen() {
+        // A customer field holding a character Windows-1252 cannot hold (put in by the program; the
+        // boxes refuse it when typed) is not stored as "?": the user is told which, nothing is stored.
+        Sitzung s(fixture("Adressen.dat"));
+        s.kunde({"Bäckerei Korn", "Łukasz", "", "", "", ""});
+        (void)s.a();
+        s.f->Command3[0]->click();
+        QCOMPARE(s.meldungen(), QStringList{QStringLiteral(
+                                    "Adresse speichern: Das Feld „Inhaber“ enthält das Zeichen „Ł“, das "
+                                    "die Adressliste nicht speichern kann (möglich sind die Zeichen des "
+                                    "westeuropäischen Zeichensatzes Windows-1252, auch Umlaute und €). "
+                                    "Die Adresse wurde nicht gespeichert.")});
+        QCOMPARE(lesen(s.pfad()), fixture("Adressen.dat"));
+        QCOMPARE(s.a().List1->count(), 3);
     }
 
     void nichtSchreibbar() {

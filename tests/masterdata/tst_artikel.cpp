@@ -84,6 +84,39 @@ private slots:
         }
     }
 
+    // The article list is a file of fixed columns, one entry a line, in Windows-1252: a line break in
+    // a description becomes a blank (the entry keeps its 58 characters); a character the file cannot
+    // hold is refused with its name rather than stored as "?".
+    void wasDieDateiNichtHaelt() {
+        const NeuerArtikel umbruch = artikelEintrag(QStringLiteral("Kaffee\r\nBohnen"),
+                                                    QStringLiteral("4,50"), QStringLiteral("7,00"), De);
+        QVERIFY(umbruch.fehler.isEmpty());
+        QCOMPARE(umbruch.eintrag.size(), ArtikelLaenge);
+        QCOMPARE(artikelAuslesen(umbruch.eintrag)->editortext, QStringLiteral("Kaffee  Bohnen "));
+
+        const NeuerArtikel emoji = artikelEintrag(QStringLiteral("Kaffee \U0001F600"), QStringLiteral("4,50"),
+                                                  QStringLiteral("7,00"), De);
+        QVERIFY(emoji.eintrag.isEmpty());
+        QCOMPARE(emoji.fehler,
+                 QStringLiteral("Die Bezeichnung enthält das Zeichen „\U0001F600“, das die "
+                                "Artikelliste nicht speichern kann (möglich sind die Zeichen des "
+                                "westeuropäischen Zeichensatzes Windows-1252, auch Umlaute und €)."));
+
+        // The writer itself: a line break inside an entry never splits it, a foreign character is
+        // refused and the old file stays.
+        QTemporaryDir dir;
+        const QString pfad = artikelPfad(dir.path());
+        const QString kaffee = umbruch.eintrag;
+        QString zerbrochen = kaffee;
+        zerbrochen[6] = QLatin1Char('\n');
+        QCOMPARE(artikel_speichern(pfad, {zerbrochen}), 0);
+        QCOMPARE(artikel_laden(pfad), QStringList{kaffee});
+        const QByteArray alt = lesen(pfad);
+        QCOMPARE(artikel_speichern(pfad, {kaffee, QStringLiteral("\u0141") + kaffee.mid(1)}), 31036);
+        QCOMPARE(lesen(pfad), alt);
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("artikel.dat")});
+    }
+
     void auslesen_data() {
         QTest::addColumn<QString>("eintrag");
         QTest::addColumn<bool>("einfuegbar");

@@ -250,8 +250,13 @@ private slots:
                                   << "18";
         QTest::newRow("angebot zählt nicht") << QByteArray("17") << QStringList{"17.ang"} << " 17"
                                              << "17";
-        QTest::newRow("beide vergeben") << QByteArray("17") << QStringList{"17.rcn", "18.rcn"} << ""
-                                        << "0";
+        // A search that finds both numbers taken goes on to the first free one, never to "0".
+        QTest::newRow("beide vergeben") << QByteArray("17") << QStringList{"17.rcn", "18.rcn"} << " 19"
+                                        << "19";
+        QTest::newRow("bis 21 vergeben")
+            << QByteArray("17") << QStringList{"17.rcn", "18.rcn", "19.rcn", "20.rcn", "21.rcn", "23.rcn"}
+            << " 22"
+            << "22";
         QTest::newRow("kein zähler") << QByteArray() << QStringList{} << " 0"
                                      << "0";
     }

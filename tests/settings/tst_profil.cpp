@@ -210,6 +210,86 @@ private slots:
         QCOMPARE(gespeichert(wieder, Schluessel::Firmenname), gelesen);
     }
 
+    // A name the file cannot hold as written would break it for every key after it: the save writes
+    // nothing and fails. Values lose their control characters (the tab stays).
+    void namenUndSteuerzeichen_data() {
+        QTest::addColumn<QString>("abschnitt");
+        QTest::addColumn<QString>("schluessel");
+        QTest::addColumn<bool>("ok");
+        QTest::newRow("gewöhnlich") << "Briefkopf"
+                                    << "Große" << true;
+        QTest::newRow("Kunden.ini-Abschnitt") << "K-7 Müller & Co. (Nord)"
+                                              << "Referenz" << true;
+        QTest::newRow("Gleichheitszeichen im Schlüssel") << "Einstellungen"
+                                                         << "Rech-Nr=1" << false;
+        QTest::newRow("Schlüssel wie ein Abschnitt") << "Einstellungen"
+                                                     << "[Briefkopf]" << false;
+        QTest::newRow("Zeilenumbruch im Schlüssel") << "Einstellungen"
+                                                    << "A\r\nRech-Nr" << false;
+        QTest::newRow("Tab im Schlüssel") << "Einstellungen"
+                                          << "A\tB" << false;
+        QTest::newRow("Emoji im Schlüssel") << "Einstellungen"
+                                            << "A\U0001F600" << false;
+        QTest::newRow("Klammer im Abschnitt") << "Einstellungen]\r\n[X"
+                                              << "IBAN" << false;
+        QTest::newRow("Zeilenumbruch im Abschnitt") << "Einst\nellungen"
+                                                    << "IBAN" << false;
+        QTest::newRow("fremde Schrift im Abschnitt") << "\u0141ódź"
+                                                     << "IBAN" << false;
+    }
+    void namenUndSteuerzeichen() {
+        QFETCH(QString, abschnitt);
+        QFETCH(QString, schluessel);
+        QFETCH(bool, ok);
+        const QString ini = pfad("namen.ini");
+        const QByteArray vorher = "[Einstellungen]\r\nRech-Nr=17\r\n";
+        QVERIFY(testdateien::schreiben(ini, vorher));
+        QString wert = QStringLiteral("a_b_c\tD");
+        wert[1] = QChar(0x00);
+        wert[3] = QChar(0x01);
+        Profil p = Profil::laden(ini);
+        p.setzen(abschnitt, schluessel, wert);
+        if (!ok) {
+            QCOMPARE(p.speichern(ini), fehler::Speichern);
+            QCOMPARE(testdateien::lesen(ini), vorher);
+            QCOMPARE(iniSpeichern(abschnitt, schluessel, wert, ini), fehler::Speichern);
+            QCOMPARE(testdateien::lesen(ini), vorher);
+            return;
+        }
+        QCOMPARE(p.speichern(ini), 0);
+        const QByteArray inhalt = testdateien::lesen(ini);
+        QCOMPARE(inhalt.count('\n'), 4);
+        QVERIFY(!inhalt.contains('\0') && !inhalt.contains('\x01'));
+        QCOMPARE(ini_lesen(abschnitt, schluessel, ini), QStringLiteral("a b c\tD"));
+        QCOMPARE(ini_lesen(E, QStringLiteral("Rech-Nr"), ini), QStringLiteral("17"));
+    }
+
+    // A key set only while it still holds what was read: another program's change in between is
+    // kept, also when it comes after this profile was read.
+    void nurWennUnveraendert() {
+        const QString ini = pfad("zaehler.ini");
+        QVERIFY(testdateien::schreiben(ini, "[Einstellungen]\r\nRech-Nr=8\r\nIBAN=alt\r\n"));
+        Profil p = Profil::laden(ini);
+        p.setzenFallsUnveraendert(E, QStringLiteral("Rech-Nr"), QStringLiteral("8"), QStringLiteral(" 8"));
+        p.setzen(E, QStringLiteral("IBAN"), QStringLiteral("neu"));
+        QCOMPARE(p.wert(E, QStringLiteral("Rech-Nr")), QStringLiteral("8"));
+        QVERIFY(ini_schreiben(E, QStringLiteral("Rech-Nr"), QStringLiteral("10"), ini)); // another program
+        QCOMPARE(p.speichern(ini), 0);
+        QCOMPARE(testdateien::lesen(ini), QByteArray("[Einstellungen]\r\nRech-Nr=10\r\nIBAN=neu\r\n"));
+
+        // Unchanged, it is written as given.
+        Profil q = Profil::laden(ini);
+        q.setzenFallsUnveraendert(E, QStringLiteral("Rech-Nr"), QStringLiteral("10"), QStringLiteral(" 10"));
+        QCOMPARE(q.speichern(ini), 0);
+        QCOMPARE(ini_lesen(E, QStringLiteral("Rech-Nr"), ini), QStringLiteral("10"));
+        QVERIFY(testdateien::lesen(ini).contains("Rech-Nr= 10\r\n"));
+        // Changed in memory before (the file read meanwhile by this profile): kept as well.
+        Profil r = Profil::laden(ini);
+        r.setzenFallsUnveraendert(E, QStringLiteral("Rech-Nr"), QStringLiteral("8"), QStringLiteral("8"));
+        QCOMPARE(r.speichern(ini), 0);
+        QCOMPARE(ini_lesen(E, QStringLiteral("Rech-Nr"), ini), QStringLiteral("10"));
+    }
+
     // Any content reads without harm; setting keys keeps it whole and the keys read back.
     void feindlicheBytes_data() {
         QTest::addColumn<QByteArray>("vorher");

@@ -242,6 +242,13 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     Text1->hide();
     Text1->installEventFilter(this);
 
+    // Descriptions, the customer block, amount and date go into the document file.
+    for (Textfeld* feld : {Text1, Text4[0], Text4[1], Text4[2], Text4[3], Text4[4], Text4[5], Text5, Text7})
+        feld->setNurAnsi([this](const QString& zeichen) {
+            p.meldung(fremdzeichenMeldung(zeichen), Programm::StandardTitel, Programm::Knoepfe::OK,
+                      Programm::Symbol::Warnung);
+        });
+
     connect(MSFlexGrid1, &FlexGrid::LeaveCell, this, &Form1::MSFlexGrid1_LeaveCell);
     connect(MSFlexGrid1, &FlexGrid::RowColChange, this, &Form1::MSFlexGrid1_RowColChange);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &Form1::MSFlexGrid1_Click);

@@ -78,6 +78,11 @@ public:
     QString land;     ///< country of the user's locale; "Schweiz" changes the arithmetic
     QString waehrung; ///< currency written into every priced line
     int bereit = 0;   ///< 1 once start-up has prepared the grid; until then cell events do nothing
+    /// The number the last settings load offered in `Text6`, while the sheet has not been saved
+    /// under it: when the number box still shows it and the number has been taken meanwhile (by
+    /// another program on the folder), saving offers the next free number instead of asking to
+    /// replace the other invoice. Empty after loading a document and after a save.
+    QString angeboteneNummer;
 
     /// The article list's target-row field: the grid row the article list inserts into, as text;
     /// empty until the grid first reports a row. Written by the grid and editor handlers.

@@ -91,6 +91,24 @@ bool Textfeld::eingabePruefen(QString& eingabe, int& pos) const {
     qsizetype ende = neu - hinten;
     if (ende <= vorn) return true; // only removed
 
+    if (m_abgelehnt) {
+        // Written as "?", the text would come back changed: refused here, with its reason.
+        const QString zeichen = fremdzeichen(QStringView(eingabe).mid(vorn, ende - vorn));
+        if (!zeichen.isEmpty()) {
+            if (!m_ablehnungOffen) {
+                m_ablehnungOffen = true;
+                QMetaObject::invokeMethod(
+                    const_cast<Textfeld*>(this),
+                    [this, zeichen] {
+                        m_ablehnungOffen = false;
+                        if (m_abgelehnt) m_abgelehnt(zeichen);
+                    },
+                    Qt::QueuedConnection);
+            }
+            return false;
+        }
+    }
+
     // A single-line box never holds a line break: one that comes in (pasted) becomes a blank.
     if (const QStringView teil = QStringView(eingabe).mid(vorn, ende - vorn);
         teil.contains(QLatin1Char('\r')) || teil.contains(QLatin1Char('\n'))) {

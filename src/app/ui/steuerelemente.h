@@ -23,6 +23,13 @@ public:
     /// For a box whose text becomes a field of a document line, which ";" would split: a typed ";"
     /// is refused, one that comes in otherwise (pasted, dropped, set by the program) becomes ",".
     void setOhneFeldtrenner(bool an) { m_ohneFeldtrenner = an; }
+    /// For a box whose text goes into a file in Windows-1252: what the user puts in (typed, pasted,
+    /// dropped) is refused whole when it holds a character that code page cannot hold, and
+    /// `abgelehnt` is told the character once the input has been handled (so no message box opens
+    /// in the middle of it). Text set by the program is not checked.
+    void setNurAnsi(std::function<void(const QString& zeichen)> abgelehnt) {
+        m_abgelehnt = std::move(abgelehnt);
+    }
     /// Makes the box an amount box while `aktiv` says so; `land` names the country as
     /// land_ermitteln does (the decimal separator is the point only in Switzerland).
     void setZahlenfeld(std::function<bool()> aktiv, std::function<QString()> land);
@@ -40,6 +47,8 @@ private:
     QString m_stand; ///< the text before the change being checked
     std::function<bool()> m_zahlAktiv;
     std::function<QString()> m_land;
+    std::function<void(const QString&)> m_abgelehnt;
+    mutable bool m_ablehnungOffen = false; ///< a refusal is waiting to be told
 };
 
 /// The control character a shortcut stands for (Ctrl+A is 1, Ctrl+V is 22), 0 for any other key.

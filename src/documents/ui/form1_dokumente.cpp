@@ -8,11 +8,15 @@
 #include "documents/nummern.h"
 #include "documents/sperre.h"
 #include "documents/ui/lad_rech.h"
+#include "settings/einstellungstabelle.h"
+#include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"
 #include "sheet/ui/flexzellen.h"
 
 #include <QCheckBox>
+#include <QFileInfo>
+#include <algorithm>
 
 namespace {
 const QString SpeichernTitel = QStringLiteral("Rechnung speichern");
@@ -65,8 +69,19 @@ Ladeergebnis flex_laden(Form1& f, const Gelesen& datei) {
             feld->clear();
         FlexZellen zellen(g);
         e = dokumentLaden(datei.bytes, datei.geoeffnet, zellen, [&g](int n) { g.setRows(n); });
+        // Nothing of the previous sheet stays in a field the file does not fill: the totals are
+        // worked out anew by the recalculation after loading (a document without a priced position
+        // has none), the amount is the file's. An empty document has no number and no date either.
+        for (auto* summe : f.Text3)
+            summe->clear();
+        f.Text5->setText(e.betrag.value_or(QString()));
+        const bool leer = datei.geoeffnet && datei.bytes.isEmpty();
+        if (leer) {
+            f.Text6->clear();
+            f.Text7->clear();
+        }
+        f.angeboteneNummer.clear();
         if (e.nummer) f.Text6->setText(*e.nummer);
-        if (e.betrag) f.Text5->setText(*e.betrag);
         for (std::size_t i = 0; i < f.Text4.size(); ++i)
             f.Text4[i]->setText(e.kunde[i]);
         if (e.datum) f.Text7->setText(*e.datum);
@@ -85,29 +100,44 @@ Ladeergebnis flex_laden(Form1& f, const Gelesen& datei) {
 void Form1::Command1_Click() {
     eingabeFestschreiben();
     const bool angebot = Check1[1]->isChecked();
-    const QString nummer = Text6->text();
+    QString nummer = Text6->text();
     // The number becomes a file name: nothing that could leave the year folder.
     if (const QString fehler = nummerPruefen(nummer); !fehler.isEmpty()) {
         p.meldung(fehler + QStringLiteral(" Es wurde nichts gespeichert."), SpeichernTitel,
                   Programm::Knoepfe::OK, Programm::Symbol::Warnung);
         return;
     }
-    const QString pfad = dokumentpfad(jahresordnerPfad(p.programmverzeichnis(), p.heute()), nummer, angebot);
+    const QString ordner = jahresordnerPfad(p.programmverzeichnis(), p.heute());
     Dokumentkopf kopf;
     kopf.nummer = nummer;
     kopf.betrag = Text5->text();
     for (std::size_t i = 0; i < kopf.kunde.size(); ++i)
         kopf.kunde[i] = Text4[i]->text();
     kopf.datum = Text7->text();
+    const FlexZellen zellen(*MSFlexGrid1);
+    // A text the file cannot hold is refused before anything is asked, written or counted.
+    if (const QString fehler = dokumentZeichenFehler(infozeile(kopf), zellen); !fehler.isEmpty()) {
+        p.meldung(fehler + QStringLiteral(" Es wurde nichts gespeichert."), SpeichernTitel,
+                  Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+        return;
+    }
+    // An invoice takes its number for good when it is saved: one without anything to pay is
+    // usually saved by mistake. Offers may be saved empty.
+    if (!angebot && !nummer.isEmpty() && !hatBepreistePosition(zellen) &&
+        p.meldung(ohnePreisFrage(nummer), SpeichernTitel, Programm::Knoepfe::JaNein,
+                  Programm::Symbol::Frage) != Programm::Antwort::Ja)
+        return;
     const QString ini = p.fenster<Einstellungen>().myinifile;
 
     // The existence check, the write and the counter advance are one step for all programs sharing
-    // this folder. The overwrite question is asked without holding the lock, and its answer holds
-    // only for the file as it was when asked: changed meanwhile, the question comes again.
+    // this folder. The questions are asked without holding the lock, and an answer holds only for
+    // the file as it was when asked: changed meanwhile, the question comes again.
+    QString pfad;
     Speicherergebnis ergebnis;
     int zaehlerFehler = 0;
     QString bestaetigt;
     for (;;) {
+        pfad = dokumentpfad(ordner, nummer, angebot);
         Ordnersperre sperre(p.programmverzeichnis());
         if (sperre.belegt()) {
             p.meldung(
@@ -118,6 +148,28 @@ void Form1::Command1_Click() {
             return;
         }
         if (!angebot && FileExists(pfad)) {
+            if (!angeboteneNummer.isEmpty() && nummer == angeboteneNummer && QFileInfo(pfad).isFile()) {
+                // The number was free when it was offered: another program has saved an invoice
+                // under it since. That invoice is not the user's to replace; the next free number is.
+                const Einstellung& z = einstellung(Schluessel::RechNr);
+                const long long zaehler = nummerLesen(ini_lesen(z.abschnitt, z.schluessel, ini));
+                const QString gefunden = ersteFreieNummer(std::max(zaehler, nummerLesen(nummer) + 1), ordner);
+                const QString frei = nummerFuerHauptfenster(gefunden);
+                sperre.freigeben();
+                if (gefunden.isEmpty()) {
+                    p.meldung(vergebenOhneFreieNummer(nummer), ueberschreibenTitel(nummer),
+                              Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+                    return;
+                }
+                if (p.meldung(vergebenFrage(nummer, frei), ueberschreibenTitel(nummer),
+                              Programm::Knoepfe::JaNein, Programm::Symbol::Frage) != Programm::Antwort::Ja)
+                    return;
+                nummer = frei;
+                Text6->setText(nummer);
+                angeboteneNummer = nummer;
+                bestaetigt.clear();
+                continue;
+            }
             const QString stand = dateistand(pfad);
             if (stand != bestaetigt) {
                 sperre.freigeben();
@@ -129,12 +181,15 @@ void Form1::Command1_Click() {
                 continue;
             }
         }
-        ergebnis = dokumentSpeichern(pfad, infozeile(kopf), FlexZellen(*MSFlexGrid1));
+        kopf.nummer = nummer;
+        ergebnis = dokumentSpeichern(pfad, infozeile(kopf), zellen);
         // The counter advances after every invoice save that passed the question, whatever the
         // save reported; a counter that cannot be stored would offer the same number again.
         if (!angebot) zaehlerFehler = zaehlerWeiterschalten(ini);
         break;
     }
+    // Saved again, the document replaces the user's own file: that is asked as usual.
+    if (ergebnis.status == Speicherstatus::Gespeichert) angeboteneNummer.clear();
     speicherMeldungZeigen(p, ergebnis, pfad);
     if (zaehlerFehler != 0)
         p.meldung(QStringLiteral("Die nächste Rechnungsnummer konnte nicht in der Einstellungsdatei ") + ini +

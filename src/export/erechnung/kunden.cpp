@@ -1,6 +1,7 @@
 #include "export/erechnung/kunden.h"
 
 #include "documents/ansi.h"
+#include "documents/dateihilfen.h"
 #include "settings/ini.h"
 #include "settings/ini_stapel.h"
 
@@ -30,8 +31,9 @@ QString wertFehler(const QString& wert, const QString& name) {
     for (const char32_t c : wert.toUcs4())
         if (steuerzeichen(c))
             return QStringLiteral("%1 darf keine Zeilenumbrüche oder Steuerzeichen enthalten.").arg(name);
-    if (!ansiFest(wert))
-        return QStringLiteral("%1 enthält Zeichen, die Kunden.ini nicht speichern kann.").arg(name);
+    if (const QString zeichen = fremdzeichen(wert); !zeichen.isEmpty())
+        return QStringLiteral("%1 enthält das Zeichen „%2“, das Kunden.ini nicht speichern kann.")
+            .arg(name, zeichen);
     if (wert.size() >= 2 && (wert.front() == QLatin1Char('"') || wert.front() == QLatin1Char('\'')) &&
         wert.back() == wert.front())
         return QStringLiteral("%1 darf nicht in Anführungszeichen stehen.").arg(name);
@@ -102,8 +104,9 @@ QString kundendatenSpeichern(const QString& datei, const Kundenfelder& kunde, co
         if (const QString fehler = wertFehler(werte[i].second, namen[i]); !fehler.isEmpty()) return fehler;
         if (schreiben[i]) eintraege.append({abschnitt, werte[i].first, werte[i].second});
     }
-    if (iniSchreibenAlle(eintraege, datei) != 0)
-        return QStringLiteral("Die Käuferdaten konnten nicht in %1 gespeichert werden.").arg(datei);
+    if (const int n = iniSchreibenAlle(eintraege, datei))
+        return QStringLiteral("Die Käuferdaten konnten nicht in %1 gespeichert werden.").arg(datei) +
+               fehler_code(n);
     return {};
 }
 

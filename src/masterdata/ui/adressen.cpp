@@ -88,6 +88,11 @@ void Adressen::speicher_adresse() {
         Kundenfelder k;
         for (std::size_t i = 0; i < k.size(); ++i)
             k[i] = f.Text4[i]->text();
+        if (const QString fehler = adressZeichenFehler(k); !fehler.isEmpty()) {
+            p.meldung(fehler + QStringLiteral(" Die Adresse wurde nicht gespeichert."),
+                      AdressenGespeichertTitel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+            return;
+        }
         List1->addItem(adresszeile(k));
     }
     if (List1->count() == 0) List1->addItem(AdressPlatzhalter);

@@ -680,8 +680,8 @@ void Einstellungen::einstellungen_laden() {
     {
         const Ordnersperre sperre(p.programmverzeichnis(), 2000);
         profil = Profil::laden(myinifile);
-        const QString zaehler = gespeichert(profil, S::RechNr);
-        nummer = naechsteNummerAus(zaehler, zaehler, jahresordnerPfad(p.programmverzeichnis(), p.heute()));
+        m_zaehlerGeladen = gespeichert(profil, S::RechNr);
+        nummer = angeboteneNummer(m_zaehlerGeladen, jahresordnerPfad(p.programmverzeichnis(), p.heute()));
     }
 
     // Every key by its rule, in the table's order, which is the load's: the change rule of `Check2`
@@ -696,7 +696,11 @@ void Einstellungen::einstellungen_laden() {
         if (s == S::Drucker && !Text1[14]->text().isEmpty()) Combo1->setCurrentText(Text1[14]->text());
         if (s == S::RechNr) {
             Text5->setText(nummer);
-            p.fenster<Form1>().Text6->setText(nummerFuerHauptfenster(nummer));
+            m_nummerGeladen = nummer;
+            // No free number at all leaves the box empty, which saving refuses, rather than "0".
+            Form1& f = p.fenster<Form1>();
+            f.Text6->setText(nummer.isEmpty() ? QString() : nummerFuerHauptfenster(nummer));
+            f.angeboteneNummer = f.Text6->text();
         }
         if (s == S::Grafik && logoSichtbar) logoSichtbar(Check5->isChecked());
         if (s == S::Firmentext3) {
@@ -718,9 +722,11 @@ void Einstellungen::einstellungenLadenOhneDokument() {
     // it would be written a second time under the new number.
     Form1& f = p.fenster<Form1>();
     const QString nummer = f.Text6->text();
+    const QString angeboten = f.angeboteneNummer;
     const QString titel = f.Label4->text();
     einstellungen_laden();
     f.Text6->setText(nummer);
+    f.angeboteneNummer = angeboten;
     f.Label4->setText(titel);
 }
 
@@ -738,6 +744,14 @@ bool Einstellungen::einstellungen_speichern() {
     Profil profil = Profil::laden(myinifile);
     for (int i = 0; i < SchluesselAnzahl; ++i) {
         const Schluessel s = static_cast<Schluessel>(i);
+        if (s == Schluessel::RechNr && feldtext(s) == m_nummerGeladen) {
+            // A start number the user left as it was shown does not set the counter back: another
+            // program sharing the folder may have advanced it since, and that value is kept (checked
+            // again under the folder's lock when the file is written).
+            const Einstellung& e = einstellung(s);
+            profil.setzenFallsUnveraendert(e.abschnitt, e.schluessel, m_zaehlerGeladen, feldtext(s));
+            continue;
+        }
         if (einstellung(s).immerSchreiben()) {
             speichern(profil, s, feldtext(s));
             continue;

@@ -117,7 +117,9 @@ public:
     /// load when the window becomes active and after cancelling).
     void einstellungenLadenOhneDokument();
     /// Fields to file (keys in table order, the letterhead texts, the four shifts) in one
-    /// replacement of the file, then the rest of the common tail. When the file cannot be written
+    /// replacement of the file, then the rest of the common tail. A start number left as the load
+    /// showed it keeps the counter the file holds when it is written (another program may have
+    /// advanced it); a changed one is written as typed. When the file cannot be written
     /// the user is told, the file keeps its old content and the fields keep their edits; answers
     /// false then.
     bool einstellungen_speichern();
@@ -170,6 +172,9 @@ private:
     std::array<bool, SchluesselAnzahl> m_folgt{};
     Drucker* m_drucker = nullptr;
     Aktivierung m_aktivierung{this};
+    /// The counter text "Rech-Nr" the last load read, and the start number it showed in `Text5`.
+    QString m_zaehlerGeladen;
+    QString m_nummerGeladen;
     bool m_tippEnde = false;  ///< `Combo1`'s text is being committed after typing
     bool m_platziert = false; ///< centred on the screen at the first showing
 };
