@@ -173,15 +173,14 @@ std::vector<Satzbetrag> negiert(std::vector<Satzbetrag> s) {
     return s;
 }
 
-/// A scratch file the atomic writer left when a program was killed ("<name>.AbC123").
+/// A scratch file the atomic writer left when a program was killed ("<name>.~kontorix-AbC123").
 bool zwischendatei(const QString& name) {
-    const qsizetype punkt = name.lastIndexOf(QLatin1Char('.'));
-    if (punkt < 1 || name.size() - punkt - 1 != 6 || name.lastIndexOf(QLatin1Char('.'), punkt - 1) < 0)
-        return false;
-    const QStringView rest = QStringView(name).sliced(punkt + 1);
+    static const QString marke = QStringLiteral(".~kontorix-");
+    const qsizetype stelle = name.lastIndexOf(marke);
+    if (stelle < 1 || name.size() - stelle - marke.size() != 6) return false;
+    const QStringView rest = QStringView(name).sliced(stelle + marke.size());
     return std::all_of(rest.begin(), rest.end(),
-                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); }) &&
-           std::any_of(rest.begin(), rest.end(), [](QChar c) { return !c.isLower(); });
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
 }
 
 /// The events of the unreadable journals that `ereignisse` replaced ("neu begonnen" lines name

@@ -747,9 +747,16 @@ void TestRechnungsbuch::pruefenFindetFehlendes() {
     QVERIFY2(p.text.contains("Einträge am Ende des Rechnungsbuchs könnten entfernt worden sein"),
              qPrintable(p.text));
 
-    // An archived file removed.
+    // An archived file removed. A scratch file a killed program left while archiving is no
+    // archived file; a copy someone put there is one that no line names.
     QVERIFY(QFile::remove(b.archivordner() + "/18.pdf"));
+    QVERIFY(schreiben(b.archivordner() + "/18.pdf.~kontorix-ab3XyZ", "%PDF"));
     QVERIFY(b.pruefen().inOrdnung);
+    QVERIFY(schreiben(b.archivordner() + "/17.pdf.Kopie2", "%PDF"));
+    p = b.pruefen();
+    QCOMPARE(p.befunde.size(), std::size_t(1));
+    QCOMPARE(p.befunde.front().datei, QString("17.pdf.Kopie2"));
+    QVERIFY(QFile::remove(b.archivordner() + "/17.pdf.Kopie2"));
     QVERIFY(QFile::remove(b.archivordner() + "/17.pdf"));
     p = b.pruefen();
     QCOMPARE(p.text,
