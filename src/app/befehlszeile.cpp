@@ -7,12 +7,15 @@
 #include "einvoice/ansicht.h"
 #include "einvoice/erechnungsexport.h"
 #include "einvoice/pruefbericht.h"
+#include "journal/rechnungsbuch.h"
 #include "printing/druckdatei.h"
 #include "settings/ini.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -71,6 +74,17 @@ Befehl befehlLesen(const QStringList& argumente) {
             b.art = a == QStringLiteral("--pruefen") ? Befehl::Art::Pruefen : Befehl::Art::Anzeigen;
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt die Datei.").arg(a));
             b.datei = argumente[++i];
+        } else if (a == QStringLiteral("--journal-pruefen")) {
+            if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
+            b.art = Befehl::Art::JournalPruefen;
+            if (i + 1 < argumente.size() && !argumente[i + 1].startsWith(QLatin1Char('-'))) {
+                const QString jahr = argumente[++i];
+                if (jahr.size() != 4 || !std::all_of(jahr.begin(), jahr.end(), [](QChar c) {
+                        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+                    }))
+                    return fehlt(QStringLiteral("Das Jahr muss vierstellig sein: %1").arg(jahr));
+                b.jahr = jahr.toInt();
+            }
         } else if (a == QStringLiteral("--format")) {
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --format fehlt das Format."));
             b.format = argumente[++i];
@@ -94,6 +108,8 @@ Befehl befehlLesen(const QStringList& argumente) {
     if (b.art == Befehl::Art::Keiner && !b.ziel.isEmpty()) return fehlt(QStringLiteral("-o ohne Befehl."));
     if (b.art == Befehl::Art::Pruefen && !b.ziel.isEmpty())
         return fehlt(QStringLiteral("-o gilt nicht für --pruefen."));
+    if (b.art == Befehl::Art::JournalPruefen && !b.ziel.isEmpty())
+        return fehlt(QStringLiteral("-o gilt nicht für --journal-pruefen."));
     if (b.art != Befehl::Art::ERechnung && !b.format.isEmpty())
         return fehlt(QStringLiteral("--format gilt nur für --e-rechnung."));
     if (b.art == Befehl::Art::ERechnung && b.format.isEmpty()) b.format = QStringLiteral("xrechnung-cii");
@@ -105,7 +121,8 @@ QString befehlHilfe() {
                           "       kontorix --e-rechnung <datei.rcn> [--format "
                           "xrechnung-cii|xrechnung-ubl|zugferd] [-o <ziel>]\n"
                           "       kontorix --pruefen <datei.xml|datei.pdf>\n"
-                          "       kontorix --anzeigen <datei.xml|datei.pdf> [-o <ziel.pdf>]");
+                          "       kontorix --anzeigen <datei.xml|datei.pdf> [-o <ziel.pdf>]\n"
+                          "       kontorix --journal-pruefen [<Jahr>]");
 }
 
 namespace {
@@ -159,6 +176,29 @@ int erechnungSchreiben(const Befehl& b, const QString& verzeichnis, const QStrin
     return befehlscode::Erledigt;
 }
 
+/// Checks the journal and archive of the year folder `b.jahr`, or of every year folder: each result
+/// on its own line, those in order on stdout, the others on stderr.
+int journalPruefen(const Befehl& b, const QString& verzeichnis, QTextStream& aus, QTextStream& err) {
+    const std::vector<int> jahre = b.jahr > 0 ? std::vector<int>{b.jahr} : journal::jahresordnerIn(verzeichnis);
+    if (jahre.empty()) {
+        aus << QStringLiteral("Im Ordner %1 gibt es noch kein Jahr: nichts zu prüfen – in Ordnung.")
+                   .arg(QDir::toNativeSeparators(verzeichnis))
+            << Qt::endl;
+        return befehlscode::Erledigt;
+    }
+    int code = befehlscode::Erledigt;
+    for (const int jahr : jahre) {
+        const journal::Pruefergebnis p = journal::Rechnungsbuch(verzeichnis, jahr).pruefen();
+        if (p.inOrdnung) {
+            aus << p.text << Qt::endl;
+        } else {
+            err << p.text << Qt::endl;
+            code = befehlscode::Abgelehnt;
+        }
+    }
+    return code;
+}
+
 } // namespace
 
 int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, const QString& programmname,
@@ -176,6 +216,8 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
         return erechnungsdateiPruefen(befehl.datei, ausgabe, fehlerausgabe);
     case Befehl::Art::Anzeigen:
         return erechnungsdateiAnzeigen(befehl.datei, befehl.ziel, ausgabe, fehlerausgabe);
+    case Befehl::Art::JournalPruefen:
+        return journalPruefen(befehl, programmverzeichnis, ausgabe, fehlerausgabe);
     case Befehl::Art::Hilfe:
         ausgabe << befehlHilfe() << Qt::endl;
         return befehlscode::Erledigt;

@@ -8,15 +8,19 @@ class QTextStream;
 // The program without windows, for batch use: "kontorix --pdf <datei.rcn> [-o <ziel.pdf>]" writes a
 // saved document as printed to a PDF file, "kontorix --e-rechnung <datei.rcn> [--format …] [-o
 // <ziel>]" a saved invoice as e-invoice, "kontorix --pruefen <datei.xml|datei.pdf>" checks a received
-// e-invoice, "kontorix --anzeigen <datei.xml|datei.pdf> [-o <ziel.pdf>]" writes it as a readable PDF. Settings, letterhead, logo and Kunden.ini come from the program's folder as always.
+// e-invoice, "kontorix --anzeigen <datei.xml|datei.pdf> [-o <ziel.pdf>]" writes it as a readable PDF,
+// "kontorix --journal-pruefen [<Jahr>]" checks the Rechnungsbuch of a year folder (of every
+// one without a year) and its archive. Settings, letterhead, logo and Kunden.ini come from the
+// program's folder as always.
 //
 // Every argument that starts with "-" must be known: a mistyped option is refused with the usage
 // (exit code 2) rather than taken for a window start. Plain arguments (a document to open) and the
 // window system's own options (`-style fusion`, `-platform …`) belong to the window start.
 
 struct Befehl {
-    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, Hilfe };
+    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, JournalPruefen, Hilfe };
     Art art = Art::Keiner;
+    int jahr = 0;   ///< "--journal-pruefen": the year folder; 0 every one
     QString datei;  ///< the document file
     QString ziel;   ///< "-o": the file to write; empty: the default beside the document
     QString format; ///< "--format" of "--e-rechnung": "xrechnung-cii" (default), "xrechnung-ubl", "zugferd"
@@ -27,8 +31,8 @@ struct Befehl {
     bool ohneFenster() const { return art != Art::Keiner || !fehler.isEmpty(); }
 };
 
-/// Exit codes of a command: 0 done, 1 refused (a file that cannot be read or used, a failed write),
-/// 2 arguments that cannot be used.
+/// Exit codes of a command: 0 done, 1 refused (a file that cannot be read or used, a failed write, a
+/// journal or archive that is not as it was written), 2 arguments that cannot be used.
 namespace befehlscode {
 constexpr int Erledigt = 0;
 constexpr int Abgelehnt = 1;

@@ -1,6 +1,6 @@
 #include "app/befehlszeile.h"
+#include "app/dateiaufruf.h"
 #include "app/ui/programm.h"
-#include "app/ui/startform.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -43,17 +43,6 @@ int ohneFenster(char* programm, const Befehl& befehl) {
     const QString name = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
     return befehlAusfuehren(befehl, verzeichnis, name, aus, err);
 }
-
-/// A received e-invoice named as a plain argument ("kontorix rechnung.xml"); Qt has taken its own
-/// options out of the arguments by now.
-QString erechnungsargument(const QStringList& argumente) {
-    for (const QString& a : argumente) {
-        if (a.startsWith(QLatin1Char('-'))) continue;
-        const QString endung = QFileInfo(a).suffix().toLower();
-        if (endung == QStringLiteral("xml") || endung == QStringLiteral("pdf")) return a;
-    }
-    return {};
-}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -64,10 +53,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Kontorix"));
     QApplication::setWindowIcon(Programm::symbol());
     Programm programm;
-    if (!programm.ordnerFehler().isEmpty())
-        programm.meldung(programm.ordnerFehler(), Programm::StandardTitel, Programm::Knoepfe::OK,
-                         Programm::Symbol::Warnung);
-    const QString erechnung = erechnungsargument(QApplication::arguments().mid(1));
-    if (erechnung.isEmpty() || !programm.eRechnungOeffnen(erechnung)) programm.fenster<startform>().show();
+    // Qt has taken its own options out of the arguments by now.
+    if (!programm.starten(dateiAusArgumenten(QApplication::arguments().mid(1)))) return 0;
     return app.exec();
 }

@@ -2,8 +2,10 @@
 
 #include "einvoice/syntaxleser.h"
 #include "einvoice/xmlbaum.h"
+#include "documents/dateihilfen.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFEFStreamObjectHelper.hh>
@@ -65,6 +67,13 @@ ERechnungGelesen ausXml(const QByteArray& daten) {
                 .arg(w.name.left(60));
     }
     return g;
+}
+
+/// " " and the classic number with its text for a failed read, or "" when there is no such text.
+QString grund(const QFileDevice& datei) {
+    const QString text = fehler_code(fehlerNummerAus(datei)).trimmed();
+    if (text.isEmpty()) return text;
+    return QStringLiteral(" ") + text;
 }
 
 bool istPdf(const QByteArray& daten) {
@@ -143,11 +152,16 @@ ERechnungGelesen erechnungLesen(const QByteArray& daten) {
 }
 
 ERechnungGelesen erechnungsdateiLesen(const QString& pfad) {
+    // Qt's own error texts are English: the reason is given in German, by the classic number and
+    // its text where there is one.
+    const QFileInfo info(pfad);
+    if (!info.exists()) return {std::nullopt, {}, QStringLiteral("Die Datei %1 gibt es nicht.").arg(pfad)};
+    if (info.isDir()) return {std::nullopt, {}, QStringLiteral("%1 ist ein Ordner, keine Datei.").arg(pfad)};
     QFile f(pfad);
     if (!f.open(QIODevice::ReadOnly))
         return {std::nullopt,
                 {},
-                QStringLiteral("Die Datei %1 lässt sich nicht öffnen: %2").arg(pfad, f.errorString())};
+                QStringLiteral("Die Datei %1 lässt sich nicht öffnen.%2").arg(pfad, grund(f))};
     const qsizetype grenze = std::max(erechnungsgrenzen::PdfBytes, xmlgrenzen::Bytes);
     if (f.size() > grenze)
         return {std::nullopt,
@@ -159,7 +173,7 @@ ERechnungGelesen erechnungsdateiLesen(const QString& pfad) {
     if (f.error() != QFileDevice::NoError)
         return {std::nullopt,
                 {},
-                QStringLiteral("Die Datei %1 lässt sich nicht lesen: %2").arg(pfad, f.errorString())};
+                QStringLiteral("Die Datei %1 lässt sich nicht lesen.%2").arg(pfad, grund(f))};
     if (daten.isEmpty()) return {std::nullopt, {}, QStringLiteral("Die Datei %1 ist leer.").arg(pfad)};
     ERechnungGelesen g = erechnungLesen(daten);
     return g;

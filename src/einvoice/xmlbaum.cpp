@@ -94,10 +94,13 @@ XmlGelesen xmlLesen(const QByteArray& daten) {
         }
     }
     if (r.hasError()) {
-        g.fehler = QStringLiteral("Die Datei ist kein wohlgeformtes XML (Zeile %1, Spalte %2: %3).")
+        // The reader's own error texts are English; the place tells the user where to look.
+        g.fehler = QStringLiteral("Die Datei ist kein wohlgeformtes XML (Zeile %1, Spalte %2%3).")
                        .arg(r.lineNumber())
                        .arg(r.columnNumber())
-                       .arg(r.errorString());
+                       .arg(r.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                                ? QStringLiteral(": sie endet vorzeitig")
+                                : QString());
         return g;
     }
     if (!wurzelGesehen) {

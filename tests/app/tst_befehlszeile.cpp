@@ -2,6 +2,8 @@
 // programs would.
 #include "app/befehlszeile.h"
 #include "befehlslauf.h"
+#include "journal/journalhilfen.h"
+#include "journal/rechnungsbuch.h"
 #include "pdfwerkzeuge.h"
 #include "settings/ini.h"
 #include "testdateien.h"
@@ -73,6 +75,9 @@ private slots:
     void falscherAufruf();
     void nurEigeneMeldungen_data();
     void nurEigeneMeldungen();
+    void journalPruefenLesen_data();
+    void journalPruefenLesen();
+    void journalPruefen();
 };
 
 void TstBefehlszeile::lesen_data() {
@@ -304,6 +309,94 @@ void TstBefehlszeile::nurEigeneMeldungen() {
     QVERIFY(!soll.fehler.isEmpty());
     QCOMPARE(erechnung.fehler, soll.fehler);
     QVERIFY(erechnung.aus.isEmpty());
+}
+
+void TstBefehlszeile::journalPruefenLesen_data() {
+    QTest::addColumn<QStringList>("argumente");
+    QTest::addColumn<int>("jahr");
+    QTest::addColumn<QString>("fehler"); // the first line of the message; empty: none
+    QTest::newRow("ein Jahr") << QStringList{"--journal-pruefen", "2026"} << 2026 << "";
+    QTest::newRow("jedes Jahr") << QStringList{"--journal-pruefen"} << 0 << "";
+    QTest::newRow("jedes Jahr, danach Hilfe") << QStringList{"--journal-pruefen", "-h"} << 0 << "";
+    QTest::newRow("Jahr zweistellig") << QStringList{"--journal-pruefen", "26"} << 0
+                                      << "Das Jahr muss vierstellig sein: 26";
+    QTest::newRow("Jahr mit Vorzeichen") << QStringList{"--journal-pruefen", "+202"} << 0
+                                         << "Das Jahr muss vierstellig sein: +202";
+    QTest::newRow("Jahr in anderen Ziffern") << QStringList{"--journal-pruefen", "\u0662\u0660\u0662\u0666"} << 0
+                                             << "Das Jahr muss vierstellig sein: \u0662\u0660\u0662\u0666";
+    QTest::newRow("mit Ziel") << QStringList{"--journal-pruefen", "2026", "-o", "x.txt"} << 2026
+                              << "-o gilt nicht für --journal-pruefen.";
+    QTest::newRow("mit zweitem Befehl") << QStringList{"--journal-pruefen", "2026", "--pdf", "a.rcn"} << 2026
+                                        << "Nur ein Befehl auf einmal.";
+    QTest::newRow("zwei Jahre") << QStringList{"--journal-pruefen", "2025", "2026"} << 2025
+                                << "Überzählige Angabe: 2026";
+}
+
+void TstBefehlszeile::journalPruefenLesen() {
+    QFETCH(QStringList, argumente);
+    QFETCH(QString, fehler);
+    const Befehl b = befehlLesen(argumente);
+    QCOMPARE(b.fehler.section(QLatin1Char('\n'), 0, 0), fehler);
+    if (!fehler.isEmpty()) QVERIFY(b.fehler.contains(QStringLiteral("kontorix --journal-pruefen [<Jahr>]")));
+    if (argumente.contains(QStringLiteral("-h"))) {
+        QCOMPARE(b.art, Befehl::Art::Hilfe);
+        return;
+    }
+    QCOMPARE(b.art, Befehl::Art::JournalPruefen);
+    QTEST(b.jahr, "jahr");
+}
+
+void TstBefehlszeile::journalPruefen() {
+    // "--journal-pruefen" checks the journal of a year, or of every year folder: 0 and "in Ordnung"
+    // on stdout; 1 and the first changed entry or archived file on stderr.
+    QTemporaryDir programm;
+    const auto pruefen = [&programm](int jahr, QString& aus, QString& fehler) {
+        aus.clear();
+        fehler.clear();
+        QTextStream a(&aus), f(&fehler);
+        Befehl b;
+        b.art = Befehl::Art::JournalPruefen;
+        b.jahr = jahr;
+        return befehlAusfuehren(b, programm.path(), QStringLiteral("kontorix"), a, f);
+    };
+    QString aus, fehler;
+    QCOMPARE(pruefen(0, aus, fehler), befehlscode::Erledigt);
+    QCOMPARE(aus, QStringLiteral("Im Ordner %1 gibt es noch kein Jahr: nichts zu prüfen – in Ordnung.\n")
+                      .arg(programm.path()));
+
+    const journal::Rechnungsbuch b2025(programm.path(), 2025), b2026(programm.path(), 2026);
+    QVERIFY(QDir().mkpath(b2025.jahresordner()));
+    QVERIFY(b2026.ausstellen(journalhilfen::rechnung(QStringLiteral("17")), {{QString(), "pdf", "%PDF-1.7"}}).ok());
+    QVERIFY(b2026.ausstellen(journalhilfen::rechnung(QStringLiteral("18")), {{QString(), "pdf", "%PDF-1.4"}}).ok());
+    QCOMPARE(pruefen(2026, aus, fehler), befehlscode::Erledigt);
+    QVERIFY2(aus.startsWith(QStringLiteral("Rechnungsbuch 2026 in Ordnung. Einträge: 2, archivierte Dateien "
+                                           "unverändert: 2, letzter Hash: ")),
+             qPrintable(aus));
+    QCOMPARE(fehler, QString());
+    QCOMPARE(pruefen(0, aus, fehler), befehlscode::Erledigt);
+    QCOMPARE(aus.count(QLatin1Char('\n')), 2);
+    QVERIFY2(aus.startsWith(QStringLiteral("Rechnungsbuch 2025: noch nichts ausgestellt – in Ordnung.\n"
+                                           "Rechnungsbuch 2026 in Ordnung.")),
+             qPrintable(aus));
+
+    // One changed byte in the archived PDF of 18: named, exit 1; the other year still reported.
+    const QString archiviert = b2026.archivordner() + QStringLiteral("/18.pdf");
+    QVERIFY(QFile::setPermissions(archiviert, QFile::ReadOwner | QFile::WriteOwner));
+    QVERIFY(testdateien::schreiben(archiviert, "%PDF-1.5"));
+    QCOMPARE(pruefen(0, aus, fehler), befehlscode::Abgelehnt);
+    QVERIFY2(aus.startsWith(QStringLiteral("Rechnungsbuch 2025: noch nichts ausgestellt")), qPrintable(aus));
+    QCOMPARE(fehler, QStringLiteral("Rechnungsbuch 2026 ist nicht in Ordnung: Archivdatei 18.pdf (Zeile 3, "
+                                    "Beleg 18) wurde verändert.\n"));
+
+    // A changed journal line comes first: it is the first entry that is not as written.
+    QVERIFY(QFile::setPermissions(b2026.pfad(), QFile::ReadOwner | QFile::WriteOwner));
+    QByteArray buch = testdateien::lesen(b2026.pfad());
+    QVERIFY(buch.contains("K-100"));
+    QVERIFY(testdateien::schreiben(b2026.pfad(), buch.replace("K-100", "K-101")));
+    QCOMPARE(pruefen(2026, aus, fehler), befehlscode::Abgelehnt);
+    QCOMPARE(aus, QString());
+    QVERIFY2(fehler.startsWith(QStringLiteral("Rechnungsbuch 2026 ist nicht in Ordnung: Zeile 2 (Beleg 17)")),
+             qPrintable(fehler));
 }
 
 QTEST_MAIN(TstBefehlszeile)

@@ -1,3 +1,6 @@
+#include "app/dateiaufruf.h"
+#include "app/datenordner.h"
+#include "app/ui/form1.h"
 #include "app/ui/hilfe.h"
 #include "app/ui/programm.h"
 #include "app/ui/startform.h"
@@ -11,6 +14,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+
+Q_DECLARE_METATYPE(Dateiart)
 
 class TstStart : public QObject {
     Q_OBJECT
@@ -88,6 +93,112 @@ private slots:
         QCOMPARE(Programm::arbeitsordnerWaehlen(unbeschreibbar, dir.filePath(QStringLiteral("datei/x")), &fehler),
                  unbeschreibbar);
         QVERIFY(fehler.startsWith(QStringLiteral("Der Ordner für die Daten von Kontorix")));
+    }
+
+    void installiertesProgramm() {
+        QTemporaryDir dir;
+        const QString daten = dir.filePath(QStringLiteral("daten/Kontorix"));
+        // The package manager's tree is never the data folder, even where root could write to it.
+        QCOMPARE(Programm::arbeitsordnerWaehlen(QStringLiteral("/usr/bin"), daten), daten);
+        QVERIFY(imSystemordner(QStringLiteral("/usr/bin")));
+        QVERIFY(imSystemordner(QStringLiteral("/usr/local/bin/")));
+        QVERIFY(imSystemordner(QStringLiteral("/usr/bin/../lib")));
+        QVERIFY(imSystemordner(QStringLiteral("/usr")));
+        QVERIFY(!imSystemordner(QStringLiteral("/usrx/bin")));
+        QVERIFY(!imSystemordner(QStringLiteral("/opt/kontorix")));
+        QVERIFY(!imSystemordner(dir.path()));
+    }
+
+    void ersterStartNenntDenDatenordnerEinmal() {
+        QTemporaryDir dir;
+        const QString programm = dir.filePath(QStringLiteral("bin"));
+        const QString daten = dir.filePath(QStringLiteral("daten/Kontorix"));
+        QVERIFY(QDir().mkpath(daten));
+        const QString hinweis = ersterStartHinweis(programm, daten);
+        QVERIFY2(hinweis.contains(QLatin1Char('\n') + QDir::toNativeSeparators(daten) + QLatin1Char('\n')),
+                 qPrintable(hinweis));
+        QVERIFY(hinweis.contains(QStringLiteral("deinstalliert")));
+        QCOMPARE(ersterStartHinweisVermerken(daten), 0);
+        QCOMPARE(ersterStartHinweis(programm, daten), QString());
+        // Files kept beside the program: nothing to tell.
+        QCOMPARE(ersterStartHinweis(programm, programm), QString());
+
+        // The test program keeps its files beside itself: the start shows the start screen only.
+        Programm p(programm, Gebietsschema::deutschland(), QDate(2026, 12, 16));
+        QVERIFY(p.starten());
+        QVERIFY(p.fenster<startform>().isVisible());
+        QVERIFY(p.meldungen().isEmpty());
+    }
+
+    void dateiAusArgumenten_data() {
+        QTest::addColumn<QStringList>("argumente");
+        QTest::addColumn<QString>("datei");
+        QTest::addColumn<Dateiart>("art");
+        QTest::newRow("keine") << QStringList{} << "" << Dateiart::Unbekannt;
+        QTest::newRow("Rechnung") << QStringList{"/home/a/2026/1001.rcn"} << "/home/a/2026/1001.rcn"
+                                  << Dateiart::Beleg;
+        QTest::newRow("Angebot gross") << QStringList{"1001.ANG"} << "1001.ANG" << Dateiart::Beleg;
+        QTest::newRow("nach Angaben")
+            << QStringList{"--x", "-y", "b.ang", "c.rcn"} << "b.ang" << Dateiart::Beleg;
+        QTest::newRow("URL") << QStringList{"file:///tmp/mein%20Ordner/1.rcn"} << "/tmp/mein Ordner/1.rcn"
+                             << Dateiart::Beleg;
+        QTest::newRow("XRechnung") << QStringList{"1001-xrechnung.xml"} << "1001-xrechnung.xml"
+                                   << Dateiart::ERechnung;
+        QTest::newRow("ZUGFeRD") << QStringList{"a.PDF"} << "a.PDF" << Dateiart::ERechnung;
+        QTest::newRow("fremd") << QStringList{"brief.txt"} << "brief.txt" << Dateiart::Unbekannt;
+        QTest::newRow("Ordner mit Endung")
+            << QStringList{"/x.rcn/brief"} << "/x.rcn/brief" << Dateiart::Unbekannt;
+    }
+
+    void dateiAusArgumenten() {
+        QFETCH(QStringList, argumente);
+        QFETCH(QString, datei);
+        QFETCH(Dateiart, art);
+        QCOMPARE(::dateiAusArgumenten(argumente), datei);
+        QCOMPARE(dateiartVon(datei), art);
+    }
+
+    void dateiDieNichtGeoeffnetWird_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("meldung");
+        QTest::addColumn<QString>("titel");
+        QTest::addColumn<bool>("fenster");
+        QTest::newRow("fehlt") << ""
+                               << "Die Datei %1 wurde nicht gefunden."
+                               << "Kontorix" << true;
+        QTest::newRow("fremd") << "brief.txt"
+                               << "Kontorix öffnet Rechnungen (*.rcn), Angebote (*.ang) und E-Rechnungen "
+                                  "(*.xml, *.pdf). Die Datei %1 ist nichts davon."
+                               << "Kontorix" << true;
+        // An .xml that is no e-invoice: the reader's reason follows the sentence.
+        QTest::newRow("E-Rechnung") << "1001-xrechnung.xml"
+                                    << "Die Datei %1 kann nicht als E-Rechnung gelesen werden.\n\n"
+                                    << "E-Rechnung ansehen" << true;
+    }
+
+    void dateiDieNichtGeoeffnetWird() {
+        // What the file manager hands over and the main window cannot take is named in a message;
+        // the program then starts as usual, or ends when nothing is left to show.
+        QFETCH(QString, name);
+        QFETCH(QString, meldung);
+        QFETCH(QString, titel);
+        QFETCH(bool, fenster);
+        QTemporaryDir dir;
+        const QString pfad = dir.filePath(name.isEmpty() ? QStringLiteral("weg.rcn") : name);
+        if (!name.isEmpty()) {
+            QFile f(pfad);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("<?xml version=\"1.0\"?>\n");
+        }
+        Programm p(dir.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
+        QCOMPARE(p.starten(pfad), fenster);
+        QCOMPARE(p.meldungen().size(), 1);
+        const QString text = p.meldungen().first().text;
+        QVERIFY2(text.startsWith(meldung.arg(QDir::toNativeSeparators(pfad))), qPrintable(text));
+        QVERIFY(text.size() > meldung.arg(QDir::toNativeSeparators(pfad)).size() || !meldung.endsWith(u'\n'));
+        QCOMPARE(p.meldungen().first().titel, titel);
+        QCOMPARE(p.hatFenster<startform>() && p.fenster<startform>().isVisible(), fenster);
+        QVERIFY(!p.hatFenster<Form1>());
     }
 
     void hilfeBildAusSteuerelementen() {

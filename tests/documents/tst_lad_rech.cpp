@@ -1,8 +1,10 @@
 // The open dialog: listing, preview, loading into the main window, and what loading leaves in the
 // grid and the cell editor.
+#include "app/ui/startform.h"
 #include "documents/dokument.h"
 #include "documents/ui/lad_rech.h"
 #include "hauptfenster.h"
+#include "printing/ui/vorschau.h"
 
 #include <QCheckBox>
 #include <QFileSystemModel>
@@ -40,6 +42,20 @@ QStringList vorschauTexte(const lad_rech& l) {
     return t;
 }
 
+/// What the main window shows of a document: fields, title, offer box and every grid cell.
+QStringList blatt(const Form1& f) {
+    QStringList t;
+    for (const auto* feld : f.Text4)
+        t << feld->text();
+    t << f.Text5->text() << f.Text6->text() << f.Text7->text() << f.Label4->text()
+      << (f.Check1[1]->isChecked() ? QStringLiteral("Angebot") : QStringLiteral("Rechnung"));
+    const FlexGrid& g = *f.MSFlexGrid1;
+    for (int r = 0; r < g.Rows(); ++r)
+        for (int c = 0; c < 8; ++c)
+            t << g.TextMatrix(r, c);
+    return t;
+}
+
 QStringList kopf() {
     QStringList t;
     for (const QString& s : kopfzeile())
@@ -69,6 +85,8 @@ private slots:
     void beliebigeBytes();
     void fremdeDateiWirdAbgelehnt_data();
     void fremdeDateiWirdAbgelehnt();
+    void vomDateimanager_data();
+    void vomDateimanager();
     void bildschirmfoto();
 };
 
@@ -434,6 +452,53 @@ void TestLadRech::fremdeDateiWirdAbgelehnt() {
     QCOMPARE(h.f->Text6->text(), QStringLiteral("9"));
     QCOMPARE(h.f->Text5->text(), QStringLiteral("1,00"));
     QVERIFY(l.isVisible());
+}
+
+void TestLadRech::vomDateimanager_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("inhalt");
+    QTest::newRow("Rechnung") << "5.rcn" << Info9 + Pos1 + Pos2;
+    QTest::newRow("Angebot") << "5.ANG" << Info9 + Pos1;
+    QTest::newRow("keine Rechnung") << "fremd.rcn" << QByteArray("\x00\x01PK\x03\x04", 6);
+}
+
+void TestLadRech::vomDateimanager() {
+    // A document double-clicked in the file manager ("kontorix /pfad/5.rcn") opens as "Rechnung /
+    // Angebot laden" opens it, from wherever it lies; the start screen is left out.
+    QFETCH(QString, name);
+    QFETCH(QByteArray, inhalt);
+    Hauptfenster h;
+    QVERIFY(schreiben(h.jahr() + QLatin1Char('/') + name, inhalt));
+    lad_rech& l = h.p->fenster<lad_rech>();
+    l.show();
+    l.Form_Activate();
+    l.Check1->setChecked(name.endsWith(QStringLiteral("ANG")));
+    QVERIFY(l.File1_Waehlen(name));
+    l.Command1_Click(0);
+
+    QTemporaryDir programmordner, dokumente;
+    const QString pfad = dokumente.filePath(name);
+    QVERIFY(schreiben(pfad, inhalt));
+    QVERIFY(ini_schreiben(QStringLiteral("Briefkopf"), QStringLiteral("Firmenname"),
+                          QStringLiteral("Malerei Muster"),
+                          iniPfadFuer(programmordner.path(), QStringLiteral("kontorix"))));
+    Programm p(programmordner.path(), Gebietsschema::deutschland(), QDate(2026, 12, 16));
+    QVERIFY(p.dateiOeffnen(pfad));
+    // Printing needs the letterhead, which the start screen puts in place when it is made.
+    QCOMPARE(p.fenster<::vorschau>().Text2->text(), QStringLiteral("Malerei Muster"));
+    Form1& f = p.fenster<Form1>();
+    QVERIFY(f.isVisible());
+    QVERIFY(!p.fenster<startform>().isVisible());
+    QCOMPARE(blatt(f), blatt(*h.f));
+    QCOMPARE(p.meldungen().size(), h.p->meldungen().size());
+    for (qsizetype i = 0; i < p.meldungen().size(); ++i) {
+        QCOMPARE(p.meldungen()[i].text, h.p->meldungen()[i].text);
+        QCOMPARE(p.meldungen()[i].titel, h.p->meldungen()[i].titel);
+    }
+    if (inhalt.startsWith(Info9))
+        QCOMPARE(f.Text6->text(), QStringLiteral("5"));
+    else
+        QCOMPARE(p.meldungen().size(), 1);
 }
 
 void TestLadRech::bildschirmfoto() {

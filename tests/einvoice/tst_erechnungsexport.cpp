@@ -330,7 +330,7 @@ void TstERechnungsexport::pruefenImEchtenProgramm() {
         if (code == 2) {
             QVERIFY(aus.isEmpty());
             QVERIFY2(fehler.startsWith(QStringLiteral("Die Datei ist kein wohlgeformtes XML")), qPrintable(fehler));
-            QCOMPARE(fehler.count(QLatin1Char('\n')), 1);
+            QCOMPARE(fehler.count(QLatin1Char('\n')), qsizetype(1));
         } else {
             QCOMPARE(fehler, QString());
         }

@@ -132,7 +132,10 @@ void TstLeser::feindlich_data() {
     QTest::newRow("anderes XML")
         << QByteArray("<?xml version=\"1.0\"?><html><body>Rechnung</body></html>")
         << "Die Datei ist keine E-Rechnung: Das XML-Dokument ist weder eine UBL-Rechnung";
-    QTest::newRow("abgeschnitten") << cii.left(cii.size() / 2) << "Die Datei ist kein wohlgeformtes XML";
+    QTest::newRow("abgeschnitten") << cii.left(cii.size() / 2)
+                                   << "Die Datei ist kein wohlgeformtes XML (Zeile ";
+    QTest::newRow("Fehler mit Ort") << QByteArray("<Invoice>\n<ID>1</Id>\n</Invoice>")
+                                    << "Die Datei ist kein wohlgeformtes XML (Zeile 2, Spalte ";
     QTest::newRow("zwei Wurzeln") << QByteArray("<Invoice/><Invoice/>")
                                   << "Die Datei ist kein wohlgeformtes XML";
 }
@@ -216,9 +219,10 @@ void TstLeser::dateien() {
     QVERIFY(testdateien::schreiben(leer, {}));
     QCOMPARE(erechnungsdateiLesen(leer).fehler, QStringLiteral("Die Datei %1 ist leer.").arg(leer));
     const QString fehlt = dir.filePath(QStringLiteral("fehlt.xml"));
-    QVERIFY(erechnungsdateiLesen(fehlt).fehler.startsWith(
-        QStringLiteral("Die Datei %1 lässt sich nicht öffnen").arg(fehlt)));
-    QVERIFY(erechnungsdateiLesen(dir.path()).fehler.startsWith(QStringLiteral("Die Datei ")));
+    // German reasons, not the system's English error texts.
+    QCOMPARE(erechnungsdateiLesen(fehlt).fehler, QStringLiteral("Die Datei %1 gibt es nicht.").arg(fehlt));
+    QCOMPARE(erechnungsdateiLesen(dir.path()).fehler,
+             QStringLiteral("%1 ist ein Ordner, keine Datei.").arg(dir.path()));
 }
 
 void TstLeser::zufall() {

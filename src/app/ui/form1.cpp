@@ -211,7 +211,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     Label4->setAlignment(Qt::AlignCenter);
     schrift(Label4, QStringLiteral("Arial Narrow"), 26.25);
     Label8 = anlegen<QLabel>(this, 11655, 10500, 3480, 540);
-    Label8->setText(QStringLiteral("Version 3.0"));
+    Label8->setText(QStringLiteral("Version " KONTORIX_VERSION));
     Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     schrift(Label8, QStringLiteral("MS Sans Serif"), 13.5);
 

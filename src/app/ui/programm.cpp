@@ -1,7 +1,12 @@
 #include "app/ui/programm.h"
 
 #include "app/ui/ansehenfenster.h"
+#include "app/dateiaufruf.h"
+#include "app/datenordner.h"
+#include "app/ui/form1.h"
+#include "app/ui/startform.h"
 #include "documents/dateihilfen.h"
+#include "documents/ui/form1_dokumente.h"
 #include "printing/ui/drucker.h"
 
 #include <QAbstractButton>
@@ -22,14 +27,15 @@ static void ressourcenLaden() {
 Programm::Programm()
     : m_verzeichnis(arbeitsordnerWaehlen(QCoreApplication::applicationDirPath(), benutzerDatenordner(),
                                          &m_ordnerFehler)),
+      m_programmordner(QCoreApplication::applicationDirPath()),
       m_name(QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName()),
       m_gebiet(gebietAusSystem()) {
     ressourcenLaden();
 }
 
 Programm::Programm(const QString& programmverzeichnis, const Gebietsschema& gebiet, const QDate& heute)
-    : m_verzeichnis(programmverzeichnis), m_name(QStringLiteral("kontorix")), m_gebiet(gebiet),
-      m_heute(heute), m_test(true) {
+    : m_verzeichnis(programmverzeichnis), m_programmordner(programmverzeichnis),
+      m_name(QStringLiteral("kontorix")), m_gebiet(gebiet), m_heute(heute), m_test(true) {
     ressourcenLaden();
 }
 
@@ -79,7 +85,7 @@ QString Programm::benutzerDatenordner() {
 
 QString Programm::arbeitsordnerWaehlen(const QString& programmordner, const QString& datenordner,
                                        QString* fehler) {
-    if (FolderExists2(programmordner)) return programmordner;
+    if (!imSystemordner(programmordner) && FolderExists2(programmordner)) return programmordner;
     QDir().mkpath(datenordner);
     if (FolderExists2(datenordner)) return datenordner;
     if (fehler)
@@ -87,6 +93,48 @@ QString Programm::arbeitsordnerWaehlen(const QString& programmordner, const QStr
                                  "Rechnungen und Einstellungen können nicht gespeichert werden.")
                       .arg(QDir::toNativeSeparators(datenordner));
     return programmordner;
+}
+
+bool Programm::starten(const QString& datei) {
+    if (!m_ordnerFehler.isEmpty()) meldung(m_ordnerFehler, StandardTitel, Knoepfe::OK, Symbol::Warnung);
+    if (const QString hinweis = ersterStartHinweis(m_programmordner, m_verzeichnis); !hinweis.isEmpty()) {
+        meldung(hinweis, StandardTitel, Knoepfe::OK, Symbol::Information);
+        ersterStartHinweisVermerken(m_verzeichnis);
+    }
+    if (!datei.isEmpty()) return dateiOeffnen(datei);
+    fenster<startform>().show();
+    return true;
+}
+
+bool Programm::dateiOeffnen(const QString& datei) {
+    const QFileInfo info(datei);
+    const QString anzeige = QDir::toNativeSeparators(info.absoluteFilePath());
+    if (!info.isFile()) {
+        meldung(QStringLiteral("Die Datei %1 wurde nicht gefunden.").arg(anzeige), StandardTitel, Knoepfe::OK,
+                Symbol::Warnung);
+    } else {
+        switch (dateiartVon(datei)) {
+        case Dateiart::Beleg: {
+            // Made, not shown: loading the start screen fills the letterhead holders.
+            fenster<startform>();
+            fenster<Form1>().show();
+            belegOeffnen(*this, info.absoluteFilePath());
+            return true;
+        }
+        case Dateiart::ERechnung:
+            // One that cannot be read is reported; the start screen follows.
+            if (eRechnungOeffnen(info.absoluteFilePath())) return true;
+            break;
+        case Dateiart::Unbekannt:
+            meldung(QStringLiteral("Kontorix öffnet Rechnungen (*.rcn), Angebote (*.ang) und E-Rechnungen "
+                                   "(*.xml, *.pdf). Die Datei %1 ist nichts davon.")
+                        .arg(anzeige),
+                    StandardTitel, Knoepfe::OK, Symbol::Warnung);
+            break;
+        }
+    }
+    fenster<startform>().show();
+    return true;
 }
 
 QIcon Programm::symbol() {

@@ -44,6 +44,15 @@ public:
     Programm(const QString& programmverzeichnis, const Gebietsschema& gebiet, const QDate& heute);
     ~Programm() override;
 
+    /// Starts the windows of the running program: warns when no folder for the files could be set
+    /// up, shows an installed copy's first-run hint, then opens `datei` (a file named on the command
+    /// line, see `dateiOeffnen`) or, without one, the start screen. Answers whether a window is open.
+    bool starten(const QString& datei = {});
+    /// Opens a file handed to the program: a saved invoice or offer in the main window as
+    /// "Rechnung / Angebot laden" does (the start screen is left out: the user asked for that
+    /// document), an electronic invoice through `eRechnungOeffnen`. A missing or unknown file is
+    /// reported and the start screen shown. Answers whether a window is open.
+    bool dateiOeffnen(const QString& datei);
     /// An incoming electronic invoice (XRechnung as XML, ZUGFeRD as PDF) handed to the program: read,
     /// checked and shown in "E-Rechnung ansehen"; a file that is no readable e-invoice is reported.
     /// Answers whether the window is open.
@@ -54,8 +63,10 @@ public:
     /// Replaces the file dialog of `eRechnungAuswaehlen` (tests).
     std::function<QString()> eRechnungsauswahl;
 
-    /// The folder the program keeps its files in: the program folder when files can be created there,
-    /// otherwise (an installed copy) `datenordner`, created when missing. `fehler` receives a German
+
+    /// The folder the program keeps its files in: the program folder when files can be created there
+    /// and it is not the package manager's (/usr), otherwise (an installed copy) `datenordner`,
+    /// created when missing. `fehler` receives a German
     /// message when neither folder can be used; the program folder is returned then.
     static QString arbeitsordnerWaehlen(const QString& programmordner, const QString& datenordner,
                                         QString* fehler = nullptr);
@@ -114,6 +125,7 @@ private:
     void knoepfeEinrichten(QWidget& fenster);
 
     QString m_verzeichnis;
+    QString m_programmordner; ///< where the executable lies (tests: the program directory)
     QString m_name;
     QString m_ordnerFehler;
     Gebietsschema m_gebiet;

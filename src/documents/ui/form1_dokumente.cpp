@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
+
 #include <algorithm>
 
 namespace {
@@ -203,4 +204,22 @@ void Form1::Command2_Click() {
     l.show();
     l.raise();
     l.activateWindow();
+}
+
+bool belegOeffnen(Programm& p, const QString& pfad) {
+    const QString name = QFileInfo(pfad).fileName();
+    // A foreign or damaged file is refused before anything of the sheet is touched.
+    const Gelesen datei = dateiLesen(pfad);
+    if (const QString grund = dokumentPruefen(datei); !grund.isEmpty()) {
+        p.meldung(QStringLiteral("Die Datei ") + name + QStringLiteral(" wurde nicht geladen. ") + grund,
+                  QStringLiteral("Rechnung / Angebot laden"), Programm::Knoepfe::OK,
+                  Programm::Symbol::Warnung);
+        return false;
+    }
+    Form1& f = p.fenster<Form1>();
+    f.MSFlexGrid1->setRows(3);
+    flex_laden(f, datei);
+    if (name.endsWith(QStringLiteral("ang"), Qt::CaseInsensitive)) f.Check1[1]->setChecked(true);
+    f.MSFlexGrid1_LeaveCell();
+    return true;
 }

@@ -23,3 +23,9 @@ Speicherergebnis flex_save(Programm& p, FlexGrid& flex, const QString& dateiname
 Ladeergebnis flex_laden(Form1& f, const QString& datei);
 /// The same over a file already read (`dateiLesen`).
 Ladeergebnis flex_laden(Form1& f, const Gelesen& datei);
+
+/// Opens the document file `pfad` in the main window as "Rechnung / Angebot laden" does: a foreign
+/// or damaged file is refused with a message before the sheet is touched; an offer ticks the offer
+/// box; the sheet is recalculated. The main window must have been shown (its start-up has run).
+/// Answers whether the document was loaded.
+bool belegOeffnen(Programm& p, const QString& pfad);

@@ -230,20 +230,7 @@ void lad_rech::Command1_Click(int index) {
     }
     const QString name = File1_FileName();
     if (name.isEmpty()) return;
-    // A foreign or damaged file is refused before anything of the sheet is touched.
-    const Gelesen datei = dateiLesen(m_pfad + QLatin1Char('/') + name);
-    if (const QString grund = dokumentPruefen(datei); !grund.isEmpty()) {
-        p.meldung(QStringLiteral("Die Datei ") + name + QStringLiteral(" wurde nicht geladen. ") + grund,
-                  QStringLiteral("Rechnung / Angebot laden"), Programm::Knoepfe::OK,
-                  Programm::Symbol::Warnung);
-        return;
-    }
-    Form1& f = p.fenster<Form1>();
-    f.MSFlexGrid1->setRows(3);
-    flex_laden(f, datei);
-    if (name.endsWith(QStringLiteral("ang"), Qt::CaseInsensitive)) f.Check1[1]->setChecked(true);
-    hide();
-    f.MSFlexGrid1_LeaveCell();
+    if (belegOeffnen(p, m_pfad + QLatin1Char('/') + name)) hide();
 }
 
 void lad_rech::changeEvent(QEvent* e) {

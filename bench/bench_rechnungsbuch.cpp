@@ -1,0 +1,107 @@
+// The Rechnungsbuch: issuing an invoice into a journal that already holds many lines (read, check,
+// archive, append, all synced to disk), reading and checking a journal, and the year overview of
+// many invoices, from the journal or from the invoice files.
+#include "bench/benchmarks.h"
+#include "documents/belegdatei.h"
+#include "journal/jahresuebersicht.h"
+#include "journal/rechnungsbuch.h"
+#include "tests/journal/journalhilfen.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace journal;
+using namespace journalhilfen;
+
+bool schreiben(const QString& pfad, const QByteArray& inhalt) {
+    QFile f(pfad);
+    return f.open(QIODevice::WriteOnly) && f.write(inhalt) == inhalt.size();
+}
+
+/// A journal of `n` issue lines for invoices 1 .. n of 2026.
+QByteArray journalMit(int n) {
+    std::vector<Ereignis> e;
+    e.reserve(static_cast<std::size_t>(n));
+    for (int i = 1; i <= n; ++i)
+        e.push_back(ereignisVon(rechnung(QString::number(i), QDate(2026, 1 + i % 12, 1 + i % 28))));
+    return journalBytes(std::move(e));
+}
+
+/// Invoice file `nr` with three positions at 19 % and 7 %.
+QByteArray rechnungsdatei(int nr) {
+    return ";" + QByteArray::number(nr) + ";142,90;Firma " + QByteArray::number(nr % 97) +
+           ";Hans Meier;Weg 1;12345 Ort;K-" + QByteArray::number(nr % 500) + ";02.03.2026;\r\n" +
+           ";1;Buch;2,00;10,70;7,00;1,400;21,40;EUR\r\n"
+           ";2;Stift;1,00;121,50;19,00;19,399;121,50;EUR\r\n"
+           ";3;Versand;1,00;0,00;19,00;0,000;0,00;EUR\r\n";
+}
+
+QString ausstellen() {
+    const QByteArray pdfBytes(30 * 1024, 'p'); // about the size of a one-page invoice PDF
+    return jeGroesse({10, 1000, 10000}, [&pdfBytes](int n) -> QString {
+        QTemporaryDir dir;
+        const Rechnungsbuch b(dir.path(), 2026);
+        QDir().mkpath(b.jahresordner());
+        if (!schreiben(b.pfad(), journalMit(n))) return QStringLiteral("FEHLER: Journal");
+        messen::Zeitreihe lesen, buchen;
+        for (int i = 0; i < runden(7); ++i) {
+            lesen.lauf([&b] { (void)b.lesen(); });
+            Buchungsergebnis r;
+            buchen.lauf([&] {
+                r = b.ausstellen(rechnung(QStringLiteral("N%1").arg(i)),
+                                 {{QString(), QStringLiteral("pdf"), pdfBytes}});
+            });
+            if (!r.ok()) return QStringLiteral("FEHLER: ") + r.meldung;
+        }
+        return QStringLiteral("%1 Zeilen (%2 KB): lesen und prüfen %3, ausstellen %4")
+            .arg(n)
+            .arg(QFileInfo(b.pfad()).size() / 1024)
+            .arg(lesen.text(), buchen.text());
+    });
+}
+
+QString uebersicht() {
+    return jeGroesse({10, 1000, 10000}, [](int n) -> QString {
+        QTemporaryDir dir;
+        const Rechnungsbuch b(dir.path(), 2026);
+        QDir().mkpath(b.jahresordner());
+        for (int i = 1; i <= n; ++i)
+            if (!schreiben(b.jahresordner() + QStringLiteral("/%1.rcn").arg(i), rechnungsdatei(i)))
+                return QStringLiteral("FEHLER: Datei");
+        Belegvorgaben v;
+        v.gebiet = Gebietsschema::deutschland();
+        messen::Zeitreihe ausDateien, ausJournal, filtern;
+        std::size_t zeilen = 0;
+        for (int i = 0; i < runden(7); ++i)
+            ausDateien.lauf([&] { zeilen = jahresuebersichtLaden(dir.path(), 2026, v).zeilen.size(); });
+        if (zeilen != std::size_t(n)) return QStringLiteral("FEHLER: %1 Zeilen").arg(zeilen);
+        // The same year once every invoice is issued: the figures come from the journal.
+        if (!schreiben(b.pfad(), journalMit(n))) return QStringLiteral("FEHLER: Journal");
+        Jahresuebersicht u;
+        for (int i = 0; i < runden(7); ++i)
+            ausJournal.lauf([&] { u = jahresuebersichtLaden(dir.path(), 2026, v); });
+        if (u.zeilen.size() != std::size_t(n) || u.zeilen.back().status != Belegstatus::Ausgestellt)
+            return QStringLiteral("FEHLER: Übersicht aus dem Journal");
+        Uebersichtsfilter f;
+        f.text = QStringLiteral("firma 1");
+        f.monat = 3;
+        for (int i = 0; i < runden(7); ++i)
+            filtern.lauf([&] {
+                const std::vector<int> gezeigt = gefiltert(u.zeilen, f);
+                (void)summieren(u.zeilen, gezeigt);
+                (void)uebersichtCsv(u.zeilen, gezeigt);
+            });
+        return QStringLiteral(
+                   "%1 Rechnungen: aus den Dateien %2, aus dem Journal %3, filtern + summieren + CSV %4")
+            .arg(n)
+            .arg(ausDateien.text(), ausJournal.text(), filtern.text());
+    });
+}
+
+BenchmarkRegistrierung r1{QStringLiteral("rechnungsbuch_ausstellen"), ausstellen};
+BenchmarkRegistrierung r2{QStringLiteral("rechnungsbuch_uebersicht"), uebersicht};
+
+} // namespace
