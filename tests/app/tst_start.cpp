@@ -8,9 +8,9 @@
 #include "settings/ini.h"
 
 #include <QCloseEvent>
-#include <QLineEdit>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -68,8 +68,9 @@ private slots:
         QCOMPARE(wieder.Label2->text(), t2);
         QVERIFY(Hilfe::text1().contains(QStringLiteral("Natürlich  können")));
         QVERIFY(Hilfe::text1().endsWith(QStringLiteral("Auto-Artikel.\r\n\r\n\r\n")));
-        QVERIFY(Hilfe::text2().endsWith(QStringLiteral("Entertaste bewirkt eine neue zusätzliche Zeile.\r\n\r\n"
-                                                       "Autoartikel funktioniert nur in der Spalte 'BEZEICHNUNG'")));
+        QVERIFY(Hilfe::text2().endsWith(
+            QStringLiteral("Entertaste bewirkt eine neue zusätzliche Zeile.\r\n\r\n"
+                           "Autoartikel funktioniert nur in der Spalte 'BEZEICHNUNG'")));
     }
 
     void arbeitsordner() {
@@ -90,8 +91,9 @@ private slots:
         QVERIFY(QFileInfo(daten).isDir());
         QVERIFY(fehler.isEmpty());
         // Neither usable: say so.
-        QCOMPARE(Programm::arbeitsordnerWaehlen(unbeschreibbar, dir.filePath(QStringLiteral("datei/x")), &fehler),
-                 unbeschreibbar);
+        QCOMPARE(
+            Programm::arbeitsordnerWaehlen(unbeschreibbar, dir.filePath(QStringLiteral("datei/x")), &fehler),
+            unbeschreibbar);
         QVERIFY(fehler.startsWith(QStringLiteral("Der Ordner für die Daten von Kontorix")));
     }
 

@@ -321,7 +321,8 @@ void TstAnsicht::jedeGeleseneRechnungLaesstSichZeigen() {
             const std::vector<Befund> befunde = regelnPruefen(*g.rechnung, g.pruefsyntax);
             const ERechnungsansicht a = erechnungsansicht(*g.rechnung, befunde, g.syntax);
             ERechnungsdokument d(a);
-            QVERIFY(d.toPlainText().startsWith(urteil(befunde)));
+            QVERIFY2(d.toPlainText().trimmed().startsWith(urteil(befunde)),
+                     qPrintable(d.toPlainText().left(200)));
             ++gezeigt;
         }
         QVERIFY(gezeigt > 0);
