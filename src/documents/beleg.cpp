@@ -62,6 +62,10 @@ QString belegtitel(Belegart art) {
     return QStringLiteral("Rechnung");
 }
 
+QString belegtitel(const Beleg& b) {
+    return b.bezug ? korrekturartText(b.bezug->art) : belegtitel(b.art);
+}
+
 void zeilenUebernehmen(Beleg& b, const Zellen& z) {
     const int n = z.zeilen();
     for (int c = 0; c < spalte::Anzahl_Spalten; ++c)

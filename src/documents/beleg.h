@@ -2,6 +2,7 @@
 
 #include "amounts/gebiet.h"
 #include "amounts/geld.h"
+#include "documents/bezug.h"
 #include "sheet/zellen.h"
 
 struct Summen;
@@ -77,6 +78,9 @@ struct Beleg {
     Gebietsschema gebiet;
     /// Prices in the grid are net prices and the tax comes on top (the sheet's net mode).
     bool nettoPreise = false;
+    /// A Stornorechnung or Rechnungskorrektur (an invoice of either price mode): the invoice it
+    /// refers to. Unset for the other kinds.
+    std::optional<Rechnungsbezug> bezug;
     /// The header row's texts (row 0 of the grid).
     std::array<QString, spalte::Anzahl_Spalten> kopf;
     /// Rows 1 .. of the grid, empty rows included, in grid order; read as the file stands, every line
@@ -113,6 +117,9 @@ std::vector<Steuersatzsumme> steuersaetze(const std::vector<Belegzeile>& zeilen,
 Belegart belegartAusTitel(const QString& titel);
 /// The title of a kind: "Rechnung", "Nettorechnung", "Angebot".
 QString belegtitel(Belegart art);
+/// The document's title: "Stornorechnung" or "Rechnungskorrektur" for a document with a reference,
+/// else the title of its kind.
+QString belegtitel(const Beleg& b);
 
 /// Takes the header row and rows 1 .. of the cells, and works out the per-rate figures.
 void zeilenUebernehmen(Beleg& b, const Zellen& z);

@@ -64,6 +64,7 @@ Dateibeleg belegAusDatei(const Gelesen& gelesen, const QString& pfad, const Bele
     b.datum = geladen.datum.value_or(QString());
     b.kunde = geladen.kunde;
     b.waehrung = geladen.waehrung.value_or(QStringLiteral("EUR"));
+    if (!b.istAngebot()) b.bezug = geladen.bezug;
 
     Rechenvorgaben vorgaben;
     vorgaben.netto = v.netto;
@@ -117,10 +118,12 @@ Beleg belegWieGespeichert(const QByteArray& inhalt, const QString& dateiname, co
     ZeilenLeser leser(inhalt);
     QByteArrayView roh;
     int nummer = 0;
+    QString letzte;
     while (leser.naechste(roh)) {
         const QString zeile = ausAnsi(QByteArray::fromRawData(roh.data(), roh.size()));
         if (++nummer > 1) {
             b.zeilen.push_back(dateizeile(zeile, nummer));
+            letzte = zeile;
             continue;
         }
         const Felder f(zeile);
@@ -133,6 +136,13 @@ Beleg belegWieGespeichert(const QByteArray& inhalt, const QString& dateiname, co
         a.infozeile = true;
         a.infofelder = felderDerZeile(f, zeile, Infofelder);
         a.betrag = info.betrag.value_or(QString());
+    }
+    // The last line of a Stornorechnung or Rechnungskorrektur is its reference, no position.
+    if (!b.zeilen.empty() && !b.istAngebot() && b.zeilen.back().datei.felder == 0) {
+        if (auto bezug = bezugszeileLesen(letzte); bezug) {
+            b.bezug = std::move(bezug);
+            b.zeilen.pop_back();
+        }
     }
     if (!b.zeilen.empty() && b.zeilen.front().datei.felder == spalte::Anzahl_Spalten &&
         !b.zeilen.front().text(spalte::W).isEmpty())

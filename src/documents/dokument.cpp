@@ -4,6 +4,7 @@
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
 #include "documents/felder.h"
+#include "documents/nummern.h"
 #include "sheet/rechnen.h"
 
 #include <algorithm>
@@ -72,6 +73,10 @@ QString infozeile(const Dokumentkopf& k) {
 }
 
 QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z) {
+    return dokumentInhalt(infozeile, z, std::nullopt);
+}
+
+QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z, const std::optional<Rechnungsbezug>& bezug) {
     // The info line comes ready-made, its ";" are its separators: only what would break the line.
     QString text = ohneSteuerzeichen(infozeile);
     text += QLatin1String("\r\n");
@@ -83,6 +88,7 @@ QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z) {
         }
         text += QLatin1String("\r\n");
     }
+    if (bezug) text += ohneSteuerzeichen(bezugszeile(*bezug)) + QLatin1String("\r\n");
     return alsAnsi(text);
 }
 
@@ -140,12 +146,18 @@ Speicherergebnis dokumentSpeichern(const QString& dateiname, const Dokumentkopf&
 }
 
 Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& info, const Zellen& z) {
+    return dokumentSpeichern(dateiname, info, z, std::nullopt);
+}
+
+Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& info, const Zellen& z,
+                                   const std::optional<Rechnungsbezug>& bezug) {
+    if (bezug && !nummerPruefen(bezug->nummer).isEmpty()) return {Speicherstatus::Fehler, fehler::Speichern, {}};
     if (z.zeilen() <= 0) return {Speicherstatus::OhneZeilen, 0, {}};
     if (dateiname.isEmpty()) return {Speicherstatus::OhneName, 0, {}};
     // Written as "?", the text would come back changed, and no one would be told.
     if (QString text = dokumentZeichenFehler(info, z); !text.isEmpty())
         return {Speicherstatus::Zeichen, 0, std::move(text)};
-    const int n = dateiSpeichern(dateiname, dokumentInhalt(info, z));
+    const int n = dateiSpeichern(dateiname, dokumentInhalt(info, z, bezug));
     if (n != 0) return {Speicherstatus::Fehler, n, {}};
     return {Speicherstatus::Gespeichert, 0, {}};
 }
@@ -220,12 +232,19 @@ Ladeergebnis dokumentLaden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
         ZeilenLeser leser(bytes);
         QByteArrayView zeile;
         while (leser.naechste(zeile)) {
-            benoetigt = std::max(benoetigt, zaehler + 2);
             const qsizetype trenner = zeile.count(';');
             if (!zeile.isEmpty() && trenner < (zaehler == 0 ? 7 : spalte::Anzahl_Spalten)) {
+                // The last line of a Stornorechnung or Rechnungskorrektur names its kind and
+                // reference; it needs no row.
+                QByteArrayView danach;
+                if (zaehler > 0 && trenner == 0 && !leser.naechste(danach))
+                    e.bezug = bezugszeileLesen(ausAnsi(QByteArray::fromRawData(zeile.data(), zeile.size())));
+                if (e.bezug) break;
+                benoetigt = std::max(benoetigt, zaehler + 2);
                 kurz = true;
                 break;
             }
+            benoetigt = std::max(benoetigt, zaehler + 2);
             ++zaehler;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/bezug.h"
 #include "sheet/zellen.h"
 
 #include <QByteArray>
@@ -41,6 +42,9 @@ QString infozeile(const Dokumentkopf& kopf);
 /// eight cells of every row 1.. whose description (column 1) is not empty, each as `dokumentfeld`.
 /// A character Windows-1252 cannot hold becomes "?" here; `dokumentSpeichern` refuses it first.
 QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z);
+/// The same followed, for a Stornorechnung or Rechnungskorrektur, by the line `bezugszeile(*bezug)`;
+/// without a reference the bytes are those above.
+QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z, const std::optional<Rechnungsbezug>& bezug);
 
 /// Where the document holds a character Windows-1252 cannot hold, as the German sentence that
 /// names the field and the character ("Die Zelle „Bezeichnung“ in Zeile 2 enthält das Zeichen
@@ -74,6 +78,9 @@ struct Speicherergebnis {
 Speicherergebnis dokumentSpeichern(const QString& dateiname, const Dokumentkopf& kopf, const Zellen& z);
 /// The same with a ready-made info line.
 Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& infozeile, const Zellen& z);
+/// The same for a document that may be a Stornorechnung or Rechnungskorrektur (`bezug`).
+Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& infozeile, const Zellen& z,
+                                   const std::optional<Rechnungsbezug>& bezug);
 
 struct Meldungstext {
     QString text;
@@ -92,6 +99,8 @@ struct Ladeergebnis {
     std::optional<QString> waehrung; ///< from the first position line's W field, "EUR" when empty
     int zeile = 0;                   ///< row for the cursor (column 1): lines read, or the failing line
     bool vollstaendig = false;       ///< false when the file could not be opened or a line was short
+    /// A Stornorechnung or Rechnungskorrektur: its kind and reference, from the file's last line.
+    std::optional<Rechnungsbezug> bezug;
 };
 
 /// The info line `zeile` (split into `f`) as the open dialog takes it: number, amount and the
@@ -105,7 +114,8 @@ const std::array<QString, spalte::Anzahl_Spalten>& kopfzeile();
 /// `flex_laden` without the window: empties every cell, rewrites the header texts, and fills the
 /// grid from the file. Rows are only ever added, through `zeilenSetzen(neue Anzahl)`, so that the
 /// grid ends with max(previous rows, lines + 1) rows (the caller sets three rows first). Stops
-/// silently at the first line with too few fields, keeping what was read.
+/// silently at the first line with too few fields, keeping what was read. A last line that is a
+/// `bezugszeile` is no position: it gives `Ladeergebnis::bezug` and the file counts as complete.
 Ladeergebnis dokumentLaden(const QString& datei, Zellen& z, const std::function<void(int)>& zeilenSetzen);
 /// The same over bytes already read (`geoeffnet` false: as for a file that cannot be opened).
 Ladeergebnis dokumentLaden(const QByteArray& bytes, bool geoeffnet, Zellen& z,

@@ -52,6 +52,11 @@ Ausstellungsvorlage ausstellungAus(const Beleg& b) {
     a.brutto = f.brutto;
     a.saetze = f.saetze;
     a.waehrung = f.waehrung.isEmpty() ? QStringLiteral("EUR") : f.waehrung;
+    if (b.bezug) {
+        a.art = b.bezug->art == Korrekturart::Stornorechnung ? Rechnungsart::Stornorechnung
+                                                             : Rechnungsart::Rechnungskorrektur;
+        a.bezug = Belegbezug{b.bezug->nummer, datumAusText(b.bezug->datum), b.bezug->jahr};
+    }
     v.ausstellung = std::move(a);
     return v;
 }

@@ -35,10 +35,10 @@ struct Ausstellungsvorlage {
     QString grund; ///< German, when there is none
 };
 
-/// The issue of the invoice `b` as `Rechnungsbuch::ausstellen` takes it: kind Rechnung, tax case
+/// The issue of the invoice `b` as `Rechnungsbuch::ausstellen` takes it: kind Rechnung (a document
+/// with a reference: Stornorechnung or Rechnungskorrektur, referring to that invoice), tax case
 /// Normal, issued documents locked. The caller sets what the sheet does not hold: the due date,
-/// the tax case, the saved file's hash, the setting for locking, and for a Stornorechnung or
-/// Rechnungskorrektur its kind and the document it refers to. Refused for an offer (offers are
+/// the tax case, the saved file's hash and the setting for locking. Refused for an offer (offers are
 /// never issued), a document without a date and one whose totals are no amounts.
 Ausstellungsvorlage ausstellungAus(const Beleg& b);
 

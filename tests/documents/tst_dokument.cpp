@@ -1,7 +1,9 @@
+#include "documents/belegdatei.h"
 #include "documents/dateihilfen.h"
 #include "documents/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/felder.h"
+#include "documents/nummern.h"
 #include "documents/schreibschutz.h"
 #include "testdateien.h"
 #include "testzellen.h"
@@ -312,6 +314,68 @@ private slots:
         QCOMPARE(neu.text(3, spalte::W), QStringLiteral("EUR"));
     }
 
+    // A Stornorechnung or Rechnungskorrektur: the file of the other kinds and one more line.
+    void rundreiseMitBezug() {
+        QTemporaryDir dir;
+        TestZellen z;
+        beispielBlatt(z);
+        const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
+        const Rechnungsbezug bezug{Korrekturart::Stornorechnung, QStringLiteral("12"),
+                                   QStringLiteral("01.12.2026"), 2026};
+        QCOMPARE(dokumentSpeichern(pfad, infozeile(beispielKopf()), z, bezug).status, Speicherstatus::Gespeichert);
+        QCOMPARE(lesen(pfad), lesen(fixture("rechnung.rcn")) + "#Bezug Stornorechnung 12 01.12.2026 2026\r\n");
+        // Without a reference the bytes are exactly those of every other invoice.
+        QCOMPARE(dokumentInhalt(infozeile(beispielKopf()), z, std::nullopt), lesen(fixture("rechnung.rcn")));
+
+        TestZellen ohne(3), mit(3);
+        const Ladeergebnis a = laden(lesen(fixture("rechnung.rcn")), ohne);
+        const Ladeergebnis e = laden(lesen(pfad), mit);
+        QVERIFY(e.vollstaendig);
+        QCOMPARE(e.bezug, std::optional<Rechnungsbezug>(bezug));
+        QVERIFY(!a.bezug);
+        QCOMPARE(e.zeile, a.zeile);
+        QCOMPARE(mit.zeilen(), ohne.zeilen());
+        for (int r = 0; r < mit.zeilen(); ++r)
+            for (int c = 0; c < spalte::Anzahl_Spalten; ++c)
+                QCOMPARE(mit.text(r, c), ohne.text(r, c));
+        pruefeStimmig(mit, e);
+    }
+
+    void bezugszeilen_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QString>("art"); // "" no reference
+        QTest::addColumn<bool>("vollstaendig");
+        const QByteArray kopf(";5;1,00;F;I;S;O;K;01.02.2026;\r\n;1;A;2,00;1,00;19,00;0,319;2,00;EUR\r\n");
+        QTest::newRow("Stornorechnung") << kopf + "#Bezug Stornorechnung 4 01.01.2026 2026\r\n"
+                                        << "Stornorechnung" << true;
+        QTest::newRow("Rechnungskorrektur ohne Zeilenende")
+            << kopf + "#Bezug Rechnungskorrektur R-4_a 1.1.2025 2025" << "Rechnungskorrektur" << true;
+        QTest::newRow("unbekannte Art") << kopf + "#Bezug Gutschrift 4 01.01.2026 2026\r\n" << "" << false;
+        QTest::newRow("kein Datum") << kopf + "#Bezug Stornorechnung 4 31.02.2026 2026\r\n" << "" << false;
+        QTest::newRow("kein Jahr") << kopf + "#Bezug Stornorechnung 4 01.01.2026 26\r\n" << "" << false;
+        QTest::newRow("Nummer mit Pfad") << kopf + "#Bezug Stornorechnung ../4 01.01.2026 2026\r\n" << "" << false;
+        QTest::newRow("ohne Nummer") << kopf + "#Bezug Stornorechnung  01.01.2026 2026\r\n" << "" << false;
+        QTest::newRow("Feld zu viel") << kopf + "#Bezug Stornorechnung 4 01.01.2026 2026 x\r\n" << "" << false;
+        QTest::newRow("nicht die letzte Zeile")
+            << kopf + "#Bezug Stornorechnung 4 01.01.2026 2026\r\n;2;B;;;;;;\r\n" << "" << false;
+        QTest::newRow("nur Infozeile") << QByteArray(";5;1,00;F;I;S;O;K;01.02.2026;\r\n#Bezug Stornorechnung 4 01.01.2026 2026\r\n")
+                                       << "Stornorechnung" << true;
+        QTest::newRow("statt Infozeile") << QByteArray("#Bezug Stornorechnung 4 01.01.2026 2026\r\n") << "" << false;
+    }
+    void bezugszeilen() {
+        QFETCH(QByteArray, datei);
+        QFETCH(QString, art);
+        TestZellen z(3);
+        const Ladeergebnis e = laden(datei, z);
+        QTEST(e.vollstaendig, "vollstaendig");
+        QCOMPARE(e.bezug ? korrekturartText(e.bezug->art) : QString(), art);
+        pruefeStimmig(z, e);
+        // Never a field of the line in the sheet.
+        for (int r = 0; r < z.zeilen(); ++r)
+            for (int c = 0; c < spalte::Anzahl_Spalten; ++c)
+                QVERIFY(!z.text(r, c).contains(QStringLiteral("Bezug")));
+    }
+
     void infozeilen_data() {
         QTest::addColumn<QByteArray>("datei");
         QTest::addColumn<QString>("datum"); // "-": not set
@@ -525,9 +589,9 @@ private slots:
         QRandomGenerator zufall(20261216);
         const QByteArray stuecke[] = {";",        ";;;;;;;;",          "\r\n",  "\n",      "\r", "EUR",
                                       "\xff\xfe", QByteArray("\0", 1), "12,50", "\x80\x9f"};
-        for (int lauf = 0; lauf < 400; ++lauf) {
+        for (int lauf = 0; lauf < 480; ++lauf) {
             QByteArray datei;
-            switch (lauf % 5) {
+            switch (lauf % 6) {
             case 0: // binary noise
                 for (int i = 0, n = zufall.bounded(4096); i < n; ++i)
                     datei.append(static_cast<char>(zufall.bounded(256)));
@@ -548,10 +612,29 @@ private slots:
                 for (int i = 0, n = zufall.bounded(2000); i < n; ++i)
                     datei.append(static_cast<char>(zufall.bounded(256)));
                 break;
+            case 5: { // a Stornorechnung whose last line is cut or has bytes changed
+                QByteArray bezug("#Bezug Stornorechnung 4711 01.12.2026 2026");
+                bezug.truncate(zufall.bounded(bezug.size() + 1));
+                for (int i = 0, n = zufall.bounded(3); i < n && !bezug.isEmpty(); ++i)
+                    bezug[zufall.bounded(int(bezug.size()))] = static_cast<char>(zufall.bounded(256));
+                datei = ";1;2;3;4;5;6;7;8;9\r\n;1;A;1,00;2,00;19,00;0,319;2,00;EUR\r\n" + bezug +
+                        (zufall.bounded(2) ? "\r\n" : "");
+                break;
+            }
             }
             TestZellen z(3);
             const Ladeergebnis e = laden(datei, z);
             pruefeStimmig(z, e);
+            if (e.bezug) {
+                QVERIFY(nummerPruefen(e.bezug->nummer).isEmpty());
+                QVERIFY(e.bezug->jahr >= 1000 && e.bezug->jahr <= 9999);
+            }
+            // The exports read the same reference and leave its line out of the positions.
+            const Beleg b = belegWieGespeichert(datei, QStringLiteral("1.rcn"), Gebietsschema::deutschland());
+            if (lauf % 6 == 5) {
+                QCOMPARE(b.bezug, e.bezug);
+                if (e.bezug) QCOMPARE(b.zeilen.size(), std::size_t(1));
+            }
         }
     }
 
