@@ -279,6 +279,13 @@ private:
         r.datum = datumLesen(m_b.datum);
         if (!r.datum.isValid()) fehlt(QStringLiteral("gültiges Rechnungsdatum (TT.MM.JJJJ)"));
         r.lieferung.datum = r.datum;
+        if (m_b.bezug) {
+            // A Stornorechnung or Rechnungskorrektur corrects the invoice it names (BG-3).
+            r.art = erechnung::Korrekturart;
+            const QDate vom = datumLesen(m_b.bezug->datum);
+            if (!vom.isValid()) fehlt(QStringLiteral("gültiges Datum der ursprünglichen Rechnung"));
+            r.vorrechnungen.push_back({sauber(m_b.bezug->nummer), vom});
+        }
         if (!m_f.leistungsdatumDrucken) return;
         const QString text = sauber(m_f.leistungsdatum);
         const std::vector<QDate> daten = datenImText(text);

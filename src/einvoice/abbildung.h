@@ -66,7 +66,9 @@ std::optional<ERechnung> erechnungErstellen(const Beleg& beleg, const Firmendate
                                             const Kaeuferangaben& kaeufer,
                                             ERechnungsPruefung* pruefung = nullptr);
 
-/// The invoice type code of a document kind (BT-3): "380" for an invoice; "" for an offer.
+/// The invoice type code of a document kind (BT-3): "380" for an invoice; "" for an offer. A
+/// Stornorechnung or Rechnungskorrektur (`Beleg::bezug`) is written with "384", the corrected
+/// invoice, and the invoice it refers to as preceding invoice (BT-25, BT-26).
 QString rechnungsartFuer(Belegart art);
 /// The ISO code of a document currency: "EUR" for "EUR" or "€", "CHF"; "" for anything else.
 QString waehrungsCode(const QString& waehrung);

@@ -204,23 +204,29 @@ void kundeUndDaten(Seite& s, const Druckdaten& d, const QString& M, double links
     }
 
     // The data block is not moved by "Adress-v".
-    const QString kopf = istAngebot(d) ? QStringLiteral("Angebot Nr.  :") : QStringLiteral("Rechnung Nr. :");
+    const QString kopf = istAngebot(d) ? QStringLiteral("Angebot Nr.  :")
+                         : b.bezug   ? belegtitel(b) + QStringLiteral(" Nr. :")
+                                     : QStringLiteral("Rechnung Nr. :");
     struct Datenzeile {
         double oben;
         QString text;
         bool fett;
         double groesse;
     };
-    QList<Datenzeile> daten{{3200, kopf + b.nummer + CRLF, true, 12.0},
-                            {3500, QStringLiteral("Kund.- Nr.   :") + b.kunde[4] + CRLF, false, 10.0},
-                            {3800, QStringLiteral("Datum        :") + b.datum + CRLF, false, 10.0}};
+    QList<Datenzeile> daten{{3200, kopf + b.nummer + CRLF, true, 12.0}};
+    // A Stornorechnung or Rechnungskorrektur names the invoice it refers to under its title, in
+    // the small type of the date of supply; the lines below move down.
+    const double v = b.bezug ? 250 : 0;
+    if (b.bezug) daten.append({3450, bezugstext(*b.bezug) + CRLF, false, 8.0});
+    daten.append({3500 + v, QStringLiteral("Kund.- Nr.   :") + b.kunde[4] + CRLF, false, 10.0});
+    daten.append({3800 + v, QStringLiteral("Datum        :") + b.datum + CRLF, false, 10.0});
     // The date of supply stands under the invoice date, in a smaller type so that the sentence
     // fits the page; the clerk moves down one row.
     const Druckeinstellungen& st = d.einstellungen;
     const bool leistung = st.leistungsdatumDrucken && !st.leistungsdatum.isEmpty() && !istAngebot(d);
-    if (leistung) daten.append({4100, st.leistungsdatum + CRLF, false, 8.0});
+    if (leistung) daten.append({4100 + v, st.leistungsdatum + CRLF, false, 8.0});
     daten.append(
-        {leistung ? 4400.0 : 4100.0, QStringLiteral("Bearbeiter.  :") + b.bearbeiter + CRLF, false, 10.0});
+        {(leistung ? 4400.0 : 4100.0) + v, QStringLiteral("Bearbeiter.  :") + b.bearbeiter + CRLF, false, 10.0});
     for (const Datenzeile& z : daten) {
         s.setSchrift({QStringLiteral("Courier New"), z.groesse, z.fett});
         s.setPosition(7000, z.oben);

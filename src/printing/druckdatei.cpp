@@ -25,7 +25,7 @@ QString pdfDateiname(const Beleg& beleg) {
 
 namespace {
 QString pdfTitel(const Beleg& beleg) {
-    return belegtitel(beleg.art) + QLatin1Char(' ') + beleg.nummer;
+    return belegtitel(beleg) + QLatin1Char(' ') + beleg.nummer;
 }
 // The company name may carry the blanks that shift it on the letterhead; the author has none.
 QString pdfAutor(const Druckdaten& d) {

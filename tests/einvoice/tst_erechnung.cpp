@@ -1,6 +1,8 @@
 #include "erechnungsfall.h"
 #include "erechnungsleser.h"
 #include "einvoice/cii.h"
+#include "einvoice/leser.h"
+#include "einvoice/pruefung.h"
 #include "einvoice/ubl.h"
 #include "testdateien.h"
 #include "xmlwerkzeug.h"
@@ -44,6 +46,8 @@ class TestERechnung : public QObject {
     Q_OBJECT
 
 private slots:
+    void stornorechnung_data();
+    void stornorechnung();
     void summenregeln_data();
     void summenregeln();
     void zufallsrechnungen();
@@ -59,6 +63,85 @@ private slots:
     void zugferdProfil();
     void texteAusDemBlatt();
 };
+
+
+void TestERechnung::stornorechnung_data() {
+    QTest::addColumn<std::vector<Eingabe>>("eingaben");
+    QTest::addColumn<bool>("netto");
+    QTest::addColumn<QString>("art");
+    QTest::addColumn<QString>("saetze");
+    QTest::addColumn<QString>("zahlbar");
+    // The cancellation of "zwei Sätze brutto, Textzeile": every quantity negated.
+    QTest::newRow("Stornorechnung brutto, zwei Sätze")
+        << std::vector<Eingabe>{{"Montage Einbauschrank", "-6,00", "65,00", "19,00"},
+                                {"inklusive Anfahrt", "", "", ""},
+                                {"Fachbuch Holzverbindungen", "-2,00", "24,50", "7,00"}}
+        << false << "Stornorechnung"
+        << "7:-45.79/-3.21 | 19:-327.73/-62.27"
+        << "-439.00";
+    QTest::newRow("Stornorechnung netto, Rabattzeile")
+        << std::vector<Eingabe>{{"Leistung", "-2,50", "40,00", "19,00"},
+                                {"Rabatt", "-1,00", "-15,00", "19,00"},
+                                {"Lebensmittel", "-4,00", "2,99", "7,00"}}
+        << true << "Stornorechnung"
+        << "7:-11.96/-0.84 | 19:-85.00/-16.15"
+        << "-113.95";
+    // A partial credit: one position taken back.
+    QTest::newRow("Rechnungskorrektur, Teilgutschrift")
+        << std::vector<Eingabe>{{"Rücknahme Fachbuch", "-1,00", "24,50", "7,00"}} << false << "Rechnungskorrektur"
+        << "7:-22.90/-1.60"
+        << "-24.50";
+}
+
+void TestERechnung::stornorechnung() {
+    // A Stornorechnung or Rechnungskorrektur is a corrected invoice (384) that names the invoice it
+    // refers to (BT-25, BT-26), with negative quantities and amounts; it passes the schemas and the
+    // rule check, read back from each file.
+    XMLLINT_NOETIG();
+    QFETCH(std::vector<Eingabe>, eingaben);
+    QFETCH(bool, netto);
+    QFETCH(QString, art);
+    Beleg b = beleg(eingaben, netto);
+    b.nummer = QStringLiteral("RE-2025-0160");
+    b.bezug = Rechnungsbezug{art == QStringLiteral("Stornorechnung") ? Korrekturart::Stornorechnung
+                                                                     : Korrekturart::Rechnungskorrektur,
+                             QStringLiteral("RE-2025-0147"), QStringLiteral("01.12.2025"), 2025};
+    ERechnungsPruefung p;
+    const std::optional<ERechnung> r = erechnungErstellen(b, verkaeufer(), kaeufer(), &p);
+    QVERIFY2(r, qPrintable(p.meldung()));
+    QCOMPARE(r->art, QStringLiteral("384"));
+    QCOMPARE(r->vorrechnungen, (std::vector<Vorrechnung>{{QStringLiteral("RE-2025-0147"), QDate(2025, 12, 1)}}));
+    QTemporaryDir dir;
+    const Dateien d = alleSchreiben(dir, *r);
+    for (const auto& [datei, syntax] :
+         {std::pair{d.cii, cii()}, std::pair{d.ubl, ubl()}, std::pair{d.zugferd, cii()}}) {
+        const Rueckgelesen g = lesenUndPruefen(datei, syntax);
+        QVERIFY2(g.verstoesse.isEmpty(),
+                 qPrintable(syntax.name + QStringLiteral(": ") + g.verstoesse.join(QStringLiteral("\n"))));
+        QTEST(g.saetze.join(QStringLiteral(" | ")), "saetze");
+        QTEST(g.zahlbar, "zahlbar");
+        const ERechnungGelesen gelesen = erechnungLesen(testdateien::lesen(datei));
+        QVERIFY2(gelesen.rechnung, qPrintable(gelesen.fehler));
+        const std::vector<Befund> befunde = regelnPruefen(*gelesen.rechnung, gelesen.pruefsyntax);
+        QStringList fehler;
+        for (const Befund& f : befunde)
+            if (f.stufe == Stufe::Fehler) fehler << befundZeile(f);
+        QVERIFY2(fehler.isEmpty(), qPrintable(syntax.name + QStringLiteral(": ") + fehler.join('\n')));
+        QCOMPARE(gelesen.rechnung->art, QStringLiteral("384"));
+        QCOMPARE(gelesen.rechnung->vorrechnungen, r->vorrechnungen);
+    }
+    QCOMPARE(xpathText(d.ubl, QStringLiteral("/Invoice/InvoiceTypeCode")), QStringLiteral("384"));
+    QCOMPARE(xpathText(d.ubl, QStringLiteral("/Invoice/BillingReference/InvoiceDocumentReference/ID")),
+             QStringLiteral("RE-2025-0147"));
+    QCOMPARE(xpathText(d.ubl, QStringLiteral("/Invoice/BillingReference/InvoiceDocumentReference/IssueDate")),
+             QStringLiteral("2025-12-01"));
+    QCOMPARE(xpathText(d.cii, QStringLiteral("//ExchangedDocument/TypeCode")), QStringLiteral("384"));
+    QCOMPARE(xpathText(d.cii, QStringLiteral("//InvoiceReferencedDocument/IssuerAssignedID")),
+             QStringLiteral("RE-2025-0147"));
+    QCOMPARE(xpathText(d.cii, QStringLiteral("//InvoiceReferencedDocument/FormattedIssueDateTime/DateTimeString")),
+             QStringLiteral("20251201"));
+    QVERIFY(xpathText(d.ubl, QStringLiteral("//InvoiceLine[1]/InvoicedQuantity")).startsWith(QLatin1Char('-')));
+}
 
 void TestERechnung::summenregeln_data() {
     QTest::addColumn<std::vector<Eingabe>>("eingaben");

@@ -136,7 +136,7 @@ bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d, QObjec
         QPrinter& printer = drucker.printer();
         printer.setDocName(d.beleg.nummer.isEmpty()
                                ? QStringLiteral("Kontorix")
-                               : belegtitel(d.beleg.art) + QLatin1Char(' ') + d.beleg.nummer);
+                               : belegtitel(d.beleg) + QLatin1Char(' ') + d.beleg.nummer);
         // The whole document is laid out first, in its state of now, so a failure in the layout sends
         // nothing to the printer.
         Seitenplan plan = seitenplanFuer(printer, [&d](Seite& s) { rechnungSetzen(s, d); });
