@@ -8,9 +8,11 @@
 #include "einvoice/erechnungsexport.h"
 #include "einvoice/pruefbericht.h"
 #include "journal/rechnungsbuch.h"
+#include "journal/stornierung.h"
 #include "printing/druckdatei.h"
 #include "settings/ini.h"
 
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QTextStream>
@@ -69,6 +71,11 @@ Befehl befehlLesen(const QStringList& argumente) {
             b.art = a == QStringLiteral("--pdf") ? Befehl::Art::Pdf : Befehl::Art::ERechnung;
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt die Datei.").arg(a));
             b.datei = argumente[++i];
+        } else if (a == QStringLiteral("--stornieren")) {
+            if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
+            b.art = Befehl::Art::Stornieren;
+            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt die Datei.").arg(a));
+            b.datei = argumente[++i];
         } else if (a == QStringLiteral("--pruefen") || a == QStringLiteral("--anzeigen")) {
             if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
             b.art = a == QStringLiteral("--pruefen") ? Befehl::Art::Pruefen : Befehl::Art::Anzeigen;
@@ -110,6 +117,8 @@ Befehl befehlLesen(const QStringList& argumente) {
         return fehlt(QStringLiteral("-o gilt nicht für --pruefen."));
     if (b.art == Befehl::Art::JournalPruefen && !b.ziel.isEmpty())
         return fehlt(QStringLiteral("-o gilt nicht für --journal-pruefen."));
+    if (b.art == Befehl::Art::Stornieren && !b.ziel.isEmpty())
+        return fehlt(QStringLiteral("-o gilt nicht für --stornieren."));
     if (b.art != Befehl::Art::ERechnung && !b.format.isEmpty())
         return fehlt(QStringLiteral("--format gilt nur für --e-rechnung."));
     if (b.art == Befehl::Art::ERechnung && b.format.isEmpty()) b.format = QStringLiteral("xrechnung-cii");
@@ -122,7 +131,8 @@ QString befehlHilfe() {
                           "xrechnung-cii|xrechnung-ubl|zugferd] [-o <ziel>]\n"
                           "       kontorix --pruefen <datei.xml|datei.pdf>\n"
                           "       kontorix --anzeigen <datei.xml|datei.pdf> [-o <ziel.pdf>]\n"
-                          "       kontorix --journal-pruefen [<Jahr>]");
+                          "       kontorix --journal-pruefen [<Jahr>]\n"
+                          "       kontorix --stornieren <datei.rcn>");
 }
 
 namespace {
@@ -199,6 +209,25 @@ int journalPruefen(const Befehl& b, const QString& verzeichnis, QTextStream& aus
     return code;
 }
 
+/// Cancels the invoice `b.datei`: the Stornorechnung's path on stdout, what failed after its issue
+/// on stderr.
+int stornieren(const Befehl& b, const QString& verzeichnis, const QString& name, QTextStream& aus,
+               QTextStream& err) {
+    journal::Stornoumgebung u;
+    u.programmverzeichnis = verzeichnis;
+    u.inipfad = iniPfadFuer(verzeichnis, name);
+    u.gebiet = gebietAusSystem();
+    u.heute = QDate::currentDate();
+    const journal::Stornoergebnis e = journal::stornieren(b.datei, u);
+    if (!e.ok()) {
+        err << e.meldung << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    aus << QDir::toNativeSeparators(e.pfad) << Qt::endl;
+    if (!e.warnung.isEmpty()) err << e.warnung << Qt::endl;
+    return befehlscode::Erledigt;
+}
+
 } // namespace
 
 int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, const QString& programmname,
@@ -218,6 +247,8 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
         return erechnungsdateiAnzeigen(befehl.datei, befehl.ziel, ausgabe, fehlerausgabe);
     case Befehl::Art::JournalPruefen:
         return journalPruefen(befehl, programmverzeichnis, ausgabe, fehlerausgabe);
+    case Befehl::Art::Stornieren:
+        return stornieren(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::Hilfe:
         ausgabe << befehlHilfe() << Qt::endl;
         return befehlscode::Erledigt;

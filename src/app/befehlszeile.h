@@ -10,7 +10,8 @@ class QTextStream;
 // <ziel>]" a saved invoice as e-invoice, "kontorix --pruefen <datei.xml|datei.pdf>" checks a received
 // e-invoice, "kontorix --anzeigen <datei.xml|datei.pdf> [-o <ziel.pdf>]" writes it as a readable PDF,
 // "kontorix --journal-pruefen [<Jahr>]" checks the Rechnungsbuch of a year folder (of every
-// one without a year) and its archive. Settings, letterhead, logo and Kunden.ini come from the
+// one without a year) and its archive, "kontorix --stornieren <datei.rcn>" cancels an issued invoice
+// with a Stornorechnung (saved, printed to PDF and issued; its path is printed). Settings, letterhead, logo and Kunden.ini come from the
 // program's folder as always.
 //
 // Every argument that starts with "-" must be known: a mistyped option is refused with the usage
@@ -18,7 +19,7 @@ class QTextStream;
 // window system's own options (`-style fusion`, `-platform …`) belong to the window start.
 
 struct Befehl {
-    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, JournalPruefen, Hilfe };
+    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, JournalPruefen, Stornieren, Hilfe };
     Art art = Art::Keiner;
     int jahr = 0;   ///< "--journal-pruefen": the year folder; 0 every one
     QString datei;  ///< the document file

@@ -4,10 +4,13 @@
 #include "befehlslauf.h"
 #include "journal/journalhilfen.h"
 #include "journal/rechnungsbuch.h"
+#include "documents/belegdatei.h"
+#include "journal/belegausstellung.h"
 #include "pdfwerkzeuge.h"
 #include "settings/ini.h"
 #include "testdateien.h"
 
+#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -18,6 +21,24 @@ namespace pw = pdfwerkzeuge;
 Q_DECLARE_METATYPE(Befehl::Art)
 
 namespace {
+
+/// Saves `bytes` as the invoice `nummer` in this year's folder of `programm` and issues it as an
+/// output does; the path, empty on failure.
+QString ausgestellt(const QString& programm, const QString& nummer, const QByteArray& bytes, bool ausstellen = true) {
+    const int jahr = QDate::currentDate().year();
+    const QString ordner = programm + QLatin1Char('/') + QString::number(jahr);
+    QDir().mkpath(ordner);
+    const QString pfad = ordner + QLatin1Char('/') + nummer + QStringLiteral(".rcn");
+    if (!testdateien::schreiben(pfad, bytes)) return {};
+    if (!ausstellen) return pfad;
+    const Dateibeleg d = belegAusDatei(pfad, {false, gebietAusSystem()});
+    if (!d.beleg) return {};
+    const journal::Ausstellungsvorlage v = journal::ausstellungAus(*d.beleg);
+    if (!v.ausstellung) return {};
+    return journal::Rechnungsbuch(programm, jahr).ausstellen(*v.ausstellung, {{QString(), "pdf", "%PDF-1.7"}}).ok()
+               ? pfad
+               : QString();
+}
 
 // A settings file as the settings dialog writes it (Windows-1252), with the lawful-invoice
 // additions switched on.
@@ -78,6 +99,9 @@ private slots:
     void journalPruefenLesen_data();
     void journalPruefenLesen();
     void journalPruefen();
+    void stornieren();
+    void stornierenAbgelehnt_data();
+    void stornierenAbgelehnt();
 };
 
 void TstBefehlszeile::lesen_data() {
@@ -121,6 +145,13 @@ void TstBefehlszeile::lesen_data() {
     // A plain file argument is no option: the window starts (and may open it).
     QTest::newRow("Datei ohne Befehl") << QStringList{"17.rcn"} << Befehl::Art::Keiner << ""
                                        << "" << false;
+    QTest::newRow("stornieren") << QStringList{"--stornieren", "17.rcn"} << Befehl::Art::Stornieren << "17.rcn"
+                                << "" << false;
+    QTest::newRow("stornieren ohne Datei") << QStringList{"--stornieren"} << Befehl::Art::Stornieren << ""
+                                           << "" << true;
+    QTest::newRow("stornieren mit Ziel") << QStringList{"--stornieren", "17.rcn", "-o", "x.pdf"}
+                                         << Befehl::Art::Stornieren << "17.rcn"
+                                         << "x.pdf" << true;
     QTest::newRow("Option des Fenstersystems mit Wert")
         << QStringList{"-platform", "offscreen", "17.rcn"} << Befehl::Art::Keiner << ""
         << "" << false;
@@ -397,6 +428,101 @@ void TstBefehlszeile::journalPruefen() {
     QCOMPARE(aus, QString());
     QVERIFY2(fehler.startsWith(QStringLiteral("Rechnungsbuch 2026 ist nicht in Ordnung: Zeile 2 (Beleg 17)")),
              qPrintable(fehler));
+}
+
+
+void TstBefehlszeile::stornieren() {
+    // "--stornieren": the Stornorechnung with the next number in this year's folder, its PDF beside
+    // it (title and reference under it, the amount negated), issued: the journal marks the invoice
+    // as cancelled and keeps the PDF; "--journal-pruefen" finds everything in order.
+    PDFWERKZEUGE_NOETIG("pdftotext", "pdfinfo");
+    QTemporaryDir programm;
+    const QString ini = iniPfadFuer(programm.path(), QStringLiteral("kontorix"));
+    QVERIFY(testdateien::schreiben(ini, QByteArray(Einstellungen).replace("[Einstellungen]\r\n", "[Einstellungen]\r\nRech-Nr=4712\r\n")));
+    const QString datei = ausgestellt(programm.path(), QStringLiteral("4711"), Dokument);
+    QVERIFY(!datei.isEmpty());
+    const int jahr = QDate::currentDate().year();
+    const QString ordner = programm.filePath(QString::number(jahr));
+
+    const Befehlslauf l = befehlLaufen({QStringLiteral("--stornieren"), datei}, programm.path());
+    QVERIFY2(l.code == 0, qPrintable(l.fehler));
+    QCOMPARE(l.fehler, QString());
+    const QString neu = ordner + QStringLiteral("/4712.rcn");
+    QCOMPARE(l.aus, neu + QLatin1Char('\n'));
+    QVERIFY(testdateien::lesen(neu).endsWith(
+        QByteArray("#Bezug Stornorechnung 4711 16.12.2026 " + QByteArray::number(jahr) + "\r\n")));
+
+    const QString pdf = ordner + QStringLiteral("/4712.pdf");
+    const QString text = pw::seitentexte(pdf).join(QLatin1Char(' '));
+    for (const QString& teil :
+         QStringList{QStringLiteral("Stornorechnung Nr. :4712"), QStringLiteral("Storno zu Rechnung 4711 vom 16.12.2026"),
+          QStringLiteral("Datum :") + QDate::currentDate().toString(QStringLiteral("dd.MM.yyyy")),
+          QStringLiteral("Netto 19,00 % -16,81 EUR"), QStringLiteral("MWSt. 7,00 % -0,65 EUR"),
+          QStringLiteral("RECHNUNGSBETRAG = -29,99 EUR"), QStringLiteral("Bäckerei Korn")})
+        QVERIFY2(text.simplified().contains(QString(teil).simplified()), qPrintable(teil + QStringLiteral("\n") + text));
+    QVERIFY(!text.contains(QStringLiteral("Gutschrift")));
+    QVERIFY(!text.contains(QStringLiteral("GiroCode")));
+    QCOMPARE(pw::info(pdf, QStringLiteral("Title")), QStringLiteral("Stornorechnung 4712"));
+
+    const journal::Rechnungsbuch b(programm.path(), jahr);
+    QCOMPARE(b.belegauskunft(QStringLiteral("4711")).stand->status, journal::Belegstatus::Storniert);
+    QCOMPARE(b.belegauskunft(QStringLiteral("4712")).stand->status, journal::Belegstatus::Stornorechnung);
+    QCOMPARE(testdateien::lesen(b.archivordner() + QStringLiteral("/4712.pdf")), testdateien::lesen(pdf));
+    const Befehlslauf pruefen = befehlLaufen({QStringLiteral("--journal-pruefen")}, programm.path());
+    QCOMPARE(pruefen.code, 0);
+    QVERIFY2(pruefen.aus.contains(QStringLiteral("in Ordnung")), qPrintable(pruefen.aus));
+
+    // Once is enough: the second time is refused, nothing more written.
+    const QStringList vorher = QDir(ordner).entryList(QDir::Files);
+    const Befehlslauf zweimal = befehlLaufen({QStringLiteral("--stornieren"), datei}, programm.path());
+    QCOMPARE(zweimal.code, 1);
+    QVERIFY2(zweimal.fehler.contains(QStringLiteral("bereits storniert (Stornorechnung 4712)")), qPrintable(zweimal.fehler));
+    QCOMPARE(QDir(ordner).entryList(QDir::Files), vorher);
+}
+
+void TstBefehlszeile::stornierenAbgelehnt_data() {
+    QTest::addColumn<QString>("fall");
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("Angebot") << "angebot" << "4711.ang ist ein Angebot";
+    QTest::newRow("nicht ausgestellt") << "entwurf"
+                                       << "Die Rechnung 4711 ist noch nicht ausgestellt: Sie können sie ändern.";
+    QTest::newRow("Stornorechnung") << "storno" << "Die Stornorechnung 4712 kann weder storniert noch korrigiert werden.";
+    QTest::newRow("keine Rechnung") << "fremd" << "Die Datei 4711.rcn kann nicht storniert werden.";
+}
+
+void TstBefehlszeile::stornierenAbgelehnt() {
+    // Refused with the German reason on stderr and exit code 1; the folder keeps exactly its files.
+    QFETCH(QString, fall);
+    QTemporaryDir programm;
+    QVERIFY(testdateien::schreiben(iniPfadFuer(programm.path(), QStringLiteral("kontorix")),
+                                   QByteArray(Einstellungen).replace("[Einstellungen]\r\n", "[Einstellungen]\r\nRech-Nr=4712\r\n")));
+    QString datei = ausgestellt(programm.path(), QStringLiteral("4711"), Dokument, fall != QStringLiteral("entwurf"));
+    QVERIFY(!datei.isEmpty());
+    if (fall == QStringLiteral("angebot")) {
+        const QString angebot = QString(datei).replace(QStringLiteral(".rcn"), QStringLiteral(".ang"));
+        QVERIFY(QFile::rename(datei, angebot));
+        datei = angebot;
+    } else if (fall == QStringLiteral("storno")) {
+        const Befehlslauf l = befehlLaufen({QStringLiteral("--stornieren"), datei}, programm.path());
+        QCOMPARE(l.code, 0);
+        datei = l.aus.trimmed();
+    } else if (fall == QStringLiteral("fremd")) {
+        QVERIFY(testdateien::schreiben(datei, QByteArray("\x7f" "ELF\x02\x01", 6)));
+    }
+    const auto alle = [&programm] {
+        QStringList liste;
+        QDirIterator it(programm.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) liste << it.next() + QString::number(QFileInfo(it.filePath()).size());
+        liste.sort();
+        return liste;
+    };
+    const QStringList vorher = alle();
+    const Befehlslauf l = befehlLaufen({QStringLiteral("--stornieren"), datei}, programm.path());
+    QCOMPARE(l.code, 1);
+    QVERIFY(l.aus.isEmpty());
+    QFETCH(QString, meldung);
+    QVERIFY2(l.fehler.startsWith(meldung), qPrintable(l.fehler));
+    QCOMPARE(alle(), vorher);
 }
 
 QTEST_MAIN(TstBefehlszeile)

@@ -11,12 +11,18 @@
 #include "journal/jahresuebersicht.h"
 #include "journal/journalhilfen.h"
 #include "journal/rechnungsbuch.h"
+#include "journal/stornierung.h"
+#include "documents/nummern.h"
+#include "settings/einstellungstabelle.h"
+#include "settings/ini.h"
 #include "testdateien.h"
 #include "umgebung.h"
 #include "volldatentraeger.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
@@ -35,10 +41,13 @@ using namespace journalhilfen;
 using testdateien::lesen;
 using testdateien::schreiben;
 
+Q_DECLARE_METATYPE(std::vector<journal::Satzbetrag>)
+
 namespace {
 
 const char* const SperreHaltend = "--sperre-haltend"; ///< folder
 const char* const Ausstellend = "--ausstellend";      ///< folder, prefix, rounds
+const char* const Stornierend = "--stornierend";      ///< folder, document files
 
 Ausgabe pdf(const QByteArray& inhalt = "%PDF-1.7 Rechnung\n%%EOF\n") {
     return {QString(), "pdf", inhalt};
@@ -133,6 +142,69 @@ QByteArray rechnungsdatei(const QByteArray& info, const QList<QByteArray>& posit
     return b;
 }
 
+
+/// The settings of a program folder for cancelling: the invoice counter at `zaehler`, net mode.
+QString stornoEinstellungen(const QString& ordner, const QString& zaehler, bool netto) {
+    const QString ini = iniPfadFuer(ordner, QStringLiteral("kontorix"));
+    const Einstellung& z = einstellung(Schluessel::RechNr);
+    const Einstellung& n = einstellung(Schluessel::Netto);
+    iniSpeichern(z.abschnitt, z.schluessel, zaehler, ini);
+    iniSpeichern(n.abschnitt, n.schluessel, netto ? QStringLiteral("1") : QStringLiteral("0"), ini);
+    return ini;
+}
+
+Stornoumgebung stornoUmgebung(const QString& ordner, QDate heute = QDate(2026, 3, 20)) {
+    Stornoumgebung u;
+    u.programmverzeichnis = ordner;
+    u.inipfad = iniPfadFuer(ordner, QStringLiteral("kontorix"));
+    u.gebiet = Gebietsschema::deutschland();
+    u.heute = heute;
+    u.uhr = [] { return zeit("2026-03-20T09:00:00+01:00"); };
+    return u;
+}
+
+/// Saves `bytes` as the invoice `nummer` of the year folder `jahr` and, unless `ausstellen` is
+/// false, issues it as an output would (its figures as the program reads the file).
+QString rechnungAblegen(const QString& ordner, const QString& nummer, const QByteArray& bytes, bool netto,
+                        bool ausstellen = true, int jahr = 2026) {
+    const QString jahresordner = ordner + QLatin1Char('/') + QString::number(jahr);
+    QDir().mkpath(jahresordner);
+    const QString pfad = jahresordner + QLatin1Char('/') + nummer + QStringLiteral(".rcn");
+    if (!schreiben(pfad, bytes)) return {};
+    if (!ausstellen) return pfad;
+    const Dateibeleg d = belegAusDatei(pfad, {netto, Gebietsschema::deutschland()});
+    if (!d.beleg) return {};
+    const Ausstellungsvorlage v = ausstellungAus(*d.beleg);
+    if (!v.ausstellung || !buch(ordner, jahr).ausstellen(*v.ausstellung, {pdf(nummer.toUtf8())}).ok()) return {};
+    return pfad;
+}
+
+/// Three lines at 19 % and 7 % whose taxes round: 3 × 19,99 and 1 × 0,99 at 19 %, 2 × 4,35 at 7 %,
+/// and a text line.
+const QByteArray Gemischt = ";17;69,66;Gasthaus Post;Frau M\xfcller;Markt 1;12345 Musterstadt;K-100;14.03.2026;\r\n"
+                            ";1;Braten;3,00;19,99;19,00;9,575;59,97;EUR\r\n"
+                            ";;Lieferung am 13.03.;;;;;;\r\n"
+                            ";2;Brot;2,00;4,35;7,00;0,569;8,70;EUR\r\n"
+                            ";3;Tasche;1,00;0,99;19,00;0,158;0,99;EUR\r\n";
+/// Net prices: 3 × 19,99 and 7 × 1,15 at 19 % (a St of exactly 1,5295 rounds up), 1 × 2,50 at 7 %.
+const QByteArray Netto = ";17;83,62;Gasthaus Post;Frau M\xfcller;Markt 1;12345 Musterstadt;K-100;14.03.2026;\r\n"
+                         ";1;Braten;3,00;19,99;19,00;11,394;59,97;EUR\r\n"
+                         ";2;Kerzen;7,00;1,15;19,00;1,530;8,05;EUR\r\n"
+                         ";3;Brot;1,00;2,50;7,00;0,175;2,50;EUR\r\n";
+
+/// A second program: cancels each of `dateien` in turn; prints "ok <file>" or "fehler <message>".
+int stornierend(const QString& ordner, const QStringList& dateien) {
+    QTextStream aus(stdout);
+    QElapsedTimer warten;
+    warten.start();
+    while (!QFile::exists(ordner + "/los") && warten.elapsed() < 120000)
+        QThread::msleep(1);
+    for (const QString& datei : dateien) {
+        const Stornoergebnis e = stornieren(datei, stornoUmgebung(ordner));
+        aus << (e.ok() ? QString("ok " + e.pfad) : QString("fehler " + e.meldung)) << Qt::endl;
+    }
+    return 0;
+}
 } // namespace
 
 class TestRechnungsbuch : public QObject {
@@ -155,6 +227,13 @@ private slots:
     void pruefenFindetJedesByteImArchiv();
     void pruefenFindetFehlendes();
     void jahresuebersichtAusDateien();
+    void stornoBetraege_data();
+    void stornoBetraege();
+    void stornoAbgelehnt_data();
+    void stornoAbgelehnt();
+    void stornoNachDemJournalFehlschlag();
+    void rechnungskorrekturAusDatei();
+    void stornierenInZweiProgrammen();
     void auskunftVorDemStornieren_data();
     void auskunftVorDemStornieren();
     void ausstellungAusDemBeleg();
@@ -970,12 +1049,289 @@ void TestRechnungsbuch::ausstellungAusDemBeleg() {
     QCOMPARE(lesen(b.pfad()), kaputt);
 }
 
+
+void TestRechnungsbuch::stornoBetraege_data() {
+    QTest::addColumn<QByteArray>("datei");
+    QTest::addColumn<bool>("netto");
+    // The Stornorechnung's figures, worked out by hand from the original's lines.
+    QTest::addColumn<std::vector<Satzbetrag>>("saetze");
+    QTest::addColumn<QString>("nettoSumme");
+    QTest::addColumn<QString>("steuer");
+    QTest::addColumn<QString>("brutto");
+    // 19 %: St 9,575 + 0,158 = 9,733 → 9,73 of 60,96 gross, net 51,23; 7 %: St 0,569 → 0,57 of 8,70.
+    QTest::newRow("brutto, zwei Sätze")
+        << Gemischt << false
+        << std::vector<Satzbetrag>{satz("7", "-8.13", "-0.57"), satz("19", "-51.23", "-9.73")} << "-59.36"
+        << "-10.30" << "-69.66";
+    // 19 %: St 11,394 + 1,5295 → 1,530 = 12,924 → 12,92 on 68,02; 7 %: St 0,175 → 0,18 on 2,50.
+    QTest::newRow("netto, zwei Sätze, halbe Tausendstel")
+        << Netto << true
+        << std::vector<Satzbetrag>{satz("7", "-2.50", "-0.18"), satz("19", "-68.02", "-12.92")} << "-70.52"
+        << "-13.10" << "-83.62";
+}
+
+void TestRechnungsbuch::stornoBetraege() {
+    // A Stornorechnung: the next number of the counter, today's date, every quantity negated, and
+    // exactly the negated figures per rate in its file, its journal line and its PDF.
+    QFETCH(QByteArray, datei);
+    QFETCH(bool, netto);
+    QFETCH(std::vector<Satzbetrag>, saetze);
+    QTemporaryDir dir;
+    const QString ini = stornoEinstellungen(dir.path(), QStringLiteral("18"), netto);
+    const QString original = rechnungAblegen(dir.path(), QStringLiteral("17"), datei, netto);
+    QVERIFY(!original.isEmpty());
+    QVERIFY(schreiben(dir.filePath("2026/18.rcn"), lesen(original))); // 18 is taken: the next is 19
+
+    const Stornoergebnis e = stornieren(original, stornoUmgebung(dir.path()));
+    QVERIFY2(e.ok(), qPrintable(e.meldung));
+    QCOMPARE(e.warnung, QString());
+    QCOMPARE(e.nummer, QStringLiteral("19"));
+    QCOMPARE(e.pfad, dir.filePath("2026/19.rcn"));
+    const Einstellung& z = einstellung(Schluessel::RechNr);
+    QCOMPARE(ini_lesen(z.abschnitt, z.schluessel, ini), QStringLiteral("19"));
+
+    // The file: the original's customer, today's date, negated quantities, the reference last.
+    const QList<QByteArray> zeilen = lesen(e.pfad).split('\n');
+    QVERIFY(zeilen[0].startsWith(";19;-"));
+    QVERIFY(zeilen[0].endsWith(";K-100;20.03.2026;\r"));
+    QCOMPARE(zeilen[1].split(';').mid(2, 2), (QList<QByteArray>{"Braten", "-3,00"}));
+    QCOMPARE(zeilen.at(zeilen.size() - 2), QByteArray("#Bezug Stornorechnung 17 14.03.2026 2026\r"));
+    const Dateibeleg neu = belegAusDatei(e.pfad, {netto, Gebietsschema::deutschland()});
+    QVERIFY(neu.beleg && neu.beleg->bezug);
+    QCOMPARE(belegtitel(*neu.beleg), QStringLiteral("Stornorechnung"));
+    QCOMPARE(bezugstext(*neu.beleg->bezug), QStringLiteral("Storno zu Rechnung 17 vom 14.03.2026"));
+
+    // The journal: the Stornorechnung with exactly the negated figures, the original cancelled by it.
+    const Rechnungsbuch b = buch(dir.path());
+    const Journalstand j = b.lesen();
+    QCOMPARE(j.zustand, Journalzustand::InOrdnung);
+    QCOMPARE(j.eintraege, 3);
+    const auto finden = [&j](Ereignisart art, const char* nummer) {
+        return std::find_if(j.ereignisse.begin(), j.ereignisse.end(),
+                            [&](const Ereignis& e) { return e.art == art && e.nummer == nummer; });
+    };
+    QVERIFY(finden(Ereignisart::Ausgestellt, "19") != j.ereignisse.end());
+    QVERIFY(finden(Ereignisart::Storniert, "17") != j.ereignisse.end());
+    const Ereignis& st = *finden(Ereignisart::Ausgestellt, "19");
+    QCOMPARE(st.nummer, QStringLiteral("19"));
+    QCOMPARE(st.belegart, std::optional<Rechnungsart>(Rechnungsart::Stornorechnung));
+    QCOMPARE(st.saetze, saetze);
+    QTEST(st.netto.punktText(2), "nettoSumme");
+    QTEST(st.steuer.punktText(2), "steuer");
+    QTEST(st.brutto.punktText(2), "brutto");
+    QCOMPARE(st.datum, QDate(2026, 3, 20));
+    QCOMPARE(st.bezug, std::optional<Belegbezug>(Belegbezug{"17", QDate(2026, 3, 14), 2026}));
+    QCOMPARE(b.belegauskunft("17").stand->status, Belegstatus::Storniert);
+    // The archive keeps the PDF that lies beside the document.
+    QCOMPARE(e.pdf, dir.filePath("2026/19.pdf"));
+    QCOMPARE(lesen(b.archivordner() + "/19.pdf"), lesen(e.pdf));
+    QVERIFY(lesen(e.pdf).startsWith("%PDF-"));
+    QCOMPARE(st.belegSha256, QString::fromLatin1(sha256sum(e.pfad)));
+    QVERIFY(b.pruefen().inOrdnung);
+    QVERIFY(!QFile::exists(dir.filePath(Sperrdateiname)));
+}
+
+void TestRechnungsbuch::stornoAbgelehnt_data() {
+    QTest::addColumn<QString>("fall");
+    QTest::addColumn<QString>("meldung"); // a part of the message
+    QTest::newRow("Angebot") << "angebot" << "ist ein Angebot";
+    QTest::newRow("nicht ausgestellt") << "entwurf" << "noch nicht ausgestellt: Sie können sie ändern";
+    QTest::newRow("schon storniert") << "storniert" << "ist bereits storniert (Stornorechnung 20)";
+    QTest::newRow("Stornorechnung") << "storno" << "Die Stornorechnung 20 kann weder storniert noch korrigiert";
+    QTest::newRow("nach dem Ausstellen geändert") << "geaendert" << "nicht mehr die Beträge";
+    QTest::newRow("unter anderer Einstellung Netto") << "netto" << "nicht mehr die Beträge";
+    QTest::newRow("außerhalb der Jahresordner") << "fremd" << "liegt nicht in einem Jahresordner";
+    QTest::newRow("Datei fehlt") << "fehlt" << "kann nicht gelesen werden";
+    QTest::newRow("Sperre gehalten") << "gesperrt" << "anderes Kontorix-Programm";
+}
+
+void TestRechnungsbuch::stornoAbgelehnt() {
+    // Every refusal leaves everything as it was: no file, no year folder, no journal line, no
+    // counter step.
+    QFETCH(QString, fall);
+    QTemporaryDir dir;
+    sperrwartezeitSetzen(300);
+    const QString ini = stornoEinstellungen(dir.path(), QStringLiteral("20"), false);
+    QString datei = rechnungAblegen(dir.path(), "17", Gemischt, false, fall != "entwurf");
+    QVERIFY(!datei.isEmpty());
+    if (fall == "angebot") {
+        datei = dir.filePath("2026/17.ang");
+        QVERIFY(schreiben(datei, Gemischt));
+    } else if (fall == "storniert" || fall == "storno") {
+        const Stornoergebnis e = stornieren(datei, stornoUmgebung(dir.path()));
+        QVERIFY2(e.ok(), qPrintable(e.meldung));
+        if (fall == "storno") datei = e.pfad;
+        stornoEinstellungen(dir.path(), QStringLiteral("20"), false);
+    } else if (fall == "geaendert") {
+        QVERIFY(schreiben(datei, QByteArray(Gemischt).replace(";3,00;19,99;", ";4,00;19,99;")));
+    } else if (fall == "netto") {
+        stornoEinstellungen(dir.path(), QStringLiteral("20"), true);
+    } else if (fall == "fremd") {
+        QVERIFY(QDir().mkpath(dir.filePath("kopie/2026")));
+        datei = dir.filePath("kopie/2026/17.rcn");
+        QVERIFY(schreiben(datei, Gemischt));
+    } else if (fall == "fehlt") {
+        datei = dir.filePath("2026/99.rcn");
+    }
+    std::unique_ptr<QProcess> halter;
+    if (fall == "gesperrt") {
+        halter = std::make_unique<QProcess>();
+        halter->start(QCoreApplication::applicationFilePath(), {QLatin1String(SperreHaltend), dir.path()});
+        QVERIFY(halter->waitForReadyRead(30000));
+        QCOMPARE(halter->readLine().trimmed(), QByteArray("gesperrt"));
+    }
+    const auto dateien = [&dir] {
+        QStringList alle;
+        QDirIterator it(dir.path(), QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+        while (it.hasNext()) alle << it.next();
+        alle.removeAll(dir.filePath(Sperrdateiname));
+        alle.sort();
+        return alle;
+    };
+    const QStringList vorher = dateien();
+    const QByteArray buchVorher = lesen(dir.filePath("2026/Rechnungsbuch.csv"));
+    const QByteArray iniVorher = lesen(ini);
+
+    const Stornoergebnis e = stornieren(datei, stornoUmgebung(dir.path(), QDate(2027, 1, 4)));
+    if (halter) {
+        halter->kill();
+        halter->waitForFinished();
+    }
+    QVERIFY(!e.ok());
+    QFETCH(QString, meldung);
+    QVERIFY2(e.meldung.contains(meldung), qPrintable(e.meldung));
+    QCOMPARE(dateien(), vorher);
+    QVERIFY(!QFile::exists(dir.filePath("2027")));
+    QCOMPARE(lesen(dir.filePath("2026/Rechnungsbuch.csv")), buchVorher);
+    QCOMPARE(lesen(ini), iniVorher);
+    sperrwartezeitSetzen(10000);
+}
+
+void TestRechnungsbuch::stornoNachDemJournalFehlschlag() {
+    // The journal cannot be written after the Stornorechnung's file was (a full disk): the file goes
+    // again, the counter stays, and the next attempt takes the same number.
+    QTemporaryDir dir;
+    const QString ini = stornoEinstellungen(dir.path(), QStringLiteral("20"), false);
+    const QString datei = rechnungAblegen(dir.path(), "17", Gemischt, false);
+    QVERIFY(!datei.isEmpty());
+    const Rechnungsbuch b = buch(dir.path());
+    const QByteArray buchVorher = lesen(b.pfad());
+    const QByteArray iniVorher = lesen(ini);
+    const QString journal = b.pfad();
+    bool geschrieben = false;
+    schreibstoerungSetzen([&](const QString& ziel, Schreibschritt s) {
+        if (ziel.endsWith("/20.rcn") && s == Schreibschritt::OrdnerSync) geschrieben = true;
+        return ziel == journal && s == Schreibschritt::Schreiben ? ENOSPC : 0;
+    });
+    const Stornoergebnis e = stornieren(datei, stornoUmgebung(dir.path()));
+    schreibstoerungSetzen({});
+    QVERIFY(geschrieben);
+    QVERIFY(!e.ok());
+    QVERIFY2(e.meldung.contains(QStringLiteral("61")), qPrintable(e.meldung));
+    QVERIFY2(e.meldung.endsWith(QStringLiteral("Es wurde nichts storniert.")), qPrintable(e.meldung));
+    QVERIFY(!QFile::exists(dir.filePath("2026/20.rcn")));
+    QVERIFY(!QFile::exists(dir.filePath("2026/20.pdf")));
+    QCOMPARE(archivListe(b), QStringList{"17.pdf"});
+    QCOMPARE(lesen(b.pfad()), buchVorher);
+    QCOMPARE(lesen(ini), iniVorher);
+
+    const Stornoergebnis zwei = stornieren(datei, stornoUmgebung(dir.path()));
+    QVERIFY2(zwei.ok(), qPrintable(zwei.meldung));
+    QCOMPARE(zwei.nummer, QStringLiteral("20"));
+}
+
+void TestRechnungsbuch::rechnungskorrekturAusDatei() {
+    // A Rechnungskorrektur saved with its reference line is issued as one: it refers to the invoice,
+    // which the journal then shows as corrected by it.
+    QTemporaryDir dir;
+    QVERIFY(!rechnungAblegen(dir.path(), "17", Gemischt, false).isEmpty());
+    const QString pfad = dir.filePath("2026/21.rcn");
+    QVERIFY(schreiben(pfad, ";21;-4,35;Gasthaus Post;Frau M\xfcller;Markt 1;12345 Musterstadt;K-100;20.03.2026;\r\n"
+                            ";1;Brot zur\xfc" "ck;-1,00;4,35;7,00;-0,285;-4,35;EUR\r\n"
+                            "#Bezug Rechnungskorrektur 17 14.03.2026 2026\r\n"));
+    const Dateibeleg d = belegAusDatei(pfad, {false, Gebietsschema::deutschland()});
+    QVERIFY(d.beleg && d.beleg->bezug);
+    QCOMPARE(belegtitel(*d.beleg), QStringLiteral("Rechnungskorrektur"));
+    QCOMPARE(bezugstext(*d.beleg->bezug), QStringLiteral("Korrektur zu Rechnung 17 vom 14.03.2026"));
+    const Ausstellungsvorlage v = ausstellungAus(*d.beleg);
+    QVERIFY(v.ausstellung);
+    QCOMPARE(v.ausstellung->art, Rechnungsart::Rechnungskorrektur);
+    QCOMPARE(v.ausstellung->bezug, std::optional<Belegbezug>(Belegbezug{"17", QDate(2026, 3, 14), 2026}));
+    // 4,35 gross at 7 %: St 0,28458… → 0,285 in thousandths, the rate's tax in cents 0,29, net 4,06.
+    QCOMPARE(v.ausstellung->saetze, (std::vector<Satzbetrag>{satz("7", "-4.06", "-0.29")}));
+    const Rechnungsbuch b = buch(dir.path());
+    const Buchungsergebnis r = b.ausstellen(*v.ausstellung, {pdf("21")});
+    QVERIFY2(r.ok(), qPrintable(r.meldung));
+    const Belegauskunft a = b.belegauskunft("17");
+    QCOMPARE(a.stand->status, Belegstatus::Ausgestellt);
+    QCOMPARE(a.stand->korrigiertDurch.size(), std::size_t(1));
+    QCOMPARE(a.stand->korrigiertDurch[0].nummer, QStringLiteral("21"));
+    QCOMPARE(b.belegauskunft("21").stand->status, Belegstatus::Korrektur);
+}
+
+void TestRechnungsbuch::stornierenInZweiProgrammen() {
+    // Two programs cancel on one folder at once, both trying the same invoices, while a third issues
+    // and cancels through the journal: every invoice is cancelled exactly once, each Stornorechnung
+    // has its own number, and the chain holds.
+    constexpr int Rechnungen = 6;
+    QTemporaryDir dir;
+    stornoEinstellungen(dir.path(), QStringLiteral("100"), false);
+    QStringList dateien;
+    for (int i = 1; i <= Rechnungen; ++i) {
+        QByteArray bytes = Gemischt;
+        bytes.replace(";17;69,66;", QByteArray(";" + QByteArray::number(i) + ";69,66;"));
+        dateien << rechnungAblegen(dir.path(), QString::number(i), bytes, false);
+        QVERIFY(!dateien.last().isEmpty());
+    }
+    std::vector<std::unique_ptr<QProcess>> programme;
+    const QStringList rueckwaerts(dateien.rbegin(), dateien.rend());
+    for (const QStringList& args : {QStringList{QLatin1String(Stornierend), dir.path()} + dateien,
+                                    QStringList{QLatin1String(Stornierend), dir.path()} + rueckwaerts,
+                                    QStringList{QLatin1String(Ausstellend), dir.path(), "C", "6"}}) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), args);
+        QVERIFY(p->waitForStarted());
+        programme.push_back(std::move(p));
+    }
+    QVERIFY(schreiben(dir.filePath("los"), "x"));
+    QStringList storno, ausgestellt;
+    for (std::size_t i = 0; i < programme.size(); ++i) {
+        QVERIFY(programme[i]->waitForFinished(600000));
+        QCOMPARE(programme[i]->exitCode(), 0);
+        const QStringList zeilen = QString::fromUtf8(programme[i]->readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        (i < 2 ? storno : ausgestellt) << zeilen;
+    }
+    for (const QString& z : ausgestellt)
+        QVERIFY2(z.startsWith("ok "), qPrintable(z));
+    QCOMPARE(storno.size(), 2 * Rechnungen);
+    QStringList neu;
+    for (const QString& z : storno)
+        if (z.startsWith("ok "))
+            neu << z.mid(3);
+        else
+            QVERIFY2(z.contains("ist bereits storniert"), qPrintable(z));
+    QCOMPARE(neu.size(), Rechnungen);
+    neu.sort();
+    QCOMPARE(neu.front(), dir.filePath("2026/100.rcn"));
+    QCOMPARE(neu.back(), dir.filePath("2026/105.rcn"));
+    QCOMPARE(neu.removeDuplicates(), 0);
+
+    const Rechnungsbuch b(dir.path(), 2026);
+    QCOMPARE(b.lesen().zustand, Journalzustand::InOrdnung);
+    for (int i = 1; i <= Rechnungen; ++i)
+        QCOMPARE(b.belegauskunft(QString::number(i)).stand->status, Belegstatus::Storniert);
+    QVERIFY(b.pruefen().inOrdnung);
+}
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // A Stornorechnung is printed to PDF, which needs the fonts of a GUI application.
+    QGuiApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 5 && args[1] == QLatin1String(Ausstellend))
         return ausstellen(args[2], args[3], args[4].toInt());
     if (args.size() == 3 && args[1] == QLatin1String(SperreHaltend)) return sperreHalten(args[2]);
+    if (args.size() >= 3 && args[1] == QLatin1String(Stornierend)) return stornierend(args[2], args.mid(3));
     TestRechnungsbuch test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
