@@ -8,6 +8,9 @@
 #include "export/csv.h"
 #include "export/mdbexport.h"
 #include "hauptfenster.h"
+#include "documents/belegdatei.h"
+#include "journal/belegausstellung.h"
+#include "journal/rechnungsbuch.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "umgebung.h"
 #include "volldatentraeger.h"
@@ -71,6 +74,7 @@ private slots:
     void fremdeZeichenBeimSpeichern();
     void leeresDokumentLaden_data();
     void leeresDokumentLaden();
+    void stornierenImHauptfenster();
 };
 
 void TestSpeichern::rundreise() {
@@ -545,6 +549,64 @@ void TestSpeichern::einstellungenAbbrechenBehaeltDokument() {
     // (an offer does not), and the start number the dialog showed before does not set it back.
     e.Command2_Click(0);
     QCOMPARE(h.f->Text6->text(), angebot ? QStringLiteral("17") : QStringLiteral("18"));
+}
+
+
+void TestSpeichern::stornierenImHauptfenster() {
+    // "Stornieren" on the opened, issued invoice: asked first, then the Stornorechnung is saved,
+    // issued and opened on the sheet; saved again it stays one, and printing shows it as one.
+    Hauptfenster h("Rech-Nr=18\r\n");
+    QCOMPARE(h.f->Command10->accessibleName(), QStringLiteral("Stornieren"));
+    QVERIFY(QDir().mkpath(h.jahr()));
+    const QString original = h.jahr() + QStringLiteral("/17.rcn");
+    QVERIFY(schreiben(original, ";17;14,97;M\xfcller GmbH;Hans M\xfcller;Hauptstra\xdf" "e 5;12345 Berlin;K-9;01.12.2026;\r\n"
+                                ";1;Beratung;2,00;4,50;19,00;1,437;9,00;EUR\r\n"
+                                ";2;Kabel;3,00;1,99;7,00;0,391;5,97;EUR\r\n"));
+
+    // Not yet issued: refused, nothing written.
+    QVERIFY(belegOeffnen(*h.p, original));
+    QCOMPARE(h.f->datei, original);
+    h.p->meldungenLeeren();
+    h.f->Command10->click();
+    QCOMPARE(h.p->meldungen().size(), 2);
+    QVERIFY2(h.p->meldungen().at(1).text.contains(QStringLiteral("noch nicht ausgestellt: Sie können sie ändern")),
+             qPrintable(h.p->meldungen().at(1).text));
+    QCOMPARE(QDir(h.jahr()).entryList(QDir::Files), QStringList{QStringLiteral("17.rcn")});
+
+    // Issued, then cancelled; answering No to the question does nothing.
+    const Dateibeleg d = belegAusDatei(original, {false, Gebietsschema::deutschland()});
+    QVERIFY(d.beleg);
+    const journal::Rechnungsbuch buch(h.dir.path(), 2026);
+    QVERIFY(buch.ausstellen(*journal::ausstellungAus(*d.beleg).ausstellung, {{QString(), "pdf", "%PDF-1.7"}}).ok());
+    h.p->setAntwortgeber([](const Programm::Meldung&) { return Programm::Antwort::Nein; });
+    h.f->Command10->click();
+    QCOMPARE(QDir(h.jahr()).entryList(QDir::Files), (QStringList{"17.rcn", "Rechnungsbuch.csv"}));
+    h.p->setAntwortgeber({});
+    h.p->meldungenLeeren();
+    h.f->Command10->click();
+    QVERIFY2(h.p->meldungen().size() == 2 && h.p->meldungen().at(1).text.startsWith(QStringLiteral("Die Stornorechnung 18 wurde")),
+             qPrintable(h.meldungstexte().join('\n')));
+    const QString storno = h.jahr() + QStringLiteral("/18.rcn");
+    QCOMPARE(h.f->datei, storno);
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("18"));
+    QCOMPARE(h.f->Text7->text(), QStringLiteral("16.12.2026"));
+    QCOMPARE(h.zeileLesen(1).mid(1, 3), (QStringList{"Beratung", "-2,00", "4,50"}));
+    QCOMPARE(h.f->Text5->text(), QStringLiteral("-14,97"));
+    QVERIFY(h.f->bezug);
+    QCOMPARE(*h.f->bezug, (Rechnungsbezug{Korrekturart::Stornorechnung, "17", "01.12.2026", 2026}));
+    QCOMPARE(buch.belegauskunft(QStringLiteral("17")).stand->status, journal::Belegstatus::Storniert);
+    QVERIFY(QFile::exists(h.jahr() + QStringLiteral("/18.pdf")));
+
+    // Printing from the window shows it as a Stornorechnung; saving keeps its reference line.
+    QCOMPARE(belegtitel(druckdatenSammeln(*h.p).beleg), QStringLiteral("Stornorechnung"));
+    const QByteArray gespeichert = lesen(storno);
+    h.f->Command1_Click();
+    QCOMPARE(lesen(storno), gespeichert);
+    QVERIFY(gespeichert.endsWith("#Bezug Stornorechnung 17 01.12.2026 2026\r\n"));
+    // A new sheet is no Stornorechnung.
+    h.f->Command3_Click(4);
+    QVERIFY(!h.f->bezug);
+    QVERIFY(h.f->datei.isEmpty());
 }
 
 QTEST_MAIN(TestSpeichern)

@@ -19,6 +19,7 @@
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -176,6 +177,9 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     // Below the grid, next to the column of commands.
     Command8 = knopf(9150, 10545, 2400, 420, QStringLiteral("Als PDF speichern"), "#C0C0FF");
     Command9 = knopf(6000, 10545, 3000, 420, QStringLiteral("E-Rechnung ansehen"), "#C0FFC0");
+    Command10 = knopf(3750, 10545, 2100, 420, QStringLiteral("Stornieren"), "#FFC0C0");
+    Command10->setToolTip(QStringLiteral("Storniert die geöffnete, ausgestellte Rechnung mit einer "
+                                         "Stornorechnung"));
     setAcceptDrops(true);
 
     Check1[0] = anlegen<QCheckBox>(this, 11700, 7335, 3465, 420);
@@ -271,6 +275,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
     connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+    connect(Command10, &QPushButton::clicked, this, &Form1::Command10_Click);
     // The classic click event follows every change of the box's value, by the user or by code.
     for (int i = 0; i < 2; ++i)
         connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
@@ -742,6 +747,8 @@ void Form1::Command3_Click(int index) {
 }
 
 void Form1::blattLeeren() {
+    datei.clear();
+    bezug.reset();
     Text1->setText(QString());
     MSFlexGrid1->Clear();
     flex_kopf();
@@ -768,6 +775,25 @@ void Form1::closeEvent(QCloseEvent* e) {
 
 void Form1::Command9_Click() {
     p.eRechnungAuswaehlen(this);
+}
+
+void Form1::Command10_Click() {
+    const QString titel = QStringLiteral("Stornieren");
+    if (datei.isEmpty() || Check1[1]->isChecked()) {
+        p.meldung(QStringLiteral("Storniert wird eine gespeicherte und ausgestellte Rechnung. Bitte öffnen Sie "
+                                 "sie zuerst mit „Rechnung / Angebot laden“."),
+                  titel, Programm::Knoepfe::OK, Programm::Symbol::Information);
+        return;
+    }
+    const QString nummer = QFileInfo(datei).completeBaseName();
+    if (p.meldung(QStringLiteral("Soll die Rechnung %1 storniert werden?\n\nDazu wird eine Stornorechnung mit "
+                                 "der nächsten Rechnungsnummer und dem heutigen Datum geschrieben, als PDF-Datei "
+                                 "gespeichert und ins Rechnungsbuch eingetragen. Die Rechnung %1 selbst bleibt "
+                                 "unverändert.")
+                      .arg(nummer),
+                  titel, Programm::Knoepfe::JaNein, Programm::Symbol::Frage) != Programm::Antwort::Ja)
+        return;
+    p.stornieren(datei);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* e) {

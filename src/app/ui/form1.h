@@ -1,5 +1,7 @@
 #pragma once
 
+#include "documents/bezug.h"
+
 #include <QImage>
 #include <QSize>
 #include <QString>
@@ -72,6 +74,7 @@ public:
     QPushButton* Command7 = nullptr; ///< "Hilfe/Anleitung"
     QPushButton* Command8 = nullptr; ///< "Als PDF speichern"
     QPushButton* Command9 = nullptr; ///< "E-Rechnung ansehen"
+    QPushButton* Command10 = nullptr; ///< "Stornieren"
     /// 0 "Autoartikel", 1 "Angebot / Rechnung" (ticked: the document is an offer).
     std::array<QCheckBox*, 2> Check1{};
 
@@ -84,6 +87,11 @@ public:
     /// another program on the folder), saving offers the next free number instead of asking to
     /// replace the other invoice. Empty after loading a document and after a save.
     QString angeboteneNummer;
+    /// The document file the sheet was opened from or last saved to; empty for a new sheet.
+    QString datei;
+    /// The sheet is a Stornorechnung or Rechnungskorrektur (from its file): the invoice it refers
+    /// to. Saving keeps it in the file, printing shows it.
+    std::optional<Rechnungsbezug> bezug;
 
     /// The article list's target-row field: the grid row the article list inserts into, as text;
     /// empty until the grid first reports a row. Written by the grid and editor handlers.
@@ -138,6 +146,8 @@ public slots:
     void Command7_Click(); ///< show the help window
     void Command8_Click(); ///< save the document as printed to a PDF file in the year folder
     void Command9_Click(); ///< choose a received e-invoice and show it
+    /// Cancels the open, saved and issued invoice (asked first) and opens its Stornorechnung.
+    void Command10_Click();
     /// Title switch: the offer box decides the title and the save button's caption.
     void Check1_Click(int index);
 

@@ -7,6 +7,8 @@
 #include "app/ui/startform.h"
 #include "documents/dateihilfen.h"
 #include "documents/ui/form1_dokumente.h"
+#include "journal/stornierung.h"
+#include "settings/ui/einstellungen.h"
 #include "printing/ui/drucker.h"
 
 #include <QAbstractButton>
@@ -228,4 +230,27 @@ bool Programm::eventFilter(QObject* o, QEvent* e) {
         }
     }
     return QObject::eventFilter(o, e);
+}
+
+QString Programm::stornieren(const QString& datei) {
+    const QString titel = QStringLiteral("Stornieren");
+    journal::Stornoumgebung u;
+    u.programmverzeichnis = m_verzeichnis;
+    u.inipfad = fenster<Einstellungen>().myinifile;
+    u.gebiet = m_gebiet;
+    u.heute = heute();
+    const journal::Stornoergebnis e = journal::stornieren(datei, u);
+    if (!e.ok()) {
+        meldung(e.meldung, titel, Knoepfe::OK, Symbol::Warnung);
+        return {};
+    }
+    belegOeffnen(*this, e.pfad);
+    QString text = QStringLiteral("Die Stornorechnung %1 wurde unter %2 gespeichert und ins Rechnungsbuch "
+                                  "eingetragen; die Rechnung ist dort als storniert vermerkt.")
+                       .arg(e.nummer, QDir::toNativeSeparators(e.pfad));
+    if (!e.pdf.isEmpty())
+        text += QStringLiteral(" Die PDF-Datei liegt daneben: %1").arg(QDir::toNativeSeparators(e.pdf));
+    if (!e.warnung.isEmpty()) text += QStringLiteral("\n\n") + e.warnung;
+    meldung(text, titel, Knoepfe::OK, e.warnung.isEmpty() ? Symbol::Information : Symbol::Warnung);
+    return e.pfad;
 }

@@ -60,6 +60,12 @@ public:
     /// Asks for an e-invoice file (the button "E-Rechnung ansehen" of the main window and the start
     /// screen) and opens it through `eRechnungOeffnen`.
     void eRechnungAuswaehlen(QWidget* eltern);
+    /// Cancels the issued invoice saved in `datei` with a Stornorechnung (the same as "kontorix
+    /// --stornieren"): saved with the next number in this year's folder, its PDF beside it, issued
+    /// into the Rechnungsbuch. Refused with a message; done, the Stornorechnung opens in the main
+    /// window and a message names its file. Asks nothing before: the caller does. Answers the new
+    /// file's path, empty when refused.
+    QString stornieren(const QString& datei);
     /// Replaces the file dialog of `eRechnungAuswaehlen` (tests).
     std::function<QString()> eRechnungsauswahl;
 

@@ -82,6 +82,7 @@ Ladeergebnis flex_laden(Form1& f, const Gelesen& datei) {
             f.Text7->clear();
         }
         f.angeboteneNummer.clear();
+        f.bezug = e.bezug;
         if (e.nummer) f.Text6->setText(*e.nummer);
         for (std::size_t i = 0; i < f.Text4.size(); ++i)
             f.Text4[i]->setText(e.kunde[i]);
@@ -183,14 +184,17 @@ void Form1::Command1_Click() {
             }
         }
         kopf.nummer = nummer;
-        ergebnis = dokumentSpeichern(pfad, infozeile(kopf), zellen);
+        ergebnis = dokumentSpeichern(pfad, infozeile(kopf), zellen, angebot ? std::nullopt : bezug);
         // The counter advances after every invoice save that passed the question, whatever the
         // save reported; a counter that cannot be stored would offer the same number again.
         if (!angebot) zaehlerFehler = zaehlerWeiterschalten(ini);
         break;
     }
     // Saved again, the document replaces the user's own file: that is asked as usual.
-    if (ergebnis.status == Speicherstatus::Gespeichert) angeboteneNummer.clear();
+    if (ergebnis.status == Speicherstatus::Gespeichert) {
+        angeboteneNummer.clear();
+        datei = pfad;
+    }
     speicherMeldungZeigen(p, ergebnis, pfad);
     if (zaehlerFehler != 0)
         p.meldung(QStringLiteral("Die nächste Rechnungsnummer konnte nicht in der Einstellungsdatei ") + ini +
@@ -219,6 +223,7 @@ bool belegOeffnen(Programm& p, const QString& pfad) {
     Form1& f = p.fenster<Form1>();
     f.MSFlexGrid1->setRows(3);
     flex_laden(f, datei);
+    f.datei = pfad;
     if (name.endsWith(QStringLiteral("ang"), Qt::CaseInsensitive)) f.Check1[1]->setChecked(true);
     f.MSFlexGrid1_LeaveCell();
     return true;

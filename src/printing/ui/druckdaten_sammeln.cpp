@@ -25,6 +25,7 @@ Beleg belegAusHauptfenster(Programm& p) {
     b.waehrung = f.waehrung;
     b.gebiet = p.gebiet();
     b.nettoPreise = e.Check4->isChecked();
+    if (!b.istAngebot()) b.bezug = f.bezug;
     zeilenUebernehmen(b, FlexZellen(*f.MSFlexGrid1));
     Summen s;
     s.gesamt = f.Text3[0]->text();
