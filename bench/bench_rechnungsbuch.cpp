@@ -3,7 +3,9 @@
 // many invoices, from the journal or from the invoice files.
 #include "bench/benchmarks.h"
 #include "documents/belegdatei.h"
+#include "journal/ausgabefreigabe.h"
 #include "journal/jahresuebersicht.h"
+#include "printing/druckdatei.h"
 #include "journal/rechnungsbuch.h"
 #include "tests/journal/journalhilfen.h"
 
@@ -101,7 +103,45 @@ QString uebersicht() {
     });
 }
 
+/// What issuing adds to an output of an invoice read from its file, in a year of n issued
+/// invoices: `belegAusstellen` (the settings read, the question to the journal, the record with the
+/// archived PDF). "Alles drucken" also renders the pages once more as a PDF in memory for the
+/// archive (`belegPdf`); the PDF outputs render it anyway.
+QString ausgabe() {
+    return jeGroesse({10, 1000, 10000}, [](int n) -> QString {
+        QTemporaryDir dir;
+        const Rechnungsbuch b(dir.path(), 2026);
+        QDir().mkpath(b.jahresordner());
+        if (!schreiben(b.pfad(), journalMit(n))) return QStringLiteral("FEHLER: Journal");
+        const QString ini = dir.filePath(QStringLiteral("kontorix.ini"));
+        if (!schreiben(ini, "[Einstellungen]\r\nINHABER=Malerei Muster\r\n[Zusatz]\r\nFestschreiben=1\r\n"
+                            "[ERechnung]\r\nZahlungsfrist=14\r\n"))
+            return QStringLiteral("FEHLER: Einstellungen");
+        messen::Zeitreihe rendern, ausstellen;
+        for (int i = 0; i < runden(7); ++i) {
+            const QString datei = b.jahresordner() + QStringLiteral("/%1.rcn").arg(n + 1 + i);
+            if (!schreiben(datei, rechnungsdatei(n + 1 + i))) return QStringLiteral("FEHLER: Datei");
+            Belegvorgaben v;
+            v.gebiet = Gebietsschema::deutschland();
+            const Dateibeleg d = belegAusDatei(datei, v);
+            if (!d.beleg) return QStringLiteral("FEHLER: ") + d.text;
+            QByteArray pdf;
+            rendern.lauf([&] { pdf = belegPdf(druckdatenAusDateien(ini, dir.path(), *d.beleg)); });
+            Ausgabefreigabe f;
+            ausstellen.lauf([&] {
+                f = dateibelegAusstellen(dir.path(), ini, datei, QString(), *d.beleg,
+                                         {{QString(), QStringLiteral("pdf"), pdf}});
+            });
+            if (!f.freigegeben) return QStringLiteral("FEHLER: ") + f.meldung;
+        }
+        return QStringLiteral("%1 Rechnungen im Jahr: ausstellen %2, PDF im Speicher setzen %3")
+            .arg(n)
+            .arg(ausstellen.text(), rendern.text());
+    });
+}
+
 BenchmarkRegistrierung r1{QStringLiteral("rechnungsbuch_ausstellen"), ausstellen};
 BenchmarkRegistrierung r2{QStringLiteral("rechnungsbuch_uebersicht"), uebersicht};
+BenchmarkRegistrierung r3{QStringLiteral("rechnungsbuch_ausgabe"), ausgabe};
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "amounts/gebiet.h"
 #include "documents/belegdatei.h"
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/nummern.h"
 #include "einvoice/ansicht.h"
 #include "einvoice/erechnungsexport.h"
 #include "einvoice/pruefbericht.h"
+#include "journal/ausgabefreigabe.h"
 #include "journal/rechnungsbuch.h"
 #include "journal/stornierung.h"
 #include "printing/druckdatei.h"
@@ -142,7 +144,9 @@ int pdfSchreiben(const Befehl& b, const QString& verzeichnis, const QString& nam
     const QString ini = iniPfadFuer(verzeichnis, name);
     const Gebietsschema g = gebietAusSystem();
     const Druckeinstellungen einstellungen = druckeinstellungenLaden(ini, g);
-    const Dateibeleg gelesen = belegAusDatei(b.datei, {einstellungen.netto, g});
+    // Read once: the document and the hash of its bytes come from the same file.
+    const Gelesen datei = dateiLesen(b.datei);
+    const Dateibeleg gelesen = belegAusDatei(datei, b.datei, {einstellungen.netto, g});
     if (!gelesen.beleg) {
         err << gelesen.text << Qt::endl;
         return befehlscode::Abgelehnt;
@@ -160,7 +164,26 @@ int pdfSchreiben(const Befehl& b, const QString& verzeichnis, const QString& nam
         }
         ziel = QFileInfo(b.datei).absoluteDir().filePath(pdfDateiname(d.beleg));
     }
-    if (const int n = belegAlsPdf(d, ziel); n != 0) {
+    QByteArray pdf;
+    int n = 0;
+    try {
+        pdf = belegPdf(d);
+    } catch (const Druckfehler& f) {
+        n = f.nummer;
+    }
+    if (n == 0) {
+        // An invoice is issued before its PDF is written: the archive keeps exactly these bytes.
+        const journal::Ausgabefreigabe f = journal::dateibelegAusstellen(
+            verzeichnis, ini, b.datei, journal::sha256Hex(datei.bytes), d.beleg,
+            {{QString(), QStringLiteral("pdf"), pdf}});
+        if (!f.freigegeben) {
+            err << f.meldung << Qt::endl;
+            return befehlscode::Abgelehnt;
+        }
+        if (!f.warnung.isEmpty()) err << f.warnung << Qt::endl;
+        n = dateiSpeichern(ziel, pdf);
+    }
+    if (n != 0) {
         err << QStringLiteral("PDF konnte nicht gespeichert werden ! ") + fehler_code(n) << Qt::endl;
         return befehlscode::Abgelehnt;
     }

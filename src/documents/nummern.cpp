@@ -5,6 +5,7 @@
 #include "documents/dateihilfen.h"
 #include "settings/einstellungstabelle.h"
 #include "settings/ini.h"
+#include "settings/profil.h"
 
 #include <QDir>
 #include <algorithm>
@@ -83,7 +84,9 @@ QString angeboteneNummer(const QString& zaehler, const QString& ordner) {
 int zaehlerWeiterschalten(const QString& inipfad) {
     const Einstellung& z = zaehlerSchluessel();
     const long long n = nummerLesen(ini_lesen(z.abschnitt, z.schluessel, inipfad));
-    return iniSpeichern(z.abschnitt, z.schluessel, QString::number(n + 1), inipfad);
+    Profil p;
+    p.setzen(z.abschnitt, z.schluessel, QString::number(n + 1));
+    return einstellungsdateiSpeichern(p, inipfad);
 }
 
 QString nummerPruefen(const QString& nummer) {

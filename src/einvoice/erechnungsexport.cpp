@@ -96,8 +96,16 @@ Exportergebnis ERechnungsformat::ausgeben(const Beleg& beleg, const QString& pfa
         break;
     }
     }
+    // The invoice is issued before the file leaves; the archive keeps exactly its bytes.
+    static const QString Zusatz[] = {QStringLiteral("xrechnung"), QStringLiteral("xrechnung-ubl"),
+                                     QStringLiteral("zugferd")};
+    Exportergebnis e = ausgabeAusstellen(*this, beleg, m_umgebung.myinifile, m_umgebung.programmverzeichnis,
+                                         Zusatz[static_cast<int>(m_art)],
+                                         m_art == Art::Zugferd ? QStringLiteral("pdf") : QStringLiteral("xml"),
+                                         inhalt);
+    if (!e.ok) return e;
     const int n = dateiSpeichern(pfad, inhalt);
-    return n == 0 ? Exportergebnis{} : Exportergebnis::fehlschlag(n);
+    return n == 0 ? e : Exportergebnis::fehlschlag(n);
 }
 
 ERechnungsformate erechnungsformate(const Exportumgebung& u, const Firmendaten& firma,
@@ -134,6 +142,7 @@ Exportergebnis erechnungAusDatei(const QString& dokument, const QString& kennung
         kaeufer ? *kaeufer : kaeuferangabenVorschlag(beleg.kunde, kundenIniPfad(u.programmverzeichnis));
     const std::unique_ptr<ERechnungsformat> f =
         erechnungsformat(kennung, u, firmendatenLaden(u.myinifile), k);
+    f->setQuelle(gelesen.quelle);
     const QFileInfo info(dokument);
     const QString pfad =
         !ziel.isEmpty() ? ziel : info.path() + QLatin1Char('/') + f->dateiname(beleg, info.fileName());

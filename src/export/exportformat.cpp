@@ -5,6 +5,7 @@
 #include "export/csv.h"
 #include "export/mdbexport.h"
 #include "export/pdfexport.h"
+#include "journal/ausgabefreigabe.h"
 #include "printing/druck.h"
 
 #include <QFileInfo>
@@ -119,13 +120,26 @@ Exportbeleg exportbelegLesen(const Exportformat& f, const QString& dokument, con
         return e;
     }
     e.beleg = std::move(d.beleg);
+    e.quelle = {dokument, journal::sha256Hex(gelesen.bytes)};
     return e;
+}
+
+Exportergebnis ausgabeAusstellen(const Exportformat& f, const Beleg& beleg, const QString& myinifile,
+                                 const QString& programmverzeichnis, const QString& zusatz,
+                                 const QString& endung, const QByteArray& bytes) {
+    const journal::Ausgabefreigabe a =
+        journal::dateibelegAusstellen(programmverzeichnis, myinifile, f.quelle().dokument, f.quelle().sha256,
+                                      beleg, {{zusatz, endung, bytes}});
+    if (!a.freigegeben) return Exportergebnis::fehlschlag(0, a.meldung);
+    return a.warnung.isEmpty() ? Exportergebnis{} : Exportergebnis::hinweis(a.warnung);
 }
 
 Exportergebnis dateiExportieren(Exportformat& f, const QString& dokument, const QString& ziel,
                                 const Belegvorgaben& v, const Ersetzfrage& ersetzen) {
     const Exportbeleg e = exportbelegLesen(f, dokument, v);
-    return e.beleg ? belegExportieren(f, *e.beleg, ziel, ersetzen) : e.fehler;
+    if (!e.beleg) return e.fehler;
+    f.setQuelle(e.quelle);
+    return belegExportieren(f, *e.beleg, ziel, ersetzen);
 }
 
 QString exportordner(const QString& zielordner) {
@@ -141,6 +155,7 @@ Exportergebnis exportieren(Exportformat& f, const QString& dokument, const QStri
         if (const int n = ordnerAnlegen(ordner)) return Exportergebnis::fehlschlag(n);
     const Exportbeleg e = exportbelegLesen(f, dokument, v);
     if (!e.beleg) return e.fehler;
+    f.setQuelle(e.quelle);
     const QString ziel = ordner + QLatin1Char('/') + f.dateiname(*e.beleg, QFileInfo(dokument).fileName());
     if (ausgabe) *ausgabe = ziel;
     return belegExportieren(f, *e.beleg, ziel);

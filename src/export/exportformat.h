@@ -58,6 +58,13 @@ struct Exportumgebung {
     QString waehrung = QStringLiteral("EUR");
 };
 
+/// The saved document an output is made from: its path and the SHA-256 of its bytes (for the
+/// formats that issue an invoice); empty for a document not read from a file.
+struct Belegquelle {
+    QString dokument;
+    QString sha256;
+};
+
 class Exportformat {
 public:
     virtual ~Exportformat();
@@ -85,6 +92,9 @@ public:
     QString fehlertext() const { return m_ergebnis.ok ? QString() : m_ergebnis.text; }
     /// The last outcome with its error number, or the note of a success.
     const Exportergebnis& ergebnis() const { return m_ergebnis; }
+    /// The saved document the next `schreiben` writes from.
+    void setQuelle(const Belegquelle& q) { m_quelle = q; }
+    const Belegquelle& quelle() const { return m_quelle; }
 
     /// The message after a success: text and title. By default "Erfolgreich als <pfad> gespeichert."
     /// with the title "Speichern".
@@ -96,7 +106,16 @@ protected:
 
 private:
     Exportergebnis m_ergebnis;
+    Belegquelle m_quelle;
 };
+
+/// Issues the invoice `beleg` for the output `bytes` of format `f` (see `journal::belegAusstellen`)
+/// into the Rechnungsbuch of the program folder `programmverzeichnis`, with the rules of `myinifile`
+/// and the document `f.quelle()`; `zusatz` and `endung` name the archived file. A refusal or a
+/// failed record gives a failure: nothing may be written.
+Exportergebnis ausgabeAusstellen(const Exportformat& f, const Beleg& beleg, const QString& myinifile,
+                                 const QString& programmverzeichnis, const QString& zusatz,
+                                 const QString& endung, const QByteArray& bytes);
 
 using Exportformate = std::vector<std::unique_ptr<Exportformat>>;
 
@@ -114,6 +133,7 @@ using Ersetzfrage = std::function<bool(const QString& pfad)>;
 struct Exportbeleg {
     std::optional<Beleg> beleg;
     Exportergebnis fehler;
+    Belegquelle quelle;
 };
 Exportbeleg exportbelegLesen(const Exportformat& f, const QString& dokument, const Belegvorgaben& v);
 

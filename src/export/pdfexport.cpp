@@ -1,6 +1,7 @@
 #include "export/pdfexport.h"
 
 #include "export/csv.h"
+#include "documents/dateizugriff.h"
 #include "printing/druckdatei.h"
 
 QByteArray druckPdf(const Beleg& beleg, const QString& myinifile, const QString& programmverzeichnis,
@@ -19,6 +20,13 @@ QString PdfExport::dateiname(const Beleg&, const QString& dokumentname) const {
 }
 
 Exportergebnis PdfExport::ausgeben(const Beleg& beleg, const QString& pfad) {
-    const int n = belegAlsPdf(druckdatenAusDateien(m_myinifile, m_programmverzeichnis, beleg), pfad);
-    return n == 0 ? Exportergebnis{} : Exportergebnis::fehlschlag(n);
+    Exportergebnis fehler;
+    const QByteArray pdf = druckPdf(beleg, m_myinifile, m_programmverzeichnis, fehler);
+    if (!fehler.ok) return fehler;
+    // An invoice is issued first; the file gets exactly the archived bytes.
+    Exportergebnis e =
+        ausgabeAusstellen(*this, beleg, m_myinifile, m_programmverzeichnis, QString(), QStringLiteral("pdf"), pdf);
+    if (!e.ok) return e;
+    const int n = dateiSpeichern(pfad, pdf);
+    return n == 0 ? e : Exportergebnis::fehlschlag(n);
 }

@@ -38,7 +38,7 @@ bool briefkopfSpeichern(const Briefkopftexte& t, const QString& myinifile) {
     speichern(p, S::Anschrift, t.anschrift);
     speichern(p, S::Kontakt, t.kontakt);
     speichern(p, S::Absender, t.absender);
-    return p.speichern(myinifile) == 0;
+    return einstellungsdateiSpeichern(p, myinifile) == 0;
 }
 
 QString firmennameNachLaden(const QString& firmenname, const QString& combo4_0, const Gebietsschema& g) {

@@ -74,6 +74,9 @@ std::array<Einstellung, SchluesselAnzahl> tabelleAufbauen() {
         zusatz(z::Abschnitt, z::LeistungsdatumDrucken, R::EinsSonstNicht, kastentext(false)),
         // Once an IBAN is set, the GiroCode is printed unless the user says otherwise.
         zusatz(z::Abschnitt, z::GiroCode, R::KastenNachQuelle, kastentext(false), Schluessel::IBAN),
+        // A new installation locks issued invoices; an existing one behaves as before until its
+        // owner switches it on.
+        zusatz(z::Abschnitt, z::Festschreiben, R::NeuEins, kastentext(true)),
 
         // The company defaults to the letterhead's name.
         zusatz(r::Abschnitt, r::Firma, R::TextNachQuelle, QString(), Schluessel::Firmenname),
@@ -163,6 +166,9 @@ QString ladewert(const Profil& p, Schluessel s, const QString& vorher, const Geb
         const long long tage = std::min(nummerLesen(wert), TageMax);
         return tage > 0 ? QString::number(tage) : QString();
     }
+    case Laderegel::NeuEins:
+        if (!p.enthaelt(e.abschnitt, e.schluessel)) return p.vorhanden() ? aus : e.vorgabe;
+        return wert == an ? an : aus;
     }
     return vorher;
 }
@@ -173,4 +179,11 @@ QString ladewert(const Profil& p, Schluessel s, const Gebietsschema& g) {
 
 bool ladekasten(const Profil& p, Schluessel s, const Gebietsschema& g) {
     return ladewert(p, s, g) == kastentext(true);
+}
+
+int einstellungsdateiSpeichern(Profil& p, const QString& datei) {
+    QList<Profil::Eintrag> neu;
+    for (const Einstellung& e : einstellungstabelle())
+        if (e.regel == Laderegel::NeuEins) neu.append({e.abschnitt, e.schluessel, e.vorgabe});
+    return p.speichern(datei, neu);
 }

@@ -17,6 +17,9 @@ inline const QString Abschnitt = QStringLiteral("Zusatz");
 inline const QString Leistungsdatum = QStringLiteral("Leistungsdatum");
 inline const QString LeistungsdatumDrucken = QStringLiteral("LeistungsdatumDrucken");
 inline const QString GiroCode = QStringLiteral("GiroCode");
+/// Issued invoices are locked: "1" on, "0" off. A settings file the program creates holds "1"; an
+/// older file without the key keeps the behaviour it had (off).
+inline const QString Festschreiben = QStringLiteral("Festschreiben");
 inline const QString LeistungsdatumStandard = QStringLiteral("Leistungsdatum entspricht Rechnungsdatum");
 } // namespace zusatzschluessel
 
@@ -81,6 +84,7 @@ enum class Schluessel {
     Leistungsdatum,
     LeistungsdatumDrucken,
     GiroCode,
+    Festschreiben,
     // "ERechnung"
     Firma,
     Strasse,
@@ -108,6 +112,9 @@ enum class Laderegel {
     KastenNachQuelle, ///< box: "1" ticks, another text unticks; empty: ticked when `quelle` is set
     TextNachQuelle,   ///< the stored text; an empty one gives `quelle`'s value, trimmed
     Tage,             ///< a day count: its leading digits (at most 3650), "" for none
+    /// box: "1" ticks, another text unticks; missing: the default in a profile without a file (the
+    /// program is about to create it, and writes the default into it), unticked in an existing file
+    NeuEins,
 };
 
 struct Einstellung {
@@ -149,3 +156,8 @@ QString ausQuelle(Schluessel s, const QString& quellwert);
 
 /// A box's content as stored: "1" or "0".
 QString kastentext(bool an);
+
+/// Writes the settings file `datei` like `Profil::speichern`; when the program creates the file, it
+/// also holds the default of every key of rule `NeuEins` that nothing set. Every write of the
+/// settings file goes through here.
+int einstellungsdateiSpeichern(Profil& p, const QString& datei);

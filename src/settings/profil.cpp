@@ -50,7 +50,8 @@ bool gleich(QStringView a, const QString& b) {
 
 } // namespace
 
-Profil::Profil(const QByteArray& bytes) : m_bytes(bytes), m_text(ausAnsi(bytes)), m_basis(bytes) {
+Profil::Profil(const QByteArray& bytes)
+    : m_bytes(bytes), m_text(ausAnsi(bytes)), m_basis(bytes), m_vorhanden(true) {
     zerlegen();
 }
 
@@ -60,11 +61,13 @@ Profil Profil::laden(const QString& datei) {
     if (!g.geoeffnet) {
         Profil p;
         p.m_lesbar = !QFile::exists(datei);
+        p.m_vorhanden = !p.m_lesbar;
         return p;
     }
     if (!g.vollstaendig) {
         Profil p;
         p.m_lesbar = false;
+        p.m_vorhanden = true;
         return p;
     }
     return Profil(g.bytes);
@@ -211,6 +214,10 @@ void Profil::setzenFallsUnveraendert(const QString& abschnittName, const QString
 }
 
 int Profil::speichern(const QString& datei) {
+    return speichern(datei, {});
+}
+
+int Profil::speichern(const QString& datei, const QList<Eintrag>& neueDatei) {
     if (m_fehler != 0) return m_fehler;
     if (m_aenderungen.isEmpty()) return 0;
     // Read, change and write as one step: another program's counter update in between would be lost.
@@ -229,6 +236,13 @@ int Profil::speichern(const QString& datei) {
         for (const Aenderung& a : std::as_const(m_aenderungen))
             if (!a.bisher || jetzt.wert(a.abschnitt, a.schluessel) == *a.bisher)
                 jetzt.eintragen(a.abschnitt, a.schluessel, a.wert);
+        neu = jetzt.m_bytes;
+    }
+    if (!alt.geoeffnet && !neueDatei.isEmpty()) {
+        // The file is created now: it starts with the values of a new installation.
+        Profil jetzt(neu);
+        for (const Eintrag& e : neueDatei)
+            if (!jetzt.enthaelt(e.abschnitt, e.schluessel)) jetzt.eintragen(e.abschnitt, e.schluessel, e.wert);
         neu = jetzt.m_bytes;
     }
     if (!alt.geoeffnet || neu != alt.bytes) {

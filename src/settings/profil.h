@@ -28,6 +28,16 @@ public:
 
     /// False when the file existed but could not be read whole (every key then reads empty).
     bool lesbar() const { return m_lesbar; }
+    /// False for a profile read from a missing file (and an empty one made without a file): the
+    /// program has not created the file yet.
+    bool vorhanden() const { return m_vorhanden; }
+
+    /// A key with its value.
+    struct Eintrag {
+        QString abschnitt;
+        QString schluessel;
+        QString wert;
+    };
 
     /// The key's value; "" for a missing section or key.
     QString wert(const QString& abschnitt, const QString& schluessel) const;
@@ -57,6 +67,9 @@ public:
     /// written when nothing changes; a file that cannot be read whole is never replaced. Answers 0,
     /// or the classic error number (`fehler_code`); `fehler::Speichern` when no number fits.
     int speichern(const QString& datei);
+    /// The same; when the file does not exist yet (it is created now), it also gets the keys of
+    /// `neueDatei` that no change sets.
+    int speichern(const QString& datei, const QList<Eintrag>& neueDatei);
 
     /// How often a settings file was read so far in this process (tests count the reads of one
     /// operation).
@@ -90,4 +103,5 @@ private:
     QList<Aenderung> m_aenderungen;
     int m_fehler = 0;
     bool m_lesbar = true;
+    bool m_vorhanden = false;
 };

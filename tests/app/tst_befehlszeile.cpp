@@ -321,8 +321,10 @@ void TstBefehlszeile::nurEigeneMeldungen() {
     if (!plattform.isEmpty()) umgebung.insert(QStringLiteral("QT_QPA_PLATFORM"), plattform);
     const QString programmordner = QFileInfo(QStringLiteral(KONTORIX_PROGRAMM)).absolutePath();
 
+    // An offer: it is output without being issued, so the real program, whose folder is the build
+    // folder, records nothing there.
     QTemporaryDir jahr;
-    const QString datei = jahr.filePath(QStringLiteral("4711.rcn"));
+    const QString datei = jahr.filePath(QStringLiteral("4711.ang"));
     QVERIFY(testdateien::schreiben(datei, Dokument));
     const QString ziel = jahr.filePath(QStringLiteral("ausgabe.pdf"));
     const Programmlauf pdf =

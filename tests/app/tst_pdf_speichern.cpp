@@ -51,6 +51,11 @@ void TstPdfSpeichern::rechnungAlsPdf() {
           QStringLiteral("RECHNUNGSBETRAG = 29,99 EUR"), QStringLiteral("Bezahlen per GiroCode")})
         QVERIFY2(text.contains(teil), qPrintable(teil));
     QCOMPARE(pw::info(pdf, QStringLiteral("Title")), QStringLiteral("Rechnung 4711"));
+    // Issued: one journal line, and the archive keeps exactly the bytes of the file.
+    QCOMPARE(testdateien::lesen(h.jahr() + QStringLiteral("/Archiv/4711.pdf")), testdateien::lesen(pdf));
+    const QList<QByteArray> zeilen = testdateien::lesen(h.jahr() + QStringLiteral("/Rechnungsbuch.csv")).split('\n');
+    QCOMPARE(zeilen.size(), 3); // header, one line, the empty rest after the last line end
+    QVERIFY(zeilen[1].contains(";ausgestellt;4711;Rechnung;2026-12-16;"));
     // No document file is written by it, and the counter stays.
     QVERIFY(!QFile::exists(h.jahr() + QStringLiteral("/4711.rcn")));
     QVERIFY(h.zaehler().isEmpty());
@@ -68,6 +73,7 @@ void TstPdfSpeichern::ersetzenNurNachFrage() {
     h.p->setAntwortgeber([](const Programm::Meldung&) { return Programm::Antwort::Ja; });
     QTest::mouseClick(h.f->Command8, Qt::LeftButton);
     QVERIFY(testdateien::lesen(pdf).startsWith("%PDF-"));
+    QCOMPARE(testdateien::lesen(h.jahr() + QStringLiteral("/Archiv/4711.pdf")), testdateien::lesen(pdf));
 }
 
 void TstPdfSpeichern::angebotUndOhneNummer() {

@@ -49,6 +49,8 @@ private slots:
     void rundreise();
     void ueberschreiben_data();
     void ueberschreiben();
+    void ausgestellteRechnung_data();
+    void ausgestellteRechnung();
     void leereNummer_data();
     void leereNummer();
     void abgewieseneNummer_data();
@@ -159,6 +161,84 @@ void TestSpeichern::ueberschreiben() {
     QCOMPARE(h.f->Text6->text(), QStringLiteral("17"));
     h.f->Command3_Click(4);
     QCOMPARE(h.f->Text6->text(), zaehler);
+}
+
+void TestSpeichern::ausgestellteRechnung_data() {
+    QTest::addColumn<bool>("festschreiben");
+    QTest::addColumn<int>("antwort"); ///< to the question after saving over the issued invoice
+    QTest::addColumn<QString>("gespeichertAls");
+    QTest::addColumn<QStringList>("archiv"); ///< after "Als PDF speichern" of the saved sheet
+    QTest::newRow("festgeschrieben: als neue Rechnung")
+        << true << int(Programm::Antwort::Nein) << "18" << QStringList{"17.pdf", "18.pdf"};
+    // Cancelled by the Stornorechnung 18 (archived with its PDF), the changed sheet saved as 19.
+    QTest::newRow("festgeschrieben: stornieren")
+        << true << int(Programm::Antwort::Ja) << "19" << QStringList{"17.pdf", "18.pdf", "19.pdf"};
+    QTest::newRow("festgeschrieben: abbrechen")
+        << true << int(Programm::Antwort::Abbrechen) << "" << QStringList{"17.pdf"};
+    QTest::newRow("offen: ersetzen") << false << int(Programm::Antwort::Ja) << "17"
+                                     << QStringList{"17-v2.pdf", "17.pdf"};
+}
+
+void TestSpeichern::ausgestellteRechnung() {
+    // An issued invoice is locked: saving over it is refused with the two ways on (cancel it, or
+    // save the sheet as the next free number). Unlocked, the described overwrite question stays
+    // and the changed invoice's next output is a new version.
+    QFETCH(bool, festschreiben);
+    QFETCH(int, antwort);
+    QFETCH(QString, gespeichertAls);
+    Hauptfenster h(QByteArray("Rech-Nr=17\r\n[Zusatz]\r\nFestschreiben=") + (festschreiben ? "1" : "0") + "\r\n");
+    beispielBlatt(h);
+    // Works the totals out, as leaving a cell does; the editor holds what its cell shows.
+    h.f->Text1->setText(h.g().TextMatrix(h.g().Row(), h.g().Col()));
+    h.f->MSFlexGrid1_LeaveCell();
+    h.f->Text6->setText(QStringLiteral("17"));
+    h.f->Command1_Click();
+    const QString pfad = h.jahr() + QStringLiteral("/17.rcn");
+    const QByteArray alt = lesen(pfad);
+    h.f->Command8_Click();
+    QVERIFY2(QFile::exists(h.jahr() + QStringLiteral("/Archiv/17.pdf")), qPrintable(h.meldungstexte().join('|')));
+
+    h.kunde({"Schmidt KG", "", "Weg 1", "12345 Berlin", "K-10", ""});
+    h.p->meldungenLeeren();
+    h.p->setAntwortgeber([antwort](const Programm::Meldung& m) {
+        return m.knoepfe == Programm::Knoepfe::JaNeinAbbrechen ? Programm::Antwort(antwort) : Programm::Antwort::Ja;
+    });
+    h.f->Command1_Click();
+    const Programm::Meldung frage = h.p->meldungen().value(0);
+    QCOMPARE(frage.knoepfe, Programm::Knoepfe::JaNeinAbbrechen);
+    QCOMPARE(frage.titel, QStringLiteral("Rechnung 17 speichern"));
+    if (festschreiben) {
+        QVERIFY2(frage.text.startsWith(QStringLiteral("Die Rechnung 17 wurde am ")), qPrintable(frage.text));
+        QVERIFY(frage.text.contains(QStringLiteral("ist festgeschrieben (GoBD): sie kann nicht mehr überschrieben, "
+                                                   "geändert oder gelöscht werden.")));
+        QCOMPARE(lesen(pfad), alt);
+    } else {
+        QCOMPARE(frage.text, QStringLiteral("Die Rechnung Nr.:17 existiert bereits möchten sie Diese ersetzen ?"));
+        QVERIFY(lesen(pfad).contains("Schmidt KG"));
+    }
+    if (antwort == int(Programm::Antwort::Ja) && festschreiben)
+        QCOMPARE(h.p->meldungen().value(1).titel, QStringLiteral("Stornieren"));
+    QVERIFY2(h.f->Text6->text() == (gespeichertAls.isEmpty() ? QStringLiteral("17") : gespeichertAls),
+             qPrintable(h.f->Text6->text() + QStringLiteral(" | ") + h.meldungstexte().join(QStringLiteral(" | "))));
+    if (!gespeichertAls.isEmpty() && gespeichertAls != QStringLiteral("17")) {
+        QVERIFY(lesen(h.jahr() + QStringLiteral("/") + gespeichertAls + QStringLiteral(".rcn")).contains("Schmidt KG"));
+        QCOMPARE(h.zaehler(), QString::number(gespeichertAls.toInt() + 1));
+        QCOMPARE(lesen(pfad), alt);
+    }
+    if (antwort == int(Programm::Antwort::Ja) && festschreiben) {
+        // The original is cancelled by 18, which refers to it and holds none of the changed sheet.
+        const QByteArray storno = lesen(h.jahr() + QStringLiteral("/18.rcn"));
+        QVERIFY2(storno.contains("#Bezug Stornorechnung 17 "), storno.constData());
+        QVERIFY(!storno.contains("Schmidt KG"));
+        QVERIFY(h.f->Text6->text() != QStringLiteral("18"));
+    }
+    // The saved sheet output: a new invoice, a new version, or refused while it is 17 and locked.
+    h.p->meldungenLeeren();
+    h.f->Command8_Click();
+    QTEST(QDir(h.jahr() + QStringLiteral("/Archiv")).entryList(QDir::Files, QDir::Name), "archiv");
+    if (festschreiben && gespeichertAls.isEmpty())
+        QVERIFY(h.p->meldungen().last().text.contains(QStringLiteral("ist festgeschrieben; die geänderte Fassung "
+                                                                     "wird nicht ausgegeben.")));
 }
 
 void TestSpeichern::leereNummer_data() {

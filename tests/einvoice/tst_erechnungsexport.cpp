@@ -6,11 +6,17 @@
 #include "einvoice/erechnungsexport.h"
 #include "einvoice/leser.h"
 #include "einvoice/pruefung.h"
+#include "documents/sperre.h"
+#include "export/exportformat.h"
+#include "journal/rechnungsbuch.h"
+#include "umgebung.h"
+#include "volldatentraeger.h"
 #include "erechnungsdatei.h"
 #include "settings/ini.h"
 #include "testdateien.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
@@ -57,6 +63,33 @@ QString erstellen(const Programmordner& o, const QString& weg, const QString& fo
     return e.ok ? ziel : QString();
 }
 
+/// The invoice's output by way `weg`: "--pdf", "--e-rechnung <format>", "Export als PDF" (the export
+/// window's way) or "E-Rechnung <format>" (the e-invoice window's way). The output's path, or "" with
+/// the message.
+QString ausgeben(const Programmordner& o, const QString& weg, QString& meldung) {
+    const QString format = weg.section(QLatin1Char(' '), 1);
+    if (weg == QStringLiteral("--pdf") || weg.startsWith(QStringLiteral("--e-rechnung"))) {
+        QStringList argumente{weg.section(QLatin1Char(' '), 0, 0), o.dokument};
+        if (!format.isEmpty()) argumente << QStringLiteral("--format") << format;
+        const Befehlslauf l = befehlLaufen(argumente, o.programm.path());
+        meldung = l.fehler;
+        return l.code == 0 ? l.aus.trimmed() : QString();
+    }
+    if (weg == QStringLiteral("Export als PDF")) {
+        Exportformate formate = exportformate(o.umgebung());
+        QString ziel;
+        const Exportergebnis e = exportieren(*formate.back(), o.dokument, o.jahr.path(),
+                                             belegvorgaben(o.umgebung()), &ziel);
+        meldung = e.meldung(QString());
+        return e.ok ? ziel : QString();
+    }
+    return erstellen(o, QStringLiteral("Funktion"), format, meldung);
+}
+
+journal::Rechnungsbuch buchDes(const Programmordner& o) {
+    return journal::Rechnungsbuch(o.programm.path(), QDate::currentDate().year());
+}
+
 } // namespace
 
 class TstERechnungsexport : public QObject {
@@ -74,7 +107,102 @@ private slots:
     void pruefen_data();
     void pruefen();
     void pruefenImEchtenProgramm();
+    void ausgabeStelltAus_data();
+    void ausgabeStelltAus();
+    void ohneEintragKeineAusgabe_data();
+    void ohneEintragKeineAusgabe();
 };
+
+void TstERechnungsexport::ausgabeStelltAus_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<QString>("archiviert"); ///< the archive's file name
+    QTest::newRow("--pdf") << "--pdf" << "4711.pdf";
+    QTest::newRow("Export als PDF") << "Export als PDF" << "4711.pdf";
+    QTest::newRow("--e-rechnung CII") << "--e-rechnung xrechnung-cii" << "4711-xrechnung.xml";
+    QTest::newRow("--e-rechnung UBL") << "--e-rechnung xrechnung-ubl" << "4711-xrechnung-ubl.xml";
+    QTest::newRow("--e-rechnung ZUGFeRD") << "--e-rechnung zugferd" << "4711-zugferd.pdf";
+    QTest::newRow("E-Rechnung ZUGFeRD") << "E-Rechnung zugferd" << "4711-zugferd.pdf";
+}
+
+void TstERechnungsexport::ausgabeStelltAus() {
+    // The first output issues the invoice: one journal line, and the archive holds exactly the
+    // bytes of the file that went out. The same invoice output again goes out again, with no
+    // second line and no second archived file.
+    PDFWERKZEUGE_NOETIG("pdftotext", "pdfinfo");
+    QFETCH(QString, weg);
+    QFETCH(QString, archiviert);
+    Programmordner o(false);
+    QString meldung;
+    const QString ziel = ausgeben(o, weg, meldung);
+    QVERIFY2(!ziel.isEmpty(), qPrintable(meldung));
+    const journal::Rechnungsbuch b = buchDes(o);
+    const journal::Journalstand s = b.lesen();
+    QCOMPARE(s.ereignisse.size(), std::size_t(1));
+    const journal::Ereignis& e = s.ereignisse.front();
+    QCOMPARE(e.art, journal::Ereignisart::Ausgestellt);
+    QCOMPARE(e.nummer, QStringLiteral("4711"));
+    QCOMPARE(e.brutto.punktText(2), QStringLiteral("29.99"));
+    QCOMPARE(e.faellig, QDate(2026, 12, 30)); // 16.12.2026 + 14 days
+    QCOMPARE(e.dateien.size(), std::size_t(1));
+    QCOMPARE(e.dateien.front().name, archiviert);
+    const QString archiv = b.archivordner() + QLatin1Char('/') + archiviert;
+    const QByteArray ausgegeben = testdateien::lesen(ziel);
+    QVERIFY(!ausgegeben.isEmpty());
+    QCOMPARE(testdateien::lesen(archiv), ausgegeben);
+    if (archiviert.endsWith(QStringLiteral(".pdf"))) {
+        QCOMPARE(pw::info(archiv, QStringLiteral("Title")), QStringLiteral("Rechnung 4711"));
+        QVERIFY(pw::seitentexte(archiv).join(QLatin1Char(' ')).contains(QStringLiteral("RECHNUNGSBETRAG = 29,99 EUR")));
+    } else {
+        QVERIFY(ausgegeben.contains("4711"));
+    }
+
+    QVERIFY(QFile::remove(ziel));
+    const QString nochmal = ausgeben(o, weg, meldung);
+    QVERIFY2(nochmal == ziel, qPrintable(meldung));
+    QVERIFY(QFile::exists(ziel));
+    QCOMPARE(b.lesen().ereignisse.size(), std::size_t(1));
+    QCOMPARE(QDir(b.archivordner()).entryList(QDir::Files), QStringList{archiviert});
+}
+
+void TstERechnungsexport::ohneEintragKeineAusgabe_data() {
+    QTest::addColumn<QString>("weg");
+    QTest::addColumn<QString>("stoerung");
+    for (const char* weg : {"--pdf", "--e-rechnung xrechnung-cii", "Export als PDF"})
+        for (const char* stoerung : {"Sperre belegt", "Datenträger voll"})
+            QTest::addRow("%s, %s", weg, stoerung) << weg << QString::fromUtf8(stoerung);
+}
+
+void TstERechnungsexport::ohneEintragKeineAusgabe() {
+    // When the issue cannot be recorded, nothing goes out, and the message says why.
+    QFETCH(QString, weg);
+    QFETCH(QString, stoerung);
+    Programmordner o(false);
+    const journal::Rechnungsbuch b = buchDes(o);
+    QLockFile sperre(o.programm.filePath(Sperrdateiname));
+    std::unique_ptr<VollerDatentraeger> traeger;
+    QString erwartet;
+    if (stoerung == QStringLiteral("Sperre belegt")) {
+        QVERIFY(sperre.tryLock(0));
+        sperrwartezeitSetzen(300);
+        erwartet = QStringLiteral("Ein anderes Kontorix-Programm speichert gerade in diesem Ordner.");
+    } else {
+        QVERIFY(QDir().mkpath(b.jahresordner()));
+        traeger = std::make_unique<VollerDatentraeger>(b.jahresordner());
+        if (!traeger->bereit()) UMGEBUNG_FEHLT(traeger->grund());
+        QVERIFY(traeger->fuellen());
+        erwartet = QStringLiteral("61 Der Datenträger ist voll");
+    }
+    QString meldung;
+    const QString ziel = ausgeben(o, weg, meldung);
+    sperrwartezeitSetzen(10000);
+    QVERIFY(ziel.isEmpty());
+    QVERIFY2(meldung.contains(erwartet), qPrintable(meldung));
+    QVERIFY2(meldung.contains(QStringLiteral("Die Rechnung 4711 konnte nicht ins Rechnungsbuch")), qPrintable(meldung));
+    QCOMPARE(o.dateien(), QStringList{QStringLiteral("4711.rcn")});
+    QVERIFY(!QFile::exists(o.jahr.filePath(QStringLiteral("Export"))) ||
+            QDir(o.jahr.filePath(QStringLiteral("Export"))).entryList(QDir::Files).isEmpty());
+    QVERIFY(!QFile::exists(b.pfad()));
+}
 
 void TstERechnungsexport::initTestCase() {
     XMLLINT_NOETIG();

@@ -158,7 +158,10 @@ private slots:
                  QStringLiteral("Die E-Rechnung wurde unter %1 gespeichert.").arg(ziel));
         QCOMPARE(p->meldungen().first().titel, QStringLiteral("E-Rechnung erstellen"));
         QVERIFY(e->isHidden());
-        QCOMPARE(dateien(), (QStringList{datei, QStringLiteral("4711.rcn")})); // by name: "-" before "."
+        // By name: "-" before "."; the invoice is issued into the journal of its year folder, and the
+        // archive beside it keeps the e-invoice's bytes.
+        QCOMPARE(dateien(), (QStringList{datei, QStringLiteral("4711.rcn"), QStringLiteral("Rechnungsbuch.csv")}));
+        QCOMPARE(testdateien::lesen(jahr() + QStringLiteral("/Archiv/") + datei), testdateien::lesen(ziel));
         QTemporaryDir auspacken;
         dateiPruefen(ziel, format, auspacken.path(), saetze, zahlbar,
                      gedruckteSummen(jahr() + QStringLiteral("/4711.rcn"), ini(), prog->path(), netto));

@@ -7,6 +7,7 @@
 #include "documents/dateizugriff.h"
 #include "documents/sperre.h"
 #include "journal/archiv.h"
+#include "journal/ausgabefreigabe.h"
 #include "journal/belegausstellung.h"
 #include "journal/jahresuebersicht.h"
 #include "journal/journalhilfen.h"
@@ -237,6 +238,10 @@ private slots:
     void auskunftVorDemStornieren_data();
     void auskunftVorDemStornieren();
     void ausstellungAusDemBeleg();
+    void ausgabeStelltAus_data();
+    void ausgabeStelltAus();
+    void belegjahrAusDemOrdner_data();
+    void belegjahrAusDemOrdner();
 };
 
 void TestRechnungsbuch::ausstellenUndArchiv() {
@@ -1322,6 +1327,86 @@ void TestRechnungsbuch::stornierenInZweiProgrammen() {
     for (int i = 1; i <= Rechnungen; ++i)
         QCOMPARE(b.belegauskunft(QString::number(i)).stand->status, Belegstatus::Storniert);
     QVERIFY(b.pruefen().inOrdnung);
+}
+
+void TestRechnungsbuch::ausgabeStelltAus_data() {
+    QTest::addColumn<bool>("festschreiben");
+    QTest::addColumn<bool>("geaendert");  ///< the second output has other figures
+    QTest::addColumn<bool>("freigegeben"); ///< the second output may leave
+    QTest::addColumn<QStringList>("ereignisse");
+    QTest::addColumn<QStringList>("archiv");
+    const QStringList eins{"ausgestellt"};
+    QTest::newRow("festgeschrieben, dieselbe Rechnung") << true << false << true << eins << QStringList{"6.pdf"};
+    QTest::newRow("festgeschrieben, geändert") << true << true << false << eins << QStringList{"6.pdf"};
+    QTest::newRow("offen, dieselbe Rechnung") << false << false << true << eins << QStringList{"6.pdf"};
+    QTest::newRow("offen, geändert") << false << true << true << QStringList{"ausgestellt", "erneut ausgestellt"}
+                                     << QStringList{"6-v2.pdf", "6.pdf"};
+}
+
+void TestRechnungsbuch::ausgabeStelltAus() {
+    // The first output of an invoice issues it with its due date; printed again unchanged it goes
+    // out without a new line. Changed, it is refused while issued invoices are locked, and recorded
+    // as a new version otherwise. An offer is output without a record.
+    QFETCH(bool, festschreiben);
+    QFETCH(bool, geaendert);
+    QTemporaryDir dir;
+    const Rechnungsbuch b = buch(dir.path());
+    QVERIFY(QDir().mkpath(b.jahresordner()));
+    const QString datei = b.jahresordner() + "/6.rcn";
+    QVERIFY(schreiben(datei, rechnungsdatei(";6;21,40;Gr\xFCn Ltd;Weg 2;;;K-6;15.04.2026;",
+                                            {";1;Buch;2,00;10,70;7,00;1,400;21,40;EUR"})));
+    const Dateibeleg gelesen = belegAusDatei(datei, Belegvorgaben{});
+    QVERIFY(gelesen.beleg);
+    const Ausstellungsregeln regeln{festschreiben, 14};
+    const auto uhr = [] { return zeit("2026-04-15T09:00:00+02:00"); };
+    const Ausgabefreigabe erste = belegAusstellen(dir.path(), 2026, *gelesen.beleg, regeln, {pdf("eins")}, "", uhr);
+    QVERIFY2(erste.freigegeben, qPrintable(erste.meldung));
+    QVERIFY(erste.eingetragen == Ereignisart::Ausgestellt);
+    QVERIFY(zeileVon(lesen(b.pfad()), 2).contains(";EUR;2026-04-29;"));
+
+    Beleg zweiter = *gelesen.beleg;
+    if (geaendert) zweiter.kunde[0] = "Blau AG";
+    const Ausgabefreigabe f = belegAusstellen(dir.path(), 2026, zweiter, regeln, {pdf("zwei")}, "", uhr);
+    QTEST(f.freigegeben, "freigegeben");
+    if (!f.freigegeben)
+        QCOMPARE(f.meldung, QString("Die Rechnung 6 wurde am 15.04.2026 ausgestellt und ist festgeschrieben; "
+                                    "die geänderte Fassung wird nicht ausgegeben. Stornieren Sie die Rechnung "
+                                    "und schreiben Sie eine neue, oder speichern Sie das Blatt als neue "
+                                    "Rechnung unter der nächsten freien Nummer. Es wurde nichts ausgegeben."));
+    QStringList ereignisse;
+    for (const Ereignis& e : b.lesen().ereignisse)
+        ereignisse << ereignisText(e.art);
+    QTEST(ereignisse, "ereignisse");
+    QTEST(archivListe(b), "archiv");
+    QCOMPARE(lesen(b.archivordner() + "/6.pdf"), QByteArray("eins"));
+    if (geaendert && !festschreiben) QCOMPARE(lesen(b.archivordner() + "/6-v2.pdf"), QByteArray("zwei"));
+
+    // An offer of the same number is no invoice: output, never recorded.
+    Beleg angebot = zweiter;
+    angebot.art = Belegart::Angebot;
+    angebot.kunde[0] = "Rot KG";
+    const QByteArray vorher = lesen(b.pfad());
+    const Ausgabefreigabe a = belegAusstellen(dir.path(), 2026, angebot, regeln, {pdf("angebot")}, "", uhr);
+    QVERIFY(a.freigegeben);
+    QVERIFY(!a.eingetragen);
+    QCOMPARE(lesen(b.pfad()), vorher);
+}
+
+void TestRechnungsbuch::belegjahrAusDemOrdner_data() {
+    QTest::addColumn<QString>("datei"); ///< below the program folder; "/..." outside of it
+    QTest::addColumn<int>("jahr");
+    QTest::newRow("Jahresordner") << "2025/17.rcn" << 2025;
+    QTest::newRow("anderer Ordner") << "Export/17.rcn" << 2026;
+    QTest::newRow("Unterordner eines Jahres") << "2025/alt/17.rcn" << 2026;
+    QTest::newRow("Programmordner selbst") << "17.rcn" << 2026;
+    QTest::newRow("Jahresordner anderswo") << "/tmp/2024/17.rcn" << 2026;
+}
+
+void TestRechnungsbuch::belegjahrAusDemOrdner() {
+    QFETCH(QString, datei);
+    QTemporaryDir dir;
+    const QString pfad = datei.startsWith('/') ? datei : dir.filePath(datei);
+    QTEST(belegjahr(dir.path(), pfad, QDate(2026, 12, 17)), "jahr");
 }
 
 int main(int argc, char** argv) {

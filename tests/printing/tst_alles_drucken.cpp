@@ -3,6 +3,8 @@
 #include "app/ui/hilfe.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
+#include "documents/sperre.h"
+#include "pdfwerkzeuge.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
@@ -13,6 +15,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLockFile>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -57,6 +60,7 @@ private slots:
         starten("Drucker=Kaputt\r\n",
                 std::make_unique<Drucker>(QStringList{QStringLiteral("Kaputt")}, QString()));
         f->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("Regal Eiche"));
+        f->Text6->setText(QStringLiteral("4711"));
         QTest::mouseClick(f->Command3[3], Qt::LeftButton);
         QTest::mouseClick(f->Command3[3], Qt::LeftButton);
         QTRY_COMPARE(p->meldungen().size(), 2);
@@ -88,6 +92,43 @@ private slots:
         QCOMPARE(d.einstellungen.rand, QStringLiteral("+4"));
         QCOMPARE(d.einstellungen.steuerbegriff, QStringLiteral("MwSt"));
         QCOMPARE(d.beleg.waehrung, QStringLiteral("EUR"));
+    }
+
+    // The invoice is issued before the printer gets it: the journal records it and the archive
+    // keeps the same pages as a PDF, also when the job then fails. An invoice without a number,
+    // or one whose record cannot be written (the lock held), reaches no printer.
+    void druckenStelltAus() {
+        PDFWERKZEUGE_NOETIG("pdftotext");
+        starten("Drucker=Kaputt\r\n", std::make_unique<Drucker>(QStringList{QStringLiteral("Kaputt")}, QString()));
+        f->Text4[0]->setText(QStringLiteral("Bäckerei Korn"));
+        f->MSFlexGrid1->setTextMatrix(1, 1, QStringLiteral("Regal Eiche"));
+        f->Text6->setText(QStringLiteral("4720"));
+        QTest::mouseClick(f->Command3[3], Qt::LeftButton);
+        const QString archiv = dir.path() + QStringLiteral("/2026/Archiv/4720.pdf");
+        QVERIFY(QFile::exists(archiv));
+        const QString text = pdfwerkzeuge::seitentexte(archiv).join(QLatin1Char(' '));
+        QVERIFY2(text.contains(QStringLiteral("Rechnung Nr. :4720")), qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("Bäckerei Korn")));
+        QTRY_COMPARE(p->meldungen().size(), 1);
+        QCOMPARE(p->meldungen().first().titel, QStringLiteral("Druckfehler"));
+
+        f->Text6->clear();
+        QTest::mouseClick(f->Command3[3], Qt::LeftButton);
+        QCOMPARE(p->meldungen().size(), 2);
+        QCOMPARE(p->meldungen().last().titel, QStringLiteral("Alles drucken"));
+
+        QLockFile sperre(dir.path() + QLatin1Char('/') + Sperrdateiname);
+        QVERIFY(sperre.tryLock(0));
+        sperrwartezeitSetzen(300);
+        f->Text6->setText(QStringLiteral("4721"));
+        QTest::mouseClick(f->Command3[3], Qt::LeftButton);
+        sperrwartezeitSetzen(10000);
+        QCOMPARE(p->meldungen().size(), 3);
+        QVERIFY2(p->meldungen().last().text.contains(QStringLiteral("Ein anderes Kontorix-Programm")),
+                 qPrintable(p->meldungen().last().text));
+        QTest::qWait(200);
+        QCOMPARE(p->meldungen().size(), 3); // no job, so no failed job either
+        QVERIFY(!QFile::exists(dir.path() + QStringLiteral("/2026/Archiv/4721.pdf")));
     }
 
     void hilfeZeigtDieKnoepfeDesHauptfensters() {

@@ -321,8 +321,12 @@ private slots:
         const QByteArray inhalt = datei.readAll();
         QVERIFY(inhalt.startsWith("[Einstellungen]\r\n"));
         QStringList schluessel;
-        for (const QByteArray& zeile : inhalt.split('\n').mid(1))
+        for (const QByteArray& zeile : inhalt.split('\n').mid(1)) {
+            if (zeile.startsWith('[')) break; // the new file's other sections follow
             if (!zeile.trimmed().isEmpty()) schluessel << ausAnsi(zeile.left(zeile.indexOf('=')));
+        }
+        // The program created the file: issued invoices are locked from the start.
+        QVERIFY(inhalt.endsWith("[Zusatz]\r\nFestschreiben=1\r\n"));
         const QStringList soll{"Drucker",
                                "IBAN",
                                "BIC",

@@ -458,8 +458,9 @@ private slots:
         e.Combo4[1]->setCurrentText(QStringLiteral("+4"));
         e.Command2[1]->click();
         QVERIFY(e.isHidden());
+        // The file is new: it also gets the locking of issued invoices a new installation starts with.
         QCOMPARE(lies(u.pfad()), QByteArray("[Einstellungen]\r\nFirmentext0=0\r\nFirmentext1=+4\r\n"
-                                            "Firmentext2=0\r\nFirmentext3=0\r\n"));
+                                            "Firmentext2=0\r\nFirmentext3=0\r\n[Zusatz]\r\nFestschreiben=1\r\n"));
         QCOMPARE(e.Text1[0]->text(), QString());
         QCOMPARE(e.Kopftext[0]->text(), QString());
     }

@@ -104,6 +104,8 @@ std::pair<QString, QString> probe(S s) {
         return {"12345", "54321"};
     case S::Zahlungsfrist:
         return {"14", "30"};
+    case S::Festschreiben:
+        return {"1", "0"};
     default:
         return {QStringLiteral("Alt ") + e.schluessel, QStringLiteral("Neu ") + e.schluessel};
     }
@@ -166,6 +168,8 @@ private slots:
 
         const QByteArray zusaetze =
             "[Zusatz]\r\nLeistungsdatum=Leistung im Mai 2026\r\nLeistungsdatumDrucken=1\r\n"
+            // The file is new: issued invoices are locked from the start.
+            "Festschreiben=1\r\n"
             "[ERechnung]\r\nStrasse=Hauptstra\xDF"
             "e 1\r\nPLZ=12345\r\nOrt=Musterstadt\r\nKontakt=Erika Muster\r\n"
             "Telefon=+49 30 123456\r\nEMail=rechnung@muster.example\r\nZahlungsfrist=14\r\n";
@@ -180,12 +184,35 @@ private slots:
         e.giroCode->click();
         e.erechnung[0]->setText(QStringLiteral("Muster GmbH & Co. KG"));
         QVERIFY(e.einstellungen_speichern());
-        QVERIFY(u.datei().contains("LeistungsdatumDrucken=1\r\nGiroCode=0\r\n[ERechnung]\r\n"));
+        QVERIFY(u.datei().contains("LeistungsdatumDrucken=1\r\nFestschreiben=1\r\nGiroCode=0\r\n[ERechnung]\r\n"));
         QVERIFY(u.datei().endsWith("Zahlungsfrist=14\r\nFirma=Muster GmbH & Co. KG\r\n"));
         QVERIFY(!e.giroCode->isChecked());
         e.Text1[0]->setText(QString());
         e.Text1[0]->setText(QStringLiteral("DE02 1203 0000 0000 2020 51"));
         QVERIFY(!e.giroCode->isChecked()); // a stored choice no longer follows
+    }
+
+    // The box for locking issued invoices, named by its caption: ticked for a new installation,
+    // unticked for an existing file without the key, which a save leaves without it until the
+    // owner ticks the box.
+    void festschreibenKasten() {
+        const QString titel = QStringLiteral("Ausgestellte Rechnungen festschreiben (GoBD)");
+        {
+            Umgebung u;
+            u.e->einstellungen_laden();
+            QCOMPARE(u.e->festschreiben->text(), titel);
+            QCOMPARE(u.e->festschreiben->accessibleName(), titel);
+            QVERIFY(u.e->festschreiben->isChecked());
+        }
+        Umgebung u(QByteArray("[Einstellungen]\r\nRech-Nr=5\r\n"));
+        u.e->einstellungen_laden();
+        QVERIFY(!u.e->festschreiben->isChecked());
+        QVERIFY(u.e->einstellungen_speichern());
+        QVERIFY(!u.datei().contains("Festschreiben"));
+        u.e->festschreiben->click();
+        QVERIFY(u.e->einstellungen_speichern());
+        QCOMPARE(u.wert(S::Festschreiben), QStringLiteral("1"));
+        QVERIFY(u.e->festschreiben->isChecked());
     }
 
     void giroCodeFolgtDerIban() {

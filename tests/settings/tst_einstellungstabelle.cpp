@@ -1,4 +1,5 @@
 // The table of settings keys: every key's default, and each load rule on stored texts.
+#include "documents/nummern.h"
 #include "printing/druckdatei.h"
 #include "settings/einstellungstabelle.h"
 #include "settings/firmendaten.h"
@@ -51,6 +52,7 @@ private slots:
         QTest::newRow("Leistungsdatum") << S::Leistungsdatum << "Leistungsdatum entspricht Rechnungsdatum";
         QTest::newRow("LeistungsdatumDrucken") << S::LeistungsdatumDrucken << "0";
         QTest::newRow("GiroCode ohne IBAN") << S::GiroCode << "0";
+        QTest::newRow("Festschreiben ohne Datei") << S::Festschreiben << "1";
         QTest::newRow("Firma ohne Briefkopf") << S::Firma << "";
         QTest::newRow("Land") << S::Land << "DE";
         QTest::newRow("Zahlungsfrist") << S::Zahlungsfrist << "";
@@ -136,6 +138,43 @@ private slots:
         const Laderegel regel = einstellung(schluessel).regel;
         const bool mitQuelle = regel == Laderegel::KastenNachQuelle || regel == Laderegel::TextNachQuelle;
         QCOMPARE(folgtQuelle(p, schluessel), mitQuelle && (gespeichert == Nichts || gespeichert.isEmpty()));
+    }
+
+    // Locking issued invoices: on in a new installation, off in an existing settings file that
+    // lacks the key, so that it behaves as before until its owner switches it on. The file the
+    // program creates holds the key, whichever write creates it (the dialog, the invoice counter);
+    // an existing file is not given it.
+    void festschreibenNeuOderVorhanden_data() {
+        QTest::addColumn<QByteArray>("datei"); ///< "<fehlt>": no file
+        QTest::addColumn<bool>("an");
+        QTest::addColumn<bool>("geschrieben"); ///< the file holds "Festschreiben=1" after a write
+        QTest::newRow("neue Datei") << QByteArray("<fehlt>") << true << true;
+        QTest::newRow("vorhandene Datei ohne Schlüssel") << QByteArray("[Einstellungen]\r\nRech-Nr=5\r\n") << false
+                                                       << false;
+        QTest::newRow("leere vorhandene Datei") << QByteArray() << false << false;
+        QTest::newRow("eingeschaltet") << QByteArray("[Zusatz]\r\nFestschreiben=1\r\n") << true << true;
+        QTest::newRow("ausgeschaltet") << QByteArray("[Zusatz]\r\nFestschreiben=0\r\n") << false << false;
+        QTest::newRow("unbekannter Wert ist aus") << QByteArray("[Zusatz]\r\nFestschreiben=ja\r\n") << false
+                                                  << false;
+    }
+    void festschreibenNeuOderVorhanden() {
+        QFETCH(QByteArray, datei);
+        QFETCH(bool, an);
+        QFETCH(bool, geschrieben);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath("kontorix.ini");
+        if (datei != "<fehlt>") QVERIFY(testdateien::schreiben(ini, datei));
+        QCOMPARE(ladekasten(Profil::laden(ini), S::Festschreiben, Gebietsschema::deutschland()), an);
+        // The counter is the first key many installations ever write.
+        QCOMPARE(zaehlerWeiterschalten(ini), 0);
+        const Profil danach = Profil::laden(ini);
+        QCOMPARE(danach.wert("Zusatz", "Festschreiben") == "1", geschrieben);
+        QCOMPARE(ladekasten(danach, S::Festschreiben, Gebietsschema::deutschland()), an);
+        // The dialog's way of writing: nothing else changes in a file that lacks the key.
+        Profil p = Profil::laden(ini);
+        speichern(p, S::Sondertext, "x");
+        QCOMPARE(einstellungsdateiSpeichern(p, ini), 0);
+        QCOMPARE(Profil::laden(ini).enthaelt("Zusatz", "Festschreiben"), datei == "<fehlt>" || datei.contains("Fest"));
     }
 
     // The seller's data follow the same rules as the dialog.

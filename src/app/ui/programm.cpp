@@ -232,7 +232,7 @@ bool Programm::eventFilter(QObject* o, QEvent* e) {
     return QObject::eventFilter(o, e);
 }
 
-QString Programm::stornieren(const QString& datei) {
+QString Programm::stornieren(const QString& datei, bool oeffnen) {
     const QString titel = QStringLiteral("Stornieren");
     journal::Stornoumgebung u;
     u.programmverzeichnis = m_verzeichnis;
@@ -244,7 +244,7 @@ QString Programm::stornieren(const QString& datei) {
         meldung(e.meldung, titel, Knoepfe::OK, Symbol::Warnung);
         return {};
     }
-    belegOeffnen(*this, e.pfad);
+    if (oeffnen) belegOeffnen(*this, e.pfad);
     QString text = QStringLiteral("Die Stornorechnung %1 wurde unter %2 gespeichert und ins Rechnungsbuch "
                                   "eingetragen; die Rechnung ist dort als storniert vermerkt.")
                        .arg(e.nummer, QDir::toNativeSeparators(e.pfad));

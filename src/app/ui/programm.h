@@ -63,9 +63,10 @@ public:
     /// Cancels the issued invoice saved in `datei` with a Stornorechnung (the same as "kontorix
     /// --stornieren"): saved with the next number in this year's folder, its PDF beside it, issued
     /// into the Rechnungsbuch. Refused with a message; done, the Stornorechnung opens in the main
-    /// window and a message names its file. Asks nothing before: the caller does. Answers the new
-    /// file's path, empty when refused.
-    QString stornieren(const QString& datei);
+    /// window (unless `oeffnen` is false: the sheet holds what the user is about to save) and a
+    /// message names its file. Asks nothing before: the caller does. Answers the new file's path,
+    /// empty when refused.
+    QString stornieren(const QString& datei, bool oeffnen = true);
     /// Replaces the file dialog of `eRechnungAuswaehlen` (tests).
     std::function<QString()> eRechnungsauswahl;
 

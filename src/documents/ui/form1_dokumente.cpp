@@ -1,5 +1,6 @@
 #include "documents/ui/form1_dokumente.h"
 
+#include "app/ui/ausstellen.h"
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
@@ -8,6 +9,8 @@
 #include "documents/nummern.h"
 #include "documents/sperre.h"
 #include "documents/ui/lad_rech.h"
+#include "journal/ausgabefreigabe.h"
+#include "journal/rechnungsbuch.h"
 #include "settings/einstellungstabelle.h"
 #include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
@@ -44,6 +47,15 @@ void speicherMeldungZeigen(Programm& p, const Speicherergebnis& e, const QString
         p.meldung(m->text, m->titel.isEmpty() ? Programm::StandardTitel : m->titel, Programm::Knoepfe::OK,
                   symbol);
     }
+}
+/// The refusal to save over the issued invoice `nummer` and the two ways on.
+QString festgeschriebenFrage(const QString& nummer, const QDate& ausgestellt) {
+    return QStringLiteral("Die Rechnung %1 wurde am %2 ausgestellt und ist festgeschrieben (GoBD): sie kann "
+                          "nicht mehr überschrieben, geändert oder gelöscht werden.\n\n"
+                          "Ja: die Rechnung stornieren und eine neue schreiben.\n"
+                          "Nein: das Blatt als neue Rechnung unter der nächsten freien Nummer speichern.\n"
+                          "Abbrechen: nichts speichern.")
+        .arg(nummer, ausgestellt.toString(QStringLiteral("dd.MM.yyyy")));
 }
 } // namespace
 
@@ -130,6 +142,8 @@ void Form1::Command1_Click() {
                   Programm::Symbol::Frage) != Programm::Antwort::Ja)
         return;
     const QString ini = p.fenster<Einstellungen>().myinifile;
+    const bool festschreiben = !angebot && journal::ausstellungsregeln(ini).festschreiben;
+    const journal::Rechnungsbuch buch(p.programmverzeichnis(), p.heute().year());
 
     // The existence check, the write and the counter advance are one step for all programs sharing
     // this folder. The questions are asked without holding the lock, and an answer holds only for
@@ -148,6 +162,36 @@ void Form1::Command1_Click() {
                                "einmal."),
                 SpeichernTitel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
             return;
+        }
+        // An issued invoice is locked: not saved over, whether its file is still there or not.
+        if (festschreiben && !nummer.isEmpty()) {
+            if (const journal::Belegauskunft a = buch.belegauskunft(nummer); a.stand) {
+                sperre.freigeben();
+                const Programm::Antwort antwort =
+                    p.meldung(festgeschriebenFrage(nummer, a.stand->ausgabe.zeitpunkt.date()),
+                              ueberschreibenTitel(nummer), Programm::Knoepfe::JaNeinAbbrechen,
+                              Programm::Symbol::Warnung);
+                if (antwort == Programm::Antwort::Ja) {
+                    // Cancelled first; the sheet, which the user changed, stays and is saved as the
+                    // new invoice below, under the next free number after the Stornorechnung's.
+                    if (p.stornieren(dokumentpfad(ordner, nummer, false), false).isEmpty()) return;
+                } else if (antwort != Programm::Antwort::Nein) {
+                    return;
+                }
+                const Einstellung& z = einstellung(Schluessel::RechNr);
+                const long long zaehler = nummerLesen(ini_lesen(z.abschnitt, z.schluessel, ini));
+                const QString gefunden = ersteFreieNummer(std::max(zaehler, nummerLesen(nummer) + 1), ordner);
+                if (gefunden.isEmpty()) {
+                    p.meldung(vergebenOhneFreieNummer(nummer), ueberschreibenTitel(nummer),
+                              Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+                    return;
+                }
+                nummer = nummerFuerHauptfenster(gefunden);
+                Text6->setText(nummer);
+                angeboteneNummer = nummer;
+                bestaetigt.clear();
+                continue;
+            }
         }
         if (!angebot && FileExists(pfad)) {
             if (!angeboteneNummer.isEmpty() && nummer == angeboteneNummer && QFileInfo(pfad).isFile()) {

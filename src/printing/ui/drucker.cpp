@@ -118,7 +118,8 @@ int aufDruckerAusgeben(QPrinter& printer, const Seitenplan& plan) {
     return static_cast<int>(plan.seiten.size());
 }
 
-bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d, QObject* hintergrund) {
+bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d, QObject* hintergrund,
+                      const std::function<bool()>& freigabe) {
     const QString vorher = drucker.aktueller();
     // A configured printer that is no longer installed leaves the job on the current one.
     const bool gewaehlt = drucker.drucker_waehlen(d.einstellungen.drucker);
@@ -140,6 +141,10 @@ bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d, QObjec
         // The whole document is laid out first, in its state of now, so a failure in the layout sends
         // nothing to the printer.
         Seitenplan plan = seitenplanFuer(printer, [&d](Seite& s) { rechnungSetzen(s, d); });
+        if (freigabe && !freigabe()) {
+            drucker.drucker_waehlen(vorher);
+            return false;
+        }
         if (hintergrund) {
             drucker.imHintergrundDrucken(std::move(plan), hintergrund, [melden](int nummer) {
                 if (nummer != 0) melden(nummer);

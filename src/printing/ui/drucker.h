@@ -89,7 +89,10 @@ int aufDruckerAusgeben(QPrinter& printer, const Seitenplan& plan);
 /// With `hintergrund` (the main window) the document is laid out at once and then drawn and handed to
 /// the print system in a worker thread, so the window answers while the job is made; true then means
 /// the job was started, and a failed job is reported when it is through.
-bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d, QObject* hintergrund = nullptr);
+/// `freigabe`, when set, is asked once the document is laid out and a printer is there, before
+/// anything reaches it (the invoice is issued there); false prints nothing.
+bool rechnung_drucken(Programm& p, Drucker& drucker, const Druckdaten& d, QObject* hintergrund = nullptr,
+                      const std::function<bool()>& freigabe = {});
 
 /// A printer object for a device name (`QPrinterInfo`), high resolution; for an unknown name or an
 /// empty one a PDF writer of the default page size.

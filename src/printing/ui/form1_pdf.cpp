@@ -1,8 +1,10 @@
 // "Als PDF speichern" of the main window: the document exactly as printed, as a PDF file in the
 // year folder beside the saved documents.
+#include "app/ui/ausstellen.h"
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "documents/dateihilfen.h"
+#include "documents/dateizugriff.h"
 #include "documents/nummern.h"
 #include "printing/druckdatei.h"
 
@@ -33,7 +35,18 @@ void Form1::Command8_Click() {
                       QStringLiteral(" existiert bereits. Möchten Sie sie ersetzen ?"),
                   Titel, Programm::Knoepfe::JaNein, Programm::Symbol::Frage) != Programm::Antwort::Ja)
         return;
-    const int fehler = belegAlsPdf(d, pfad);
+    // The file gets exactly the bytes the archive keeps of an issued invoice.
+    QByteArray pdf;
+    int fehler = 0;
+    try {
+        pdf = belegPdf(d);
+    } catch (const Druckfehler& f) {
+        fehler = f.nummer;
+    }
+    if (fehler == 0) {
+        if (!ausgabeFreigeben(p, d.beleg, {{QString(), QStringLiteral("pdf"), pdf}}, Titel)) return;
+        fehler = dateiSpeichern(pfad, pdf);
+    }
     if (fehler != 0) {
         p.meldung(QStringLiteral("PDF konnte nicht gespeichert werden ! ") + fehler_code(fehler), Titel,
                   Programm::Knoepfe::OK, Programm::Symbol::Fehler);

@@ -477,6 +477,7 @@ void Einstellungen::aufbauen() {
         {S::Leistungsdatum, leistungsdatum},
         {S::LeistungsdatumDrucken, leistungsdatumDrucken},
         {S::GiroCode, giroCode},
+        {S::Festschreiben, festschreiben},
         {S::Firma, erechnung[0]},
         {S::Strasse, erechnung[1]},
         {S::PLZ, erechnung[2]},
@@ -526,6 +527,10 @@ QWidget* Einstellungen::zusaetzeAufbauen() {
     leistungsdatumDrucken = kastenNeu(QStringLiteral("Leistungsdatum drucken"));
     giroCode = kastenNeu(QStringLiteral("GiroCode drucken"));
     giroCode->setToolTip(QStringLiteral("QR-Code zum Bezahlen mit der Banking-App"));
+    festschreiben = kastenNeu(QStringLiteral("Ausgestellte Rechnungen festschreiben (GoBD)"));
+    festschreiben->setToolTip(QStringLiteral(
+        "Eine ausgegebene Rechnung kann nicht mehr überschrieben, geändert oder gelöscht werden; "
+        "berichtigt wird sie durch eine Stornorechnung und eine neue Rechnung."));
     auto* zusatz = rahmen(QStringLiteral("Leistungsdatum und GiroCode"));
     auto* gz = new QGridLayout(zusatz);
     gz->addWidget(beschriftung(QStringLiteral("Leistungsdatum"), leistungsdatum), 0, 0);
@@ -536,6 +541,10 @@ QWidget* Einstellungen::zusaetzeAufbauen() {
         hinweis(QStringLiteral("Der GiroCode wird gedruckt, wenn eine IBAN eingetragen ist, die Rechnung in "
                                "EUR lautet und ein Betrag zu zahlen ist; Angebote erhalten keinen.")),
         3, 0, 1, 2);
+    gz->addWidget(festschreiben, 4, 0, 1, 2);
+    gz->addWidget(hinweis(QStringLiteral("Ohne Festschreiben wird eine geänderte Rechnung bei jeder neuen "
+                                         "Ausgabe als weitere Fassung ins Rechnungsbuch eingetragen.")),
+                  5, 0, 1, 2);
     gz->setColumnStretch(1, 1);
 
     // Section "ERechnung": the seller as an electronic invoice names it.
@@ -764,7 +773,7 @@ bool Einstellungen::einstellungen_speichern() {
 
     // All keys are written in one replacement of the file: a failure leaves the old file whole,
     // and the fields keep the user's edits for another try.
-    if (const int nummer = profil.speichern(myinifile); nummer != 0) {
+    if (const int nummer = einstellungsdateiSpeichern(profil, myinifile); nummer != 0) {
         p.meldung(QStringLiteral("Die Einstellungen konnten nicht gespeichert werden.") + fehler_code(nummer),
                   Programm::StandardTitel, Programm::Knoepfe::OK, Programm::Symbol::Fehler);
         return false;
@@ -782,7 +791,7 @@ void Einstellungen::gemeinsamerSchluss() {
          {Schluessel::Firmentext0, Schluessel::Firmentext1, Schluessel::Firmentext2, Schluessel::Firmentext3})
         speichern(profil, s, feldtext(s));
     // As in the classic program, a failed write here is not reported: the next load shows the file.
-    profil.speichern(myinifile);
+    einstellungsdateiSpeichern(profil, myinifile);
     briefkopfNeuLaden(profil);
     einstellungenLadenOhneDokument();
 }
@@ -927,7 +936,7 @@ void Einstellungen::Command4_Click() {
         speichern(profil, Schluessel::Schriftart, name);
         speichern(profil, Schluessel::Groesse, punkte);
         // A failed write is not reported: the next load shows what the file holds.
-        profil.speichern(myinifile);
+        einstellungsdateiSpeichern(profil, myinifile);
     };
     schriftSpeichern(listentext(List1), listentext(List2));
     v.briefkopf_setzen({Combo4[0]->currentText(), Combo4[1]->currentText(), Combo4[2]->currentText(),
