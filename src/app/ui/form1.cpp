@@ -176,6 +176,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     // Below the grid, next to the column of commands.
     Command8 = knopf(9150, 10545, 2400, 420, QStringLiteral("Als PDF speichern"), "#C0C0FF");
     Command9 = knopf(6000, 10545, 3000, 420, QStringLiteral("E-Rechnung ansehen"), "#C0FFC0");
+    Command10 = knopf(3450, 10545, 2400, 420, QStringLiteral("Rechnungsbuch"), "#FFE0A0");
     setAcceptDrops(true);
 
     Check1[0] = anlegen<QCheckBox>(this, 11700, 7335, 3465, 420);
@@ -271,6 +272,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     connect(Command7, &QPushButton::clicked, this, &Form1::Command7_Click);
     connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
+    connect(Command10, &QPushButton::clicked, this, &Form1::Command10_Click);
     // The classic click event follows every change of the box's value, by the user or by code.
     for (int i = 0; i < 2; ++i)
         connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
@@ -768,6 +770,10 @@ void Form1::closeEvent(QCloseEvent* e) {
 
 void Form1::Command9_Click() {
     p.eRechnungAuswaehlen(this);
+}
+
+void Form1::Command10_Click() {
+    p.rechnungsbuchZeigen();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* e) {

@@ -72,6 +72,7 @@ public:
     QPushButton* Command7 = nullptr; ///< "Hilfe/Anleitung"
     QPushButton* Command8 = nullptr; ///< "Als PDF speichern"
     QPushButton* Command9 = nullptr; ///< "E-Rechnung ansehen"
+    QPushButton* Command10 = nullptr; ///< "Rechnungsbuch"
     /// 0 "Autoartikel", 1 "Angebot / Rechnung" (ticked: the document is an offer).
     std::array<QCheckBox*, 2> Check1{};
 
@@ -138,6 +139,7 @@ public slots:
     void Command7_Click(); ///< show the help window
     void Command8_Click(); ///< save the document as printed to a PDF file in the year folder
     void Command9_Click(); ///< choose a received e-invoice and show it
+    void Command10_Click(); ///< the window "Rechnungsbuch" with the year of the sheet
     /// Title switch: the offer box decides the title and the save button's caption.
     void Check1_Click(int index);
 

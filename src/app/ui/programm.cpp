@@ -1,15 +1,20 @@
 #include "app/ui/programm.h"
 
-#include "app/ui/ansehenfenster.h"
 #include "app/dateiaufruf.h"
 #include "app/datenordner.h"
+#include "app/ui/ansehenfenster.h"
 #include "app/ui/form1.h"
+#include "app/ui/rechnungsbuchfenster.h"
 #include "app/ui/startform.h"
+#include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
 #include "documents/ui/form1_dokumente.h"
+#include "journal/belegausstellung.h"
 #include "printing/ui/drucker.h"
+#include "settings/ui/einstellungen.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -50,6 +55,56 @@ ERechnungAnsehenFenster::ERechnungAnsehenFenster(Programm& programm) {
         programm.meldung(text, titel, Programm::Knoepfe::OK,
                          warnung ? Programm::Symbol::Warnung : Programm::Symbol::Information);
     };
+}
+
+RechnungsbuchFenster::RechnungsbuchFenster(Programm& programm) {
+    meldung = [&programm](const QString& titel, const QString& text, bool warnung) {
+        programm.meldung(text, titel, Programm::Knoepfe::OK,
+                         warnung ? Programm::Symbol::Warnung : Programm::Symbol::Information);
+    };
+    oeffnen = [&programm](const journal::Uebersichtszeile& z) { programm.belegZeigen(z.datei); };
+    ausstellen = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchAusstellen(z); };
+    stornieren = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchStornieren(z); };
+}
+
+bool Programm::belegZeigen(const QString& pfad) {
+    // Made, not shown: loading the start screen fills the letterhead holders.
+    fenster<startform>();
+    Form1& f = fenster<Form1>();
+    f.show();
+    f.raise();
+    f.activateWindow();
+    return belegOeffnen(*this, pfad);
+}
+
+void Programm::rechnungsbuchZeigen() {
+    int jahr = heute().year();
+    bool netto = false;
+    if (hatFenster<Form1>()) {
+        if (const QDate d = journal::datumAusText(fenster<Form1>().Text7->text()); d.isValid())
+            jahr = d.year();
+    }
+    if (hatFenster<Einstellungen>()) netto = fenster<Einstellungen>().Check4->isChecked();
+    RechnungsbuchFenster& f = fenster<RechnungsbuchFenster>();
+    f.zeigen(m_verzeichnis, jahr, {netto, m_gebiet});
+    f.show();
+    f.raise();
+    f.activateWindow();
+}
+
+void Programm::rechnungsbuchAusstellen(const journal::Uebersichtszeile& z) {
+    meldung(
+        QStringLiteral("Rechnung %1 kann hier noch nicht ausgestellt werden. Öffnen Sie sie und geben Sie "
+                       "sie aus (Alles drucken oder Als PDF speichern).")
+            .arg(z.nummer),
+        QStringLiteral("Rechnungsbuch"), Knoepfe::OK, Symbol::Information);
+}
+
+void Programm::rechnungsbuchStornieren(const journal::Uebersichtszeile& z) {
+    meldung(QStringLiteral("Das Stornieren ist in dieser Fassung noch nicht verfügbar: Rechnung %1 bleibt "
+                           "unverändert.")
+                .arg(z.nummer),
+            QStringLiteral("Rechnungsbuch"), Knoepfe::OK, Symbol::Information);
 }
 
 bool Programm::eRechnungOeffnen(const QString& datei) {
@@ -114,13 +169,9 @@ bool Programm::dateiOeffnen(const QString& datei) {
                 Symbol::Warnung);
     } else {
         switch (dateiartVon(datei)) {
-        case Dateiart::Beleg: {
-            // Made, not shown: loading the start screen fills the letterhead holders.
-            fenster<startform>();
-            fenster<Form1>().show();
-            belegOeffnen(*this, info.absoluteFilePath());
+        case Dateiart::Beleg:
+            belegZeigen(info.absoluteFilePath());
             return true;
-        }
         case Dateiart::ERechnung:
             // One that cannot be read is reported; the start screen follows.
             if (eRechnungOeffnen(info.absoluteFilePath())) return true;
