@@ -193,6 +193,9 @@ void TstRechnungsbuchfenster::knoepfeUndTastatur() {
     QCOMPARE(geoeffnet.size(), 1);
     QCOMPARE(meldungen, QStringList({"Zu Beleg 18 gibt es keine gespeicherte Datei im Jahresordner."}));
     QVERIFY(storniert.isEmpty());
+    // Escape closes the window.
+    QTest::keyClick(a.Tabelle, Qt::Key_Escape);
+    QVERIFY(!a.isVisible());
 }
 
 void TstRechnungsbuchfenster::alsCsv() {
@@ -248,6 +251,7 @@ void TstRechnungsbuchfenster::vorleser() {
     QCOMPARE(a.Tabelle->accessibleName(), QStringLiteral("Belege"));
     QCOMPARE(a.Summen->accessibleName(), QStringLiteral("Summen"));
     QCOMPARE(a.Summen->accessibleDescription(), a.Summen->text());
+    QCOMPARE(a.Anzahl->accessibleDescription(), QStringLiteral("4 von 4 Belegen"));
     for (QPushButton* k : {a.Oeffnen, a.Ausstellen, a.Stornieren, a.AlsCsv, a.Schliessen})
         QCOMPARE(k->accessibleName(), k->text());
     QCOMPARE(a.AlsCsv->accessibleName(), QStringLiteral("Als CSV exportieren"));

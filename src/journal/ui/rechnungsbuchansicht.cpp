@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -155,6 +156,7 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     connect(Stornieren, &QPushButton::clicked, this, &Rechnungsbuchansicht::Stornieren_Click);
     connect(AlsCsv, &QPushButton::clicked, this, &Rechnungsbuchansicht::AlsCsv_Click);
     connect(Schliessen, &QPushButton::clicked, this, &QWidget::close);
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     auswahlGeaendert();
 }
 
@@ -236,6 +238,7 @@ void Rechnungsbuchansicht::auswahlGeaendert() {
 void Rechnungsbuchansicht::summenZeigen() {
     const int alle = static_cast<int>(m_modell->uebersicht().zeilen.size());
     Anzahl->setText(QStringLiteral("%1 von %2 Belegen").arg(m_modell->rowCount()).arg(alle));
+    Anzahl->setAccessibleDescription(Anzahl->text());
     const QString text = summenText(m_modell->summen(), m_modell->gebiet());
     Summen->setText(text);
     Summen->setAccessibleDescription(text);
