@@ -60,11 +60,12 @@ QString oeffnenPruefenAnzeigen() {
             const ERechnungsansicht a = erechnungsansicht(*g.rechnung, b, g.syntax);
             teil[2].push_back(double(s.nsecsElapsed()) / 1e6);
             s.restart();
-            ERechnungsdokument d(a);
+            ERechnungsdokument d(a, 0, false);
             teil[3].push_back(double(s.nsecsElapsed()) / 1e6);
             s.restart();
-            // Laid out as the window shows it: 800 pixels wide.
-            d.setTextWidth(800);
+            // Laid out whole as the window shows it: the page with a rim of 12 pixels.
+            d.setDocumentMargin(12);
+            d.setTextWidth(ERechnungsdokument::seitenbreite() + 24);
             hoehe = int(d.documentLayout()->documentSize().height());
             teil[4].push_back(double(s.nsecsElapsed()) / 1e6);
             zeiten.push_back(double(t.nsecsElapsed()) / 1e6);

@@ -9,22 +9,47 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFont>
+
+#include <QAbstractTextDocumentLayout>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPageSize>
+#include <QPagedPaintDevice>
+#include <QPainter>
 #include <QPdfWriter>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextFrame>
 #include <QTextStream>
+#include <QTextTable>
+
+// The resolution text documents are laid out in (Qt's own, exported by QtGui): a document pixel
+// is 1/qt_defaultDpiX() inch on paper.
+Q_GUI_EXPORT int qt_defaultDpiX();
+Q_GUI_EXPORT int qt_defaultDpiY();
 
 namespace {
 
-const Gebietsschema Deutsch = Gebietsschema::deutschland();
+/// A break within a paragraph.
+constexpr QChar Umbruch = QChar::LineSeparator;
+constexpr QChar Hartes = QChar(0xA0);
 
-/// Text from the file, safe inside the page: markup characters escaped, line breaks kept.
-QString h(const QString& text) {
-    QString t = text.toHtmlEscaped();
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    t.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
-    return t;
+/// Text from the file as it is set: its line breaks are breaks within the paragraph, tabs and
+/// other control characters blanks (a tab would jump to the next column), and the characters a
+/// text document keeps for its own frames and objects are never taken from the file.
+QString f(const QString& text) {
+    QString s = text;
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    for (QChar& c : s) {
+        const char16_t u = c.unicode();
+        if (u == u'\n' || u == u'\r' || u == 0x2029 || u == 0x0B || u == 0x0C || u == 0x85)
+            c = Umbruch;
+        else if (u < 0x20 || u == 0x7F)
+            c = QLatin1Char(' ');
+        else if (u == 0xFDD0 || u == 0xFDD1 || u == 0xFDD2 || u == 0xFFFC)
+            c = QChar::ReplacementCharacter;
+    }
+    return s;
 }
 
 /// "1.234.567,89": a decimal text with a point, in German with groups of thousands.
@@ -48,7 +73,7 @@ QString betrag(const Geld& g) {
 }
 
 QString betrag(const Geld& g, const QString& waehrung) {
-    return betrag(g) + QChar(0xA0) + h(waehrung);
+    return betrag(g) + Hartes + f(waehrung);
 }
 
 QString zahl(const Dezimal& d, int mindestens) {
@@ -79,48 +104,33 @@ QString ibanGruppiert(const QString& iban) {
     return t;
 }
 
-QString kennung(const Kennung& k) {
-    if (k.schema.isEmpty()) return h(k.wert);
-    return h(k.wert) + QStringLiteral(" <span class=\"klein\">(Schema ") + h(k.schema) +
-           QStringLiteral(")</span>");
+/// A value with a small addition after it: "04011000-12345-03 (Schema 0204)".
+struct Wert {
+    QString text;
+    QString klein;
+    bool leer() const { return text.isEmpty() && klein.isEmpty(); }
+};
+
+Wert kennung(const Kennung& k) {
+    if (k.schema.isEmpty()) return {f(k.wert), {}};
+    return {f(k.wert), QStringLiteral("(Schema ") + f(k.schema) + QLatin1Char(')')};
 }
 
-/// A row "caption: value" of a two-column table; nothing when the value is empty.
-void zeile(QString& html, const QString& beschriftung, const QString& wertHtml) {
-    if (wertHtml.isEmpty()) return;
-    html += QStringLiteral("<tr><td class=\"beschr\" style=\"white-space: nowrap\">") + beschriftung +
-            QStringLiteral("</td><td>") + wertHtml + QStringLiteral("</td></tr>");
+/// The same in one text, for a line of small print.
+QString kennungText(const Kennung& k) {
+    const Wert w = kennung(k);
+    return w.klein.isEmpty() ? w.text : w.text + QLatin1Char(' ') + w.klein;
 }
 
 QString anschrift(const Anschrift& a) {
     QStringList z;
     for (const QString& t : {a.strasse, a.zusatz, a.zeile3})
-        if (!t.trimmed().isEmpty()) z << h(t);
+        if (!t.trimmed().isEmpty()) z << f(t);
     const QString ort = QString(a.plz + QLatin1Char(' ') + a.ort).trimmed();
-    if (!ort.isEmpty()) z << h(ort);
-    if (!a.region.isEmpty()) z << h(a.region);
-    if (!a.land.isEmpty() && a.land != QStringLiteral("DE")) z << h(a.land);
-    return z.join(QStringLiteral("<br>"));
-}
-
-QString partei(const Partei& p, const QString& ueberschrift, bool verkaeufer) {
-    QString t = QStringLiteral("<p class=\"ueber\">") + ueberschrift + QStringLiteral("</p><p><b>") +
-                h(p.name) + QStringLiteral("</b>");
-    if (!p.handelsname.isEmpty() && p.handelsname != p.name) t += QStringLiteral("<br>") + h(p.handelsname);
-    if (const QString a = anschrift(p.anschrift); !a.isEmpty()) t += QStringLiteral("<br>") + a;
-    t += QStringLiteral("</p><table class=\"angaben\" cellpadding=\"1\" cellspacing=\"0\">");
-    zeile(t, QStringLiteral("USt-IdNr."), h(p.ustid));
-    zeile(t, QStringLiteral("Steuernummer"), h(p.steuernummer));
-    zeile(t, QStringLiteral("Registernummer"), kennung(p.registrierung));
-    for (const Kennung& k : p.kennungen)
-        zeile(t, verkaeufer ? QStringLiteral("Kennung") : QStringLiteral("Kundennummer"), kennung(k));
-    zeile(t, QStringLiteral("Ansprechpartner"), h(p.kontakt.name));
-    zeile(t, QStringLiteral("Telefon"), h(p.kontakt.telefon));
-    zeile(t, QStringLiteral("E-Mail"), h(p.kontakt.email));
-    zeile(t, QStringLiteral("Elektronische Adresse"), kennung(p.elektronischeAdresse));
-    zeile(t, QStringLiteral("Rechtliche Angaben"), h(p.rechtlicheAngaben));
-    t += QStringLiteral("</table>");
-    return t;
+    if (!ort.isEmpty()) z << f(ort);
+    if (!a.region.isEmpty()) z << f(a.region);
+    if (!a.land.isEmpty() && a.land != QStringLiteral("DE")) z << f(a.land);
+    return z.join(Umbruch);
 }
 
 QString abschlagName(const AbUndZuschlag& a) {
@@ -132,87 +142,279 @@ QString abschlagText(const AbUndZuschlag& a) {
     QString t = abschlagName(a);
     if (a.prozent) t += QLatin1Char(' ') + prozent(a.prozent);
     if (a.basis) t += QStringLiteral(" von ") + betrag(*a.basis);
-    QString grund = h(a.grund);
+    QString grund = f(a.grund);
     if (!a.grundCode.isEmpty())
-        grund += (grund.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(") + h(a.grundCode) +
+        grund += (grund.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(") + f(a.grundCode) +
                  QStringLiteral(")");
     if (!grund.isEmpty()) t += QStringLiteral(": ") + grund;
     return t;
 }
 
 QString kategorieText(const QString& kategorie, const std::optional<Geld>& satz) {
-    QString t = h(kategorie);
+    QString t = f(kategorie);
     if (satz) t += QLatin1Char(' ') + prozent(satz);
     return t;
-}
-
-const QString Stil = QStringLiteral(
-    "body { font-family: 'Liberation Sans', Arial, sans-serif; font-size: 9pt; color: #000000; }"
-    "h1 { font-size: 15pt; margin-top: 6px; margin-bottom: 2px; }"
-    "h2 { font-size: 10.5pt; margin-top: 12px; margin-bottom: 3px; }"
-    "p { margin-top: 0px; margin-bottom: 3px; }"
-    ".ueber { font-size: 7.5pt; color: #555555; margin-bottom: 1px; }"
-    ".klein { font-size: 7.5pt; color: #555555; }"
-    ".beschr { color: #444444; padding-right: 8px; }"
-    ".gut { background-color: #D8F0D8; color: #0B5A0B; font-size: 12pt; font-weight: bold; }"
-    ".schlecht { background-color: #F8D8D8; color: #8A0C0C; font-size: 12pt; font-weight: bold; }"
-    ".kopf { background-color: #E4E8EE; font-weight: bold; }"
-    ".zahl { text-align: right; white-space: nowrap; }"
-    ".summe { font-weight: bold; }"
-    ".Fehler { color: #8A0C0C; font-weight: bold; }"
-    ".Warnung { color: #8A5A00; font-weight: bold; }"
-    ".Hinweis { color: #333333; }");
-
-/// Every cell of the positions table for one line.
-void positionsZeile(QString& t, const Position& p, const QString& waehrung) {
-    QString text = QStringLiteral("<b>") + h(p.name) + QStringLiteral("</b>");
-    if (!p.beschreibung.isEmpty()) text += QStringLiteral("<br>") + h(p.beschreibung);
-    QStringList klein;
-    if (!p.verkaeuferNummer.isEmpty()) klein << QStringLiteral("Art.-Nr. ") + h(p.verkaeuferNummer);
-    if (!p.kaeuferNummer.isEmpty()) klein << QStringLiteral("Ihre Art.-Nr. ") + h(p.kaeuferNummer);
-    if (!p.standardKennung.leer()) klein << QStringLiteral("GTIN/Kennung ") + kennung(p.standardKennung);
-    if (!p.zeitraum.leer()) klein << QStringLiteral("Zeitraum ") + zeitraum(p.zeitraum);
-    if (!p.bestellposition.isEmpty()) klein << QStringLiteral("Bestellposition ") + h(p.bestellposition);
-    if (!p.buchungsreferenz.isEmpty()) klein << QStringLiteral("Buchungsreferenz ") + h(p.buchungsreferenz);
-    if (!p.objekt.leer()) klein << QStringLiteral("Objekt ") + kennung(p.objekt);
-    if (!p.herkunftsland.isEmpty()) klein << QStringLiteral("Herkunft ") + h(p.herkunftsland);
-    for (const Eigenschaft& e : p.eigenschaften)
-        klein << h(e.name) + QStringLiteral(": ") + h(e.wert);
-    if (p.nachlass || p.bruttopreis) {
-        QString preis =
-            QStringLiteral("Listenpreis ") + (p.bruttopreis ? zahl(*p.bruttopreis, 2) : QString());
-        if (p.nachlass) preis += QStringLiteral(", Nachlass ") + zahl(*p.nachlass, 2);
-        klein << preis;
-    }
-    if (p.basismenge)
-        klein << QStringLiteral("Preis je ") + zahl(*p.basismenge, 0) + QChar(0xA0) +
-                     h(einheitName(p.basiseinheit.isEmpty() ? p.einheit : p.basiseinheit));
-    if (!p.notiz.isEmpty()) klein << h(p.notiz);
-    for (const AbUndZuschlag& a : p.abUndZuschlaege)
-        klein << abschlagText(a) + QStringLiteral(": ") +
-                     (a.zuschlag ? QStringLiteral("+") : QStringLiteral("−")) + betrag(a.betrag, waehrung);
-    if (!klein.isEmpty())
-        text += QStringLiteral("<br><span class=\"klein\">") + klein.join(QStringLiteral("<br>")) +
-                QStringLiteral("</span>");
-    t += QStringLiteral("<tr><td>") + h(p.id) + QStringLiteral("</td><td>") + text +
-         QStringLiteral("</td><td class=\"zahl\">") + zahl(p.menge, 0) + QStringLiteral("</td><td>") +
-         h(einheitName(p.einheit)) + QStringLiteral("</td><td class=\"zahl\">") + zahl(p.preis, 2) +
-         QStringLiteral("</td><td class=\"zahl\">") + kategorieText(p.kategorie, p.satz) +
-         QStringLiteral("</td><td class=\"zahl\">") + betrag(p.betrag) + QStringLiteral("</td></tr>");
-}
-
-QString tabellenKopf(std::initializer_list<std::pair<const char*, bool>> spalten) {
-    QString t = QStringLiteral("<tr class=\"kopf\">");
-    for (const auto& [name, rechts] : spalten)
-        t += (rechts ? QStringLiteral("<td class=\"kopf zahl\">") : QStringLiteral("<td class=\"kopf\">")) +
-             QString::fromUtf8(name) + QStringLiteral("</td>");
-    return t + QStringLiteral("</tr>");
 }
 
 bool istUeberweisung(const QString& code) {
     return code == QStringLiteral("30") || code == QStringLiteral("31") || code == QStringLiteral("42") ||
            code == QStringLiteral("58");
 }
+
+QTextOption::Tab links(qreal x) {
+    return QTextOption::Tab(x, QTextOption::LeftTab);
+}
+QTextOption::Tab rechts(qreal x) {
+    return QTextOption::Tab(x, QTextOption::RightTab);
+}
+
+/// Sets the page: paragraphs with tab stops for the columns, every format made once.
+class Setzer {
+public:
+    Setzer(QTextDocument& d, qreal breite) : m_c(&d), w(breite), k(qt_defaultDpiX() / 96.0) {
+        const QFont grund = d.defaultFont();
+        m_fett.setFontWeight(QFont::Bold);
+        m_klein.setFontPointSize(7.5);
+        m_klein.setForeground(QColor(0x55, 0x55, 0x55));
+        m_beschr.setForeground(QColor(0x44, 0x44, 0x44));
+        m_h1.setFontPointSize(15);
+        m_h1.setFontWeight(QFont::Bold);
+        m_h2.setFontPointSize(10.5);
+        m_h2.setFontWeight(QFont::Bold);
+        m_kopf = m_fett;
+        m_kopf.setBackground(QColor(0xE4, 0xE8, 0xEE));
+        for (Stufe s : {Stufe::Fehler, Stufe::Warnung, Stufe::Hinweis}) {
+            QTextCharFormat& z = m_stufe[int(s)];
+            z.setForeground(s == Stufe::Fehler    ? QColor(0x8A, 0x0C, 0x0C)
+                            : s == Stufe::Warnung ? QColor(0x8A, 0x5A, 0x00)
+                                                  : QColor(0x33, 0x33, 0x33));
+            if (s != Stufe::Hinweis) z.setFontWeight(QFont::Bold);
+        }
+        QFont fett = grund;
+        fett.setBold(true);
+        m_masse = QFontMetricsF(grund);
+        m_masseFett = QFontMetricsF(fett);
+
+        m_absatz.setBottomMargin(2);
+        m_ueber.setTopMargin(0);
+        m_ueber.setBottomMargin(1);
+        m_u1.setTopMargin(14);
+        m_u1.setBottomMargin(3);
+        m_u2.setTopMargin(12);
+        m_u2.setBottomMargin(3);
+
+        // Positions: number, name, quantity, unit, price, VAT, amount.
+        betragR = w - px(2);
+        ustR = betragR - px(82);
+        preisR = ustR - px(55);
+        einheitL = preisR - px(178);
+        mengeR = einheitL - px(6);
+        nameL = px(34);
+        nameBreite = mengeR - px(62) - nameL;
+        m_posKopf.setTabPositions(
+            {links(nameL), rechts(mengeR), links(einheitL), rechts(preisR), rechts(ustR), rechts(betragR)});
+        m_posKopf.setBackground(m_kopf.background());
+        m_posKopf.setTopMargin(2);
+        m_posKopf.setBottomMargin(2);
+        m_posZeile = m_posKopf;
+        m_posZeile.clearBackground();
+        m_posZeile.setTopMargin(5);
+        m_posZeile.setBottomMargin(0);
+        m_posName = m_posZeile;
+        m_posName.setLeftMargin(nameL);
+        m_posName.setTextIndent(-nameL);
+        m_posName.setRightMargin(w - mengeR + px(6));
+        m_posZahlen = m_posKopf;
+        m_posZahlen.clearBackground();
+        m_posZahlen.setTopMargin(0);
+        m_posZahlen.setBottomMargin(0);
+        m_posText.setLeftMargin(nameL);
+        m_posText.setRightMargin(w - preisR);
+        m_posText.setBottomMargin(0);
+    }
+
+    QTextCursor m_c;
+    /// The block the cursor stands in is still empty and takes the next paragraph.
+    bool m_frei = true;
+    qreal w;
+    /// Document pixels per pixel at 96 dpi: the fixed widths below grow with the resolution the
+    /// text is measured in, as the letters do.
+    qreal k;
+    qreal px(qreal x) const { return x * k; }
+    qreal betragR, ustR, preisR, einheitL, mengeR, nameL, nameBreite;
+
+    QTextCharFormat m_normal, m_fett, m_klein, m_beschr, m_h1, m_h2, m_kopf, m_stufe[3];
+    QFontMetricsF m_masse{QFont()}, m_masseFett{QFont()};
+    QTextBlockFormat m_absatz, m_ueber, m_u1, m_u2;
+    QTextBlockFormat m_posKopf, m_posZeile, m_posName, m_posZahlen, m_posText;
+
+    void absatz(const QTextBlockFormat& b) {
+        if (m_frei) {
+            m_c.setBlockFormat(b);
+            m_c.setBlockCharFormat(m_normal);
+            m_frei = false;
+        } else {
+            m_c.insertBlock(b, m_normal);
+        }
+    }
+    void text(const QString& t, const QTextCharFormat& z) {
+        if (!t.isEmpty()) m_c.insertText(t, z);
+    }
+    void text(const QString& t) { text(t, m_normal); }
+    /// After a frame or table: on in the empty paragraph behind it.
+    void dahinter() {
+        m_c.movePosition(QTextCursor::End);
+        m_frei = true;
+    }
+    bool passt(const QString& t, qreal breite, bool fett = false) const {
+        if (t.contains(Umbruch)) return false;
+        return (fett ? m_masseFett : m_masse).horizontalAdvance(t) <= breite;
+    }
+
+    void ueberschrift(const QString& t) {
+        absatz(m_u2);
+        text(t, m_h2);
+    }
+
+    /// A head row of columns: the texts with tabs between them.
+    void kopfzeile(const QTextBlockFormat& b, const QStringList& spalten) {
+        absatz(b);
+        text(spalten.join(QLatin1Char('\t')), m_kopf);
+    }
+
+    /// The block format of rows "caption: value": the caption in a column of `spalte` pixels,
+    /// the value beside it, wrapped lines under the value. (Tab stops count from where a line
+    /// starts: the first line starts at the left edge, the others under the value.)
+    QTextBlockFormat angabenFormat(qreal spalte) const {
+        spalte = px(spalte);
+        QTextBlockFormat b;
+        b.setLeftMargin(spalte);
+        b.setTextIndent(-spalte);
+        b.setTabPositions({links(spalte)});
+        b.setBottomMargin(1);
+        return b;
+    }
+    /// A row "caption: value"; nothing when the value is empty.
+    void angabe(const QTextBlockFormat& b, const QString& beschriftung, const Wert& wert) {
+        if (wert.leer()) return;
+        absatz(b);
+        text(beschriftung, m_beschr);
+        text(QStringLiteral("\t"));
+        text(wert.text);
+        if (!wert.klein.isEmpty()) {
+            text(QStringLiteral(" "));
+            text(wert.klein, m_klein);
+        }
+    }
+    void angabe(const QTextBlockFormat& b, const QString& beschriftung, const QString& wert) {
+        angabe(b, beschriftung, Wert{wert, {}});
+    }
+
+    /// A table of one row without frames, its columns `anteile` percent of the width wide; the
+    /// cursor of each cell is handed to `zelle`.
+    template <typename Fn> void nebeneinander(std::initializer_list<qreal> anteile, qreal oben, Fn zelle) {
+        QTextTableFormat tf;
+        tf.setBorder(0);
+        tf.setBorderStyle(QTextFrameFormat::BorderStyle_None);
+        tf.setCellPadding(0);
+        tf.setCellSpacing(0);
+        tf.setTopMargin(oben);
+        tf.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        QList<QTextLength> breiten;
+        for (qreal a : anteile)
+            breiten << QTextLength(QTextLength::PercentageLength, a);
+        tf.setColumnWidthConstraints(breiten);
+        QTextTable* t = m_c.insertTable(1, int(anteile.size()), tf);
+        for (int i = 0; i < int(anteile.size()); ++i) {
+            QTextTableCellFormat zf;
+            zf.setVerticalAlignment(QTextCharFormat::AlignTop);
+            zf.setRightPadding(i + 1 < int(anteile.size()) ? px(12) : 0);
+            QTextTableCell c = t->cellAt(0, i);
+            c.setFormat(zf);
+            QTextCursor vorher = m_c;
+            m_c = c.firstCursorPosition();
+            m_frei = true;
+            zelle(i);
+            m_c = vorher;
+        }
+        dahinter();
+    }
+
+    void partei(const Partei& p, const QString& ueber, bool verkaeufer) {
+        absatz(m_ueber);
+        text(ueber, m_klein);
+        absatz(m_absatz);
+        text(f(p.name), m_fett);
+        if (!p.handelsname.isEmpty() && p.handelsname != p.name) text(Umbruch + f(p.handelsname));
+        if (const QString a = anschrift(p.anschrift); !a.isEmpty()) text(Umbruch + a);
+        const QTextBlockFormat b = angabenFormat(132);
+        angabe(b, QStringLiteral("USt-IdNr."), f(p.ustid));
+        angabe(b, QStringLiteral("Steuernummer"), f(p.steuernummer));
+        angabe(b, QStringLiteral("Registernummer"), kennung(p.registrierung));
+        for (const Kennung& k : p.kennungen)
+            angabe(b, verkaeufer ? QStringLiteral("Kennung") : QStringLiteral("Kundennummer"), kennung(k));
+        angabe(b, QStringLiteral("Ansprechpartner"), f(p.kontakt.name));
+        angabe(b, QStringLiteral("Telefon"), f(p.kontakt.telefon));
+        angabe(b, QStringLiteral("E-Mail"), f(p.kontakt.email));
+        angabe(b, QStringLiteral("Elektronische Adresse"), kennung(p.elektronischeAdresse));
+        angabe(b, QStringLiteral("Rechtliche Angaben"), f(p.rechtlicheAngaben));
+    }
+
+    /// One line of the positions: its figures on the first line beside the name when the name
+    /// fits its column, on a line of their own under it otherwise; description and details below.
+    void position(const Position& p, const QString& waehrung) {
+        const QString name = f(p.name);
+        const QString zahlen = zahl(p.menge, 0) + QLatin1Char('\t') + f(einheitName(p.einheit)) +
+                               QLatin1Char('\t') + zahl(p.preis, 2) + QLatin1Char('\t') +
+                               kategorieText(p.kategorie, p.satz) + QLatin1Char('\t') + betrag(p.betrag);
+        const QString nummer = f(p.id);
+        if (passt(name, nameBreite, true) && passt(nummer, nameL - px(4))) {
+            absatz(m_posZeile);
+            text(nummer + QLatin1Char('\t'));
+            text(name, m_fett);
+            text(QLatin1Char('\t') + zahlen);
+        } else {
+            absatz(m_posName);
+            text(nummer + QLatin1Char('\t'));
+            text(name, m_fett);
+            absatz(m_posZahlen);
+            text(QStringLiteral("\t\t") + zahlen);
+        }
+
+        QStringList klein;
+        if (!p.verkaeuferNummer.isEmpty()) klein << QStringLiteral("Art.-Nr. ") + f(p.verkaeuferNummer);
+        if (!p.kaeuferNummer.isEmpty()) klein << QStringLiteral("Ihre Art.-Nr. ") + f(p.kaeuferNummer);
+        if (!p.standardKennung.leer())
+            klein << QStringLiteral("GTIN/Kennung ") + kennungText(p.standardKennung);
+        if (!p.zeitraum.leer()) klein << QStringLiteral("Zeitraum ") + zeitraum(p.zeitraum);
+        if (!p.bestellposition.isEmpty()) klein << QStringLiteral("Bestellposition ") + f(p.bestellposition);
+        if (!p.buchungsreferenz.isEmpty())
+            klein << QStringLiteral("Buchungsreferenz ") + f(p.buchungsreferenz);
+        if (!p.objekt.leer()) klein << QStringLiteral("Objekt ") + kennungText(p.objekt);
+        if (!p.herkunftsland.isEmpty()) klein << QStringLiteral("Herkunft ") + f(p.herkunftsland);
+        for (const Eigenschaft& e : p.eigenschaften)
+            klein << f(e.name) + QStringLiteral(": ") + f(e.wert);
+        if (p.nachlass || p.bruttopreis) {
+            QString preis =
+                QStringLiteral("Listenpreis ") + (p.bruttopreis ? zahl(*p.bruttopreis, 2) : QString());
+            if (p.nachlass) preis += QStringLiteral(", Nachlass ") + zahl(*p.nachlass, 2);
+            klein << preis;
+        }
+        if (p.basismenge)
+            klein << QStringLiteral("Preis je ") + zahl(*p.basismenge, 0) + Hartes +
+                         f(einheitName(p.basiseinheit.isEmpty() ? p.einheit : p.basiseinheit));
+        if (!p.notiz.isEmpty()) klein << f(p.notiz);
+        for (const AbUndZuschlag& a : p.abUndZuschlaege)
+            klein << abschlagText(a) + QStringLiteral(": ") +
+                         (a.zuschlag ? QStringLiteral("+") : QStringLiteral("−")) +
+                         betrag(a.betrag, waehrung);
+        if (p.beschreibung.isEmpty() && klein.isEmpty()) return;
+        absatz(m_posText);
+        text(f(p.beschreibung));
+        if (!klein.isEmpty())
+            text((p.beschreibung.isEmpty() ? QString() : QString(Umbruch)) + klein.join(Umbruch), m_klein);
+    }
+};
 
 } // namespace
 
@@ -241,288 +443,431 @@ std::optional<GiroCodeDaten> erechnungGiroCode(const ERechnung& r) {
 ERechnungsansicht erechnungsansicht(const ERechnung& r, const std::vector<Befund>& befunde,
                                     const QString& syntax) {
     ERechnungsansicht a;
-    const QString art = rechnungsartName(r.art);
-    const QString w = r.waehrung;
-    a.titel = QString(art + QLatin1Char(' ') + r.nummer).trimmed();
+    a.titel = QString(rechnungsartName(r.art) + QLatin1Char(' ') + r.nummer).trimmed();
     a.urteil = urteil(befunde);
-    const bool gut = anzahlFehler(befunde) == 0;
+    if (const auto g = erechnungGiroCode(r)) a.giroCode = giroCodeBild(giroCodeNutzdaten(*g));
+    a.rechnung = std::make_shared<const ERechnung>(r);
+    a.befunde = befunde;
+    a.syntax = syntax;
+    return a;
+}
 
-    QString t;
-    t.reserve(4096 + qsizetype(r.positionen.size()) * 600);
-    t += QStringLiteral("<html><head><style>") + Stil + QStringLiteral("</style></head><body>");
+namespace {
+
+void seiteSetzen(Setzer& s, const ERechnungsansicht& a, bool mitUrteil) {
+    static const ERechnung Leer;
+    const ERechnung& r = a.rechnung ? *a.rechnung : Leer;
+    const QString w = f(r.waehrung);
+    const qreal breite = s.w;
 
     // The verdict first: the reader should know at once whether the invoice can be booked as it is.
-    t += QStringLiteral("<table width=\"100%\" cellpadding=\"6\" cellspacing=\"0\"><tr><td class=\"") +
-         (gut ? QStringLiteral("gut") : QStringLiteral("schlecht")) + QStringLiteral("\">") + h(a.urteil) +
-         QStringLiteral("</td></tr></table>");
+    if (mitUrteil) {
+        const bool gut = anzahlFehler(a.befunde) == 0;
+        QTextFrameFormat rahmen;
+        rahmen.setBorder(0);
+        rahmen.setPadding(6);
+        rahmen.setBottomMargin(4);
+        rahmen.setWidth(QTextLength(QTextLength::PercentageLength, 100));
+        rahmen.setBackground(gut ? QColor(0xD8, 0xF0, 0xD8) : QColor(0xF8, 0xD8, 0xD8));
+        QTextCharFormat z;
+        z.setFontPointSize(12);
+        z.setFontWeight(QFont::Bold);
+        z.setForeground(gut ? QColor(0x0B, 0x5A, 0x0B) : QColor(0x8A, 0x0C, 0x0C));
+        // The paragraph before the frame takes no room.
+        QTextBlockFormat davor;
+        davor.setLineHeight(0, QTextBlockFormat::FixedHeight);
+        s.m_c.setBlockFormat(davor);
+        s.m_c.insertFrame(rahmen);
+        s.m_c.setBlockCharFormat(z);
+        s.m_c.insertText(f(a.urteil), z);
+        s.dahinter();
+    }
     {
         QString herkunft = QStringLiteral("E-Rechnung");
-        if (!syntax.isEmpty()) herkunft += QStringLiteral(" im Format ") + h(syntax);
+        if (!a.syntax.isEmpty()) herkunft += QStringLiteral(" im Format ") + f(a.syntax);
         if (istXRechnung(r))
             herkunft += QStringLiteral(", XRechnung");
         else if (!r.spezifikation.isEmpty())
-            herkunft += QStringLiteral(", Spezifikation ") + h(r.spezifikation);
-        t += QStringLiteral("<p class=\"klein\">") + herkunft + QStringLiteral("</p>");
+            herkunft += QStringLiteral(", Spezifikation ") + f(r.spezifikation);
+        s.absatz(s.m_absatz);
+        s.text(herkunft, s.m_klein);
     }
-    if (!befunde.empty()) {
-        t += QStringLiteral(
-                 "<h2>Ergebnis der Prüfung</h2><table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\">") +
-             tabellenKopf({{"Regel", false}, {"Stufe", false}, {"Befund", false}});
-        for (const Befund& b : befunde)
-            t += QStringLiteral("<tr><td style=\"white-space: nowrap\">") + h(b.regel) +
-                 QStringLiteral("</td><td class=\"") + stufeName(b.stufe) + QStringLiteral("\">") +
-                 stufeName(b.stufe) + QStringLiteral("</td><td>") + h(b.text) + QStringLiteral("</td></tr>");
-        t += QStringLiteral("</table>");
+    if (!a.befunde.empty()) {
+        s.ueberschrift(QStringLiteral("Ergebnis der Prüfung"));
+        QTextBlockFormat b;
+        b.setTabPositions({links(s.px(96)), links(s.px(160))});
+        b.setTopMargin(1);
+        b.setBottomMargin(1);
+        QTextBlockFormat kopf = b;
+        kopf.setBackground(s.m_kopf.background());
+        s.kopfzeile(kopf, {QStringLiteral("Regel"), QStringLiteral("Stufe"), QStringLiteral("Befund")});
+        b.setLeftMargin(s.px(160));
+        b.setTextIndent(-s.px(160));
+        for (const Befund& x : a.befunde) {
+            s.absatz(b);
+            s.text(f(x.regel) + QLatin1Char('\t'));
+            s.text(stufeName(x.stufe), s.m_stufe[int(x.stufe)]);
+            s.text(QLatin1Char('\t') + f(x.text));
+        }
     }
 
-    // Letterhead of the seller, then buyer on the left and the invoice's data on the right.
-    t += QStringLiteral(
-             "<table width=\"100%\" cellpadding=\"0\" cellspacing=\"0\" style=\"margin-top: 10px\"><tr>"
-             "<td width=\"50%\" valign=\"top\">") +
-         partei(r.verkaeufer, QStringLiteral("Rechnungssteller"), true) +
-         QStringLiteral("</td><td width=\"50%\" valign=\"top\">") +
-         partei(r.kaeufer, QStringLiteral("Rechnungsempfänger"), false) +
-         QStringLiteral("</td></tr></table>");
+    // Letterhead of the seller, then the buyer beside it.
+    s.nebeneinander({50, 50}, 10, [&](int spalte) {
+        if (spalte == 0)
+            s.partei(r.verkaeufer, QStringLiteral("Rechnungssteller"), true);
+        else
+            s.partei(r.kaeufer, QStringLiteral("Rechnungsempfänger"), false);
+    });
 
-    t += QStringLiteral("<h1>") + h(a.titel) +
-         QStringLiteral("</h1><table class=\"angaben\" cellpadding=\"1\" cellspacing=\"0\">");
-    zeile(t, QStringLiteral("Art"),
-          h(art) + QStringLiteral(" <span class=\"klein\">(") + h(r.art) + QStringLiteral(")</span>"));
-    zeile(t, QStringLiteral("Rechnungsnummer"), h(r.nummer));
-    zeile(t, QStringLiteral("Rechnungsdatum"), datum(r.datum));
-    zeile(t, QStringLiteral("Fällig am"), datum(r.faellig));
-    zeile(t, QStringLiteral("Lieferdatum"), datum(r.lieferung.datum));
-    if (!r.zeitraum.leer()) zeile(t, QStringLiteral("Leistungszeitraum"), zeitraum(r.zeitraum));
-    if (r.steuerdatum.isValid())
-        zeile(t, QStringLiteral("Steuerdatum"), datum(r.steuerdatum));
-    else if (!r.steuerdatumCode.isEmpty())
-        zeile(t, QStringLiteral("Steuerdatum"), h(steuerdatumName(r.steuerdatumCode)));
-    zeile(t, QStringLiteral("Käuferreferenz / Leitweg-ID"), h(r.kaeuferReferenz));
-    zeile(t, QStringLiteral("Bestellung"), h(r.bestellung));
-    zeile(t, QStringLiteral("Auftrag"), h(r.auftrag));
-    zeile(t, QStringLiteral("Vertrag"), h(r.vertrag));
-    zeile(t, QStringLiteral("Projekt"), h(r.projekt));
-    zeile(t, QStringLiteral("Vergabe / Los"), h(r.vergabe));
-    zeile(t, QStringLiteral("Wareneingang"), h(r.wareneingang));
-    zeile(t, QStringLiteral("Lieferschein"), h(r.versandanzeige));
-    zeile(t, QStringLiteral("Objekt"), kennung(r.objekt));
-    zeile(t, QStringLiteral("Buchungsreferenz"), h(r.buchungsreferenz));
-    for (const Vorrechnung& v : r.vorrechnungen)
-        zeile(t, QStringLiteral("Bezieht sich auf Rechnung"),
-              h(v.nummer) + (v.datum.isValid() ? QStringLiteral(" vom ") + datum(v.datum) : QString()));
-    zeile(t, QStringLiteral("Währung"), h(w));
-    if (!r.steuerwaehrung.isEmpty() && r.steuerwaehrung != w)
-        zeile(t, QStringLiteral("Steuerwährung"), h(r.steuerwaehrung));
-    t += QStringLiteral("</table>");
+    s.absatz(s.m_u1);
+    s.text(f(a.titel), s.m_h1);
+    {
+        const QTextBlockFormat b = s.angabenFormat(160);
+        s.angabe(b, QStringLiteral("Art"),
+                 Wert{f(rechnungsartName(r.art)), QStringLiteral("(") + f(r.art) + QLatin1Char(')')});
+        s.angabe(b, QStringLiteral("Rechnungsnummer"), f(r.nummer));
+        s.angabe(b, QStringLiteral("Rechnungsdatum"), datum(r.datum));
+        s.angabe(b, QStringLiteral("Fällig am"), datum(r.faellig));
+        s.angabe(b, QStringLiteral("Lieferdatum"), datum(r.lieferung.datum));
+        if (!r.zeitraum.leer()) s.angabe(b, QStringLiteral("Leistungszeitraum"), zeitraum(r.zeitraum));
+        if (r.steuerdatum.isValid())
+            s.angabe(b, QStringLiteral("Steuerdatum"), datum(r.steuerdatum));
+        else if (!r.steuerdatumCode.isEmpty())
+            s.angabe(b, QStringLiteral("Steuerdatum"), f(steuerdatumName(r.steuerdatumCode)));
+        s.angabe(b, QStringLiteral("Käuferreferenz / Leitweg-ID"), f(r.kaeuferReferenz));
+        s.angabe(b, QStringLiteral("Bestellung"), f(r.bestellung));
+        s.angabe(b, QStringLiteral("Auftrag"), f(r.auftrag));
+        s.angabe(b, QStringLiteral("Vertrag"), f(r.vertrag));
+        s.angabe(b, QStringLiteral("Projekt"), f(r.projekt));
+        s.angabe(b, QStringLiteral("Vergabe / Los"), f(r.vergabe));
+        s.angabe(b, QStringLiteral("Wareneingang"), f(r.wareneingang));
+        s.angabe(b, QStringLiteral("Lieferschein"), f(r.versandanzeige));
+        s.angabe(b, QStringLiteral("Objekt"), kennung(r.objekt));
+        s.angabe(b, QStringLiteral("Buchungsreferenz"), f(r.buchungsreferenz));
+        for (const Vorrechnung& v : r.vorrechnungen)
+            s.angabe(b, QStringLiteral("Bezieht sich auf Rechnung"),
+                     f(v.nummer) +
+                         (v.datum.isValid() ? QStringLiteral(" vom ") + datum(v.datum) : QString()));
+        s.angabe(b, QStringLiteral("Währung"), w);
+        if (!r.steuerwaehrung.isEmpty() && r.steuerwaehrung != r.waehrung)
+            s.angabe(b, QStringLiteral("Steuerwährung"), f(r.steuerwaehrung));
+    }
 
     if (!r.lieferung.leer()) {
-        QString l = h(r.lieferung.name);
+        QString l = f(r.lieferung.name);
         if (const QString an = anschrift(r.lieferung.anschrift); !an.isEmpty())
-            l += (l.isEmpty() ? QString() : QStringLiteral("<br>")) + an;
+            l += (l.isEmpty() ? QString() : QString(Umbruch)) + an;
         if (!r.lieferung.ort.leer())
-            l += (l.isEmpty() ? QString() : QStringLiteral("<br>")) + QStringLiteral("Lieferort ") +
-                 kennung(r.lieferung.ort);
-        if (!l.isEmpty()) t += QStringLiteral("<h2>Lieferanschrift</h2><p>") + l + QStringLiteral("</p>");
+            l += (l.isEmpty() ? QString() : QString(Umbruch)) + QStringLiteral("Lieferort ") +
+                 kennungText(r.lieferung.ort);
+        if (!l.isEmpty()) {
+            s.ueberschrift(QStringLiteral("Lieferanschrift"));
+            s.absatz(s.m_absatz);
+            s.text(l);
+        }
     }
 
     // Positions.
-    t += QStringLiteral("<h2>Positionen</h2><table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\">") +
-         tabellenKopf({{"Pos.", false},
-                       {"Bezeichnung", false},
-                       {"Menge", true},
-                       {"Einheit", false},
-                       {"Einzelpreis", true},
-                       {"USt", true},
-                       {"Betrag", true}});
+    s.ueberschrift(QStringLiteral("Positionen"));
+    s.kopfzeile(s.m_posKopf, {QStringLiteral("Pos."), QStringLiteral("Bezeichnung"), QStringLiteral("Menge"),
+                              QStringLiteral("Einheit"), QStringLiteral("Einzelpreis"), QStringLiteral("USt"),
+                              QStringLiteral("Betrag")});
     for (const Position& p : r.positionen)
-        positionsZeile(t, p, w);
-    t += QStringLiteral("</table>");
+        s.position(p, w);
 
+    // Allowances, charges and totals: the amounts in the column of the line amounts.
+    QTextBlockFormat zahlen;
+    zahlen.setTabPositions({rechts(s.ustR), rechts(s.betragR)});
+    zahlen.setTopMargin(1);
+    zahlen.setBottomMargin(1);
     if (!r.abUndZuschlaege.empty()) {
-        t += QStringLiteral("<h2>Abschläge und Zuschläge auf die Rechnung</h2>"
-                            "<table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\">") +
-             tabellenKopf({{"Art", false}, {"USt", true}, {"Betrag", true}});
-        for (const AbUndZuschlag& z : r.abUndZuschlaege)
-            t += QStringLiteral("<tr><td>") + abschlagText(z) + QStringLiteral("</td><td class=\"zahl\">") +
-                 kategorieText(z.kategorie, z.satz) + QStringLiteral("</td><td class=\"zahl\">") +
-                 (z.zuschlag ? QString() : QStringLiteral("−")) + betrag(z.betrag) +
-                 QStringLiteral("</td></tr>");
-        t += QStringLiteral("</table>");
+        s.ueberschrift(QStringLiteral("Abschläge und Zuschläge auf die Rechnung"));
+        QTextBlockFormat kopf = zahlen;
+        kopf.setBackground(s.m_kopf.background());
+        s.kopfzeile(kopf, {QStringLiteral("Art"), QStringLiteral("USt"), QStringLiteral("Betrag")});
+        QTextBlockFormat lang = zahlen;
+        lang.setRightMargin(breite - s.ustR + s.px(60));
+        for (const AbUndZuschlag& z : r.abUndZuschlaege) {
+            const QString text = abschlagText(z);
+            const QString rest = QLatin1Char('\t') + kategorieText(z.kategorie, z.satz) + QLatin1Char('\t') +
+                                 (z.zuschlag ? QString() : QStringLiteral("−")) + betrag(z.betrag);
+            if (s.passt(text, s.ustR - s.px(70))) {
+                s.absatz(zahlen);
+                s.text(text + rest);
+            } else {
+                s.absatz(lang);
+                s.text(text);
+                s.absatz(zahlen);
+                s.text(rest);
+            }
+        }
     }
 
-    // Totals, every one the file carries.
+    // Totals, every one the file carries, in the right half.
     {
-        const ERechnungsSummen& s = r.summen;
-        QString z;
-        const auto summe = [&](const QString& name, const std::optional<Geld>& g, bool fett = false) {
+        const ERechnungsSummen& z = r.summen;
+        QTextBlockFormat b;
+        // Tab stops count from where the line starts.
+        b.setLeftMargin(breite * 0.45);
+        b.setTabPositions({rechts(s.betragR - breite * 0.45)});
+        b.setTopMargin(1);
+        b.setBottomMargin(1);
+        bool erste = true;
+        const auto summe = [&](const QString& name, const Geld* g, const QString& waehrung, bool fett) {
             if (!g) return;
-            z += QStringLiteral("<tr") + (fett ? QStringLiteral(" class=\"summe\"") : QString()) +
-                 QStringLiteral("><td>") + name + QStringLiteral("</td><td class=\"zahl\">") + betrag(*g, w) +
-                 QStringLiteral("</td></tr>");
+            QTextBlockFormat bb = b;
+            if (erste) bb.setTopMargin(10);
+            erste = false;
+            s.absatz(bb);
+            s.text(name + QLatin1Char('\t') + betrag(*g, waehrung), fett ? s.m_fett : s.m_normal);
         };
-        summe(QStringLiteral("Summe der Positionen"), s.positionen);
-        summe(QStringLiteral("Abschläge"), s.abschlaege);
-        summe(QStringLiteral("Zuschläge"), s.zuschlaege);
-        summe(QStringLiteral("Gesamtbetrag netto"), s.ohneSteuer, true);
-        summe(QStringLiteral("Umsatzsteuer"), s.steuer);
-        if (s.steuerBuchung) {
-            z += QStringLiteral("<tr><td>Umsatzsteuer in ") + h(r.steuerwaehrung) +
-                 QStringLiteral("</td><td class=\"zahl\">") + betrag(*s.steuerBuchung, r.steuerwaehrung) +
-                 QStringLiteral("</td></tr>");
-        }
-        summe(QStringLiteral("Gesamtbetrag brutto"), s.mitSteuer, true);
-        summe(QStringLiteral("Bereits gezahlt"), s.vorausbezahlt);
-        summe(QStringLiteral("Rundung"), s.rundung);
-        summe(QStringLiteral("Zahlbetrag"), s.zahlbar, true);
-        t += QStringLiteral(
-                 "<table width=\"100%\" cellspacing=\"0\" cellpadding=\"0\" style=\"margin-top: 8px\"><tr>"
-                 "<td width=\"45%\"></td><td width=\"55%\">"
-                 "<table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\">") +
-             z + QStringLiteral("</table></td></tr></table>");
+        const auto g = [](const std::optional<Geld>& x) { return x ? &*x : nullptr; };
+        summe(QStringLiteral("Summe der Positionen"), g(z.positionen), r.waehrung, false);
+        summe(QStringLiteral("Abschläge"), g(z.abschlaege), r.waehrung, false);
+        summe(QStringLiteral("Zuschläge"), g(z.zuschlaege), r.waehrung, false);
+        summe(QStringLiteral("Gesamtbetrag netto"), g(z.ohneSteuer), r.waehrung, true);
+        summe(QStringLiteral("Umsatzsteuer"), g(z.steuer), r.waehrung, false);
+        summe(QStringLiteral("Umsatzsteuer in ") + f(r.steuerwaehrung), g(z.steuerBuchung), r.steuerwaehrung,
+              false);
+        summe(QStringLiteral("Gesamtbetrag brutto"), g(z.mitSteuer), r.waehrung, true);
+        summe(QStringLiteral("Bereits gezahlt"), g(z.vorausbezahlt), r.waehrung, false);
+        summe(QStringLiteral("Rundung"), g(z.rundung), r.waehrung, false);
+        summe(QStringLiteral("Zahlbetrag"), g(z.zahlbar), r.waehrung, true);
     }
 
     if (!r.steuern.empty()) {
-        t += QStringLiteral(
-                 "<h2>Umsatzsteuer</h2><table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\">") +
-             tabellenKopf({{"Kategorie", false},
-                           {"Satz", true},
-                           {"Nettobetrag", true},
-                           {"Steuerbetrag", true},
-                           {"Befreiungsgrund", false}});
-        for (const Steueraufschluesselung& s : r.steuern) {
-            QString grund = h(s.befreiungsgrund);
-            if (!s.befreiungsCode.isEmpty())
+        s.ueberschrift(QStringLiteral("Umsatzsteuer"));
+        const qreal grundL = breite - s.px(190);
+        QTextBlockFormat b;
+        b.setTabPositions({rechts(grundL - s.px(210)), rechts(grundL - s.px(110)), rechts(grundL - s.px(12)),
+                           links(grundL)});
+        b.setTopMargin(1);
+        b.setBottomMargin(1);
+        QTextBlockFormat kopf = b;
+        kopf.setBackground(s.m_kopf.background());
+        s.kopfzeile(kopf, {QStringLiteral("Kategorie"), QStringLiteral("Satz"), QStringLiteral("Nettobetrag"),
+                           QStringLiteral("Steuerbetrag"), QStringLiteral("Befreiungsgrund")});
+        b.setLeftMargin(grundL);
+        b.setTextIndent(-grundL);
+        for (const Steueraufschluesselung& x : r.steuern) {
+            QString grund = f(x.befreiungsgrund);
+            if (!x.befreiungsCode.isEmpty())
                 grund += (grund.isEmpty() ? QString() : QStringLiteral(" ")) + QStringLiteral("(") +
-                         h(s.befreiungsCode) + QStringLiteral(")");
-            t += QStringLiteral("<tr><td>") + h(steuerkategorieName(s.kategorie)) + QStringLiteral(" (") +
-                 h(s.kategorie) + QStringLiteral(")</td><td class=\"zahl\">") + prozent(s.satz) +
-                 QStringLiteral("</td><td class=\"zahl\">") + betrag(s.basis, w) +
-                 QStringLiteral("</td><td class=\"zahl\">") + betrag(s.steuer, w) +
-                 QStringLiteral("</td><td>") + grund + QStringLiteral("</td></tr>");
+                         f(x.befreiungsCode) + QStringLiteral(")");
+            s.absatz(b);
+            s.text(f(steuerkategorieName(x.kategorie)) + QStringLiteral(" (") + f(x.kategorie) +
+                   QStringLiteral(")\t") + prozent(x.satz) + QLatin1Char('\t') + betrag(x.basis, r.waehrung) +
+                   QLatin1Char('\t') + betrag(x.steuer, r.waehrung) + QLatin1Char('\t') + grund);
         }
-        t += QStringLiteral("</table>");
     }
 
-    // Payment.
+    // Payment, with the GiroCode beside it when there is one.
     {
         const Zahlungsanweisung& z = r.zahlung;
-        QString p;
+        std::vector<std::pair<QString, Wert>> angaben;
+        const auto angabe = [&](const QString& name, const Wert& wert) {
+            if (!wert.leer()) angaben.emplace_back(name, wert);
+        };
+        const auto text = [&](const QString& name, const QString& wert) { angabe(name, Wert{wert, {}}); };
         if (!z.code.isEmpty())
-            zeile(p, QStringLiteral("Zahlungsart"),
-                  h(zahlungsartName(z.code)) + QStringLiteral(" <span class=\"klein\">(") + h(z.code) +
-                      QStringLiteral(")</span>"));
-        zeile(p, QStringLiteral("Hinweis"), h(z.text));
+            angabe(QStringLiteral("Zahlungsart"),
+                   Wert{f(zahlungsartName(z.code)), QStringLiteral("(") + f(z.code) + QLatin1Char(')')});
+        text(QStringLiteral("Hinweis"), f(z.text));
         for (const Konto& k : z.konten) {
-            zeile(p, QStringLiteral("Kontoinhaber"), h(k.name));
-            zeile(p, QStringLiteral("IBAN"), h(ibanGueltig(k.iban) ? ibanGruppiert(k.iban) : k.iban));
-            zeile(p, QStringLiteral("BIC"), h(k.bic));
+            text(QStringLiteral("Kontoinhaber"), f(k.name));
+            text(QStringLiteral("IBAN"), f(ibanGueltig(k.iban) ? ibanGruppiert(k.iban) : k.iban));
+            text(QStringLiteral("BIC"), f(k.bic));
         }
-        zeile(p, QStringLiteral("Verwendungszweck"), h(r.verwendungszweck));
-        zeile(p, QStringLiteral("Karte"),
-              z.karte()
-                  ? QStringLiteral("Endziffern ") + h(z.kartennummer) +
-                        (z.karteninhaber.isEmpty() ? QString() : QStringLiteral(", ") + h(z.karteninhaber))
-                  : QString());
-        zeile(p, QStringLiteral("Mandatsreferenz"), h(z.mandat));
-        zeile(p, QStringLiteral("Gläubiger-ID"), h(z.glaeubigerId));
-        zeile(p, QStringLiteral("Belastetes Konto"), h(z.belastetesKonto));
+        text(QStringLiteral("Verwendungszweck"), f(r.verwendungszweck));
+        if (z.karte())
+            text(QStringLiteral("Karte"),
+                 QStringLiteral("Endziffern ") + f(z.kartennummer) +
+                     (z.karteninhaber.isEmpty() ? QString() : QStringLiteral(", ") + f(z.karteninhaber)));
+        text(QStringLiteral("Mandatsreferenz"), f(z.mandat));
+        text(QStringLiteral("Gläubiger-ID"), f(z.glaeubigerId));
+        text(QStringLiteral("Belastetes Konto"), f(z.belastetesKonto));
         if (!r.empfaenger.leer()) {
-            QString e = h(r.empfaenger.name);
-            if (!r.empfaenger.kennung.leer())
-                e += QStringLiteral(", Kennung ") + kennung(r.empfaenger.kennung);
-            if (!r.empfaenger.registrierung.leer())
-                e += QStringLiteral(", Register ") + kennung(r.empfaenger.registrierung);
-            zeile(p, QStringLiteral("Zahlungsempfänger"), e);
+            QString e = f(r.empfaenger.name);
+            for (const auto& [was, k] :
+                 {std::pair{QStringLiteral(", Kennung "), &r.empfaenger.kennung},
+                  std::pair{QStringLiteral(", Register "), &r.empfaenger.registrierung}})
+                if (!k->leer()) e += was + kennungText(*k);
+            text(QStringLiteral("Zahlungsempfänger"), e);
         }
-        zeile(p, QStringLiteral("Fällig am"), datum(r.faellig));
+        text(QStringLiteral("Fällig am"), datum(r.faellig));
         QStringList bedingungen;
-        for (const QString& b : zahlungsbedingungTexte(r.zahlungsbedingungen))
-            bedingungen << h(b);
-        for (const Skonto& s : skontoZeilen(r.zahlungsbedingungen))
-            bedingungen << h(skontoText(s, w));
-        zeile(p, QStringLiteral("Zahlungsbedingungen"), bedingungen.join(QStringLiteral("<br>")));
+        for (const QString& t : zahlungsbedingungTexte(r.zahlungsbedingungen))
+            bedingungen << f(t);
+        for (const Skonto& k : skontoZeilen(r.zahlungsbedingungen))
+            bedingungen << f(skontoText(k, r.waehrung));
+        text(QStringLiteral("Zahlungsbedingungen"), bedingungen.join(Umbruch));
 
-        if (const auto g = erechnungGiroCode(r)) {
-            a.giroCode = giroCodeBild(giroCodeNutzdaten(*g));
-            if (a.giroCode.isNull()) {
-                // Without the picture the table stays as it is.
-            } else {
-                p = QStringLiteral("<table width=\"100%\" cellpadding=\"0\" cellspacing=\"0\"><tr>"
-                                   "<td width=\"65%\" valign=\"top\">"
-                                   "<table class=\"angaben\" cellpadding=\"1\" cellspacing=\"0\">") +
-                    p +
-                    QStringLiteral("</table></td><td valign=\"top\" style=\"padding-left: 24px\">"
-                                   "<img src=\"") +
-                    GiroCodeQuelle.toString() +
-                    QStringLiteral("\" width=\"113\" height=\"113\"><br><span class=\"klein\">GiroCode: ") +
-                    betrag(Geld::ausCent(g->cent), QStringLiteral("EUR")) +
-                    QStringLiteral(" mit der Banking-App bezahlen</span></td></tr></table>");
-                t += QStringLiteral("<h2>Zahlung</h2>") + p;
-                p.clear();
-            }
+        const auto setzen = [&] {
+            const QTextBlockFormat b = s.angabenFormat(160);
+            for (const auto& [name, wert] : angaben)
+                s.angabe(b, name, wert);
+        };
+        const auto g = a.giroCode.isNull() ? std::nullopt : erechnungGiroCode(r);
+        if (g) {
+            s.ueberschrift(QStringLiteral("Zahlung"));
+            s.nebeneinander({70, 30}, 0, [&](int spalte) {
+                if (spalte == 0) {
+                    setzen();
+                    return;
+                }
+                s.absatz(s.m_absatz);
+                QTextImageFormat bild;
+                bild.setName(GiroCodeQuelle.toString());
+                bild.setWidth(s.px(113));
+                bild.setHeight(s.px(113));
+                s.m_c.insertImage(bild);
+                s.absatz(s.m_absatz);
+                s.text(QStringLiteral("GiroCode: ") + betrag(Geld::ausCent(g->cent), QStringLiteral("EUR")) +
+                           QStringLiteral(" mit der Banking-App bezahlen"),
+                       s.m_klein);
+            });
+        } else if (!angaben.empty()) {
+            s.ueberschrift(QStringLiteral("Zahlung"));
+            setzen();
         }
-        if (!p.isEmpty())
-            t += QStringLiteral(
-                     "<h2>Zahlung</h2><table class=\"angaben\" cellpadding=\"1\" cellspacing=\"0\">") +
-                 p + QStringLiteral("</table>");
     }
 
     if (!r.bemerkungen.empty()) {
-        t += QStringLiteral("<h2>Bemerkungen</h2>");
-        for (const Bemerkung& b : r.bemerkungen)
-            t += QStringLiteral("<p>") +
-                 (b.thema.isEmpty() ? QString()
-                                    : QStringLiteral("<span class=\"klein\">[") + h(b.thema) +
-                                          QStringLiteral("]</span> ")) +
-                 h(b.text) + QStringLiteral("</p>");
+        s.ueberschrift(QStringLiteral("Bemerkungen"));
+        for (const Bemerkung& b : r.bemerkungen) {
+            s.absatz(s.m_absatz);
+            if (!b.thema.isEmpty()) s.text(QLatin1Char('[') + f(b.thema) + QStringLiteral("] "), s.m_klein);
+            s.text(f(b.text));
+        }
     }
 
     if (!r.anhaenge.empty()) {
-        t += QStringLiteral("<h2>Anhänge</h2><table width=\"100%\" cellpadding=\"2\" cellspacing=\"0\">") +
-             tabellenKopf({{"Nr.", false}, {"Kennung", false}, {"Beschreibung", false}, {"Datei", false}});
+        s.ueberschrift(QStringLiteral("Anhänge"));
+        QTextBlockFormat b;
+        b.setTabPositions({links(s.px(30)), links(s.px(170)), links(breite * 0.58)});
+        b.setLeftMargin(breite * 0.58);
+        b.setTextIndent(-breite * 0.58);
+        b.setTopMargin(1);
+        b.setBottomMargin(1);
+        QTextBlockFormat kopf = b;
+        kopf.setBackground(s.m_kopf.background());
+        s.kopfzeile(kopf, {QStringLiteral("Nr."), QStringLiteral("Kennung"), QStringLiteral("Beschreibung"),
+                           QStringLiteral("Datei")});
+        // Identifier and description wrap in their own lines when they do not fit their column.
+        QTextBlockFormat lang;
+        lang.setTopMargin(1);
+        lang.setBottomMargin(0);
         int n = 0;
         for (const Anhang& an : r.anhaenge) {
             QString datei;
             if (!an.inhalt.isEmpty() || !an.dateiname.isEmpty()) {
-                datei = h(an.dateiname.isEmpty() ? QStringLiteral("(ohne Namen)") : an.dateiname);
-                if (!an.mimeCode.isEmpty()) datei += QStringLiteral(", ") + h(an.mimeCode);
+                datei = f(an.dateiname.isEmpty() ? QStringLiteral("(ohne Namen)") : an.dateiname);
+                if (!an.mimeCode.isEmpty()) datei += QStringLiteral(", ") + f(an.mimeCode);
                 datei += QStringLiteral(", ") + QString::number(an.inhalt.size()) + QStringLiteral(" Bytes");
             }
             if (!an.adresse.isEmpty())
-                datei += (datei.isEmpty() ? QString() : QStringLiteral("<br>")) +
-                         QStringLiteral("Verweis (nicht geladen): ") + h(an.adresse);
-            t += QStringLiteral("<tr><td>") + QString::number(++n) + QStringLiteral("</td><td>") + h(an.id) +
-                 QStringLiteral("</td><td>") + h(an.beschreibung) + QStringLiteral("</td><td>") + datei +
-                 QStringLiteral("</td></tr>");
+                datei += (datei.isEmpty() ? QString() : QString(Umbruch)) +
+                         QStringLiteral("Verweis (nicht geladen): ") + f(an.adresse);
+            const QString id = f(an.id), beschreibung = f(an.beschreibung);
+            const QString nummer = QString::number(++n);
+            if (s.passt(id, s.px(170 - 30 - 6)) && s.passt(beschreibung, breite * 0.58 - s.px(170 + 6))) {
+                s.absatz(b);
+                s.text(nummer + QLatin1Char('\t') + id + QLatin1Char('\t') + beschreibung +
+                       QLatin1Char('\t') + datei);
+            } else {
+                QTextBlockFormat erst = lang;
+                erst.setLeftMargin(s.px(30));
+                erst.setTextIndent(-s.px(30));
+                erst.setTabPositions({links(s.px(30))});
+                s.absatz(erst);
+                s.text(nummer + QLatin1Char('\t') + id + Umbruch + beschreibung);
+                s.absatz(b);
+                s.text(QStringLiteral("\t\t\t") + datei);
+            }
         }
-        t += QStringLiteral("</table>");
     }
 
     if (!r.vertreter.leer()) {
-        t += QStringLiteral("<h2>Steuerlicher Vertreter des Verkäufers</h2><p>") + h(r.vertreter.name);
-        if (!r.vertreter.ustid.isEmpty()) t += QStringLiteral("<br>USt-IdNr. ") + h(r.vertreter.ustid);
-        if (const QString an = anschrift(r.vertreter.anschrift); !an.isEmpty())
-            t += QStringLiteral("<br>") + an;
-        t += QStringLiteral("</p>");
+        s.ueberschrift(QStringLiteral("Steuerlicher Vertreter des Verkäufers"));
+        s.absatz(s.m_absatz);
+        QString t = f(r.vertreter.name);
+        if (!r.vertreter.ustid.isEmpty()) t += Umbruch + QStringLiteral("USt-IdNr. ") + f(r.vertreter.ustid);
+        if (const QString an = anschrift(r.vertreter.anschrift); !an.isEmpty()) t += Umbruch + an;
+        s.text(t);
     }
-
-    t += QStringLiteral("</body></html>");
-    // No frames around the cells: the page is read like paper. Text from the file is escaped, so
-    // every "<table " here is one of ours.
-    t.replace(QStringLiteral("<table "), QStringLiteral("<table border=\"0\" "));
-    a.html = std::move(t);
-    return a;
 }
 
-ERechnungsdokument::ERechnungsdokument(const ERechnungsansicht& a, QObject* eltern) : QTextDocument(eltern) {
+} // namespace
+
+ERechnungsdokument::ERechnungsdokument(const ERechnungsansicht& a, qreal breite, bool mitUrteil,
+                                       QObject* eltern)
+    : QTextDocument(eltern) {
+    setUndoRedoEnabled(false);
     QFont schrift(QStringLiteral("Liberation Sans"));
     schrift.setPointSizeF(9);
     setDefaultFont(schrift);
     setDocumentMargin(0);
     if (!a.giroCode.isNull()) addResource(QTextDocument::ImageResource, GiroCodeQuelle, a.giroCode);
-    setHtml(a.html);
-    // After the page: its markup would otherwise set the title.
     setMetaInformation(QTextDocument::DocumentTitle, a.titel);
+    Setzer s(*this, breite > 0 ? breite : seitenbreite());
+    s.m_c.beginEditBlock();
+    seiteSetzen(s, a, mitUrteil);
+    s.m_c.endEditBlock();
+}
+
+namespace {
+
+/// Margins of the printed page, in inches.
+constexpr qreal Papierrand = 2 / 2.54;
+
+} // namespace
+
+qreal ERechnungsdokument::seitenbreite() {
+    return (QPageSize(QPageSize::A4).size(QPageSize::Inch).width() - 2 * Papierrand) * qt_defaultDpiX();
+}
+
+bool erechnungDrucken(const ERechnungsansicht& a, QPagedPaintDevice& geraet) {
+    // The document is laid out in its own pixels, page by page, and drawn scaled to the device.
+    const qreal dpiX = qt_defaultDpiX(), dpiY = qt_defaultDpiY();
+    const QRectF papier = geraet.pageLayout().paintRect(QPageLayout::Inch);
+    const qreal randX = Papierrand * dpiX, randY = Papierrand * dpiY;
+    const QSizeF seite(papier.width() * dpiX, papier.height() * dpiY);
+    if (seite.width() <= 4 * randX || seite.height() <= 4 * randY) return false;
+    ERechnungsdokument d(a, seite.width() - 2 * randX);
+    QTextFrameFormat rahmen = d.rootFrame()->frameFormat();
+    rahmen.setLeftMargin(randX);
+    rahmen.setRightMargin(randX);
+    rahmen.setTopMargin(randY);
+    rahmen.setBottomMargin(randY);
+    d.rootFrame()->setFrameFormat(rahmen);
+    d.setPageSize(seite);
+    const int seiten = d.pageCount();
+
+    QPainter p;
+    if (!p.begin(&geraet)) return false;
+    const qreal skalaX = geraet.logicalDpiX() / dpiX, skalaY = geraet.logicalDpiY() / dpiY;
+    QFont klein = d.defaultFont();
+    klein.setPointSizeF(7.5);
+    for (int i = 0; i < seiten; ++i) {
+        if (i > 0 && !geraet.newPage()) return false;
+        p.save();
+        p.scale(skalaX, skalaY);
+        const QRectF ausschnitt(0, i * seite.height(), seite.width(), seite.height());
+        p.translate(0, -ausschnitt.top());
+        p.setClipRect(ausschnitt);
+        QAbstractTextDocumentLayout::PaintContext kontext;
+        kontext.clip = ausschnitt;
+        kontext.palette.setColor(QPalette::Text, Qt::black);
+        d.documentLayout()->draw(&p, kontext);
+        p.restore();
+        // In the device's own coordinates: the font's points are the device's.
+        p.setFont(klein);
+        p.setPen(QColor(0x55, 0x55, 0x55));
+        p.drawText(QRectF(randX * skalaX, (seite.height() - randY * 0.75) * skalaY,
+                          (seite.width() - 2 * randX) * skalaX, randY * 0.5 * skalaY),
+                   Qt::AlignRight | Qt::AlignTop, QStringLiteral("Seite %1 von %2").arg(i + 1).arg(seiten));
+    }
+    return p.end();
 }
 
 QVariant ERechnungsdokument::loadResource(int, const QUrl&) {
@@ -539,10 +884,10 @@ QByteArray erechnungsPdf(const ERechnungsansicht& a) {
         schreiber.setTitle(a.titel);
         schreiber.setCreator(QStringLiteral("Kontorix"));
         schreiber.setResolution(600);
+        // The margins are those of the printed page.
         schreiber.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
-                                            QMarginsF(18, 15, 15, 15), QPageLayout::Millimeter));
-        ERechnungsdokument d(a);
-        d.print(&schreiber);
+                                            QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
+        if (!erechnungDrucken(a, schreiber)) return {};
     }
     puffer.close();
     if (!pdf.startsWith("%PDF-")) return {};

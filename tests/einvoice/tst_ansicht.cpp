@@ -20,6 +20,8 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -45,13 +47,23 @@ Gelesen lesen(const QString& pfad) {
     return {*g.rechnung, regelnPruefen(*g.rechnung, g.pruefsyntax), g.syntax};
 }
 
-/// The document's text as a reader sees it: one line per paragraph or table cell, blanks simplified.
+/// The document's text as a reader sees it: one line per paragraph, table cell or column (the
+/// columns are set with tabs), blanks simplified.
 QString sichtbarerText(const ERechnungsansicht& a) {
     ERechnungsdokument d(a);
     QStringList zeilen;
-    for (const QString& z : d.toPlainText().split(QLatin1Char('\n')))
+    static const QRegularExpression zeilenende(QStringLiteral("[\n\t]"));
+    for (const QString& z : d.toPlainText().split(zeilenende))
         if (!z.simplified().isEmpty()) zeilen << z.simplified();
     return zeilen.join(QLatin1Char('\n'));
+}
+
+/// Whether any text of the document is a link.
+bool hatVerweis(const QTextDocument& d) {
+    for (QTextBlock b = d.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (const QTextFragment f = it.fragment(); f.isValid() && f.charFormat().isAnchor()) return true;
+    return false;
 }
 
 /// Names of every picture the document would draw.
@@ -266,22 +278,33 @@ void TstAnsicht::fremdeTexteBleibenText() {
     g.r.bemerkungen[0].text = ausbruch;
     g.r.anhaenge[0].beschreibung = fernbild;
     g.r.zahlung.konten[0].name = QStringLiteral("<b>Inhaber</b>");
+    // A tab would jump to the next column; the document's own frame and object marks stay out.
+    g.r.positionen[1].name = QStringLiteral("Fugen\tgrau");
+    g.r.positionen[1].beschreibung = QString::fromUtf16(u"Rahmen\uFDD0Objekt\uFFFCEnde");
     g.befunde.push_back({QStringLiteral("BR-<i>X</i>"), Stufe::Warnung, QStringLiteral("<u>Text</u>")});
     const ERechnungsansicht a = erechnungsansicht(g.r, g.befunde, QStringLiteral("<s>CII</s>"));
 
+    // The page as markup: every text of the file in it is escaped, none became a tag or attribute.
+    ERechnungsdokument seite(a);
+    // Qt writes the title into the markup as it is; the title is compared as text below.
+    seite.setMetaInformation(QTextDocument::DocumentTitle, {});
+    const QString html = seite.toHtml();
     for (const char* roh : {"<img src=\"file", "<script", "<a href", "<h1>Bezahlt", "<img src=https",
                             "<b>Inhaber", "<i>X", "<u>Text", "<s>CII", "style=\"color:red", "&lt;b&gt;schon"})
-        QVERIFY2(!a.html.contains(QString::fromUtf8(roh)), roh);
+        QVERIFY2(!html.contains(QString::fromUtf8(roh)), roh);
     // Already escaped text stays as written: escaped once more, not taken as markup.
-    QVERIFY(a.html.contains(QStringLiteral("&amp;lt;b&amp;gt;schon maskiert")));
+    QVERIFY(html.contains(QStringLiteral("&amp;lt;b&amp;gt;schon maskiert")));
 
     const QString text = sichtbarerText(a);
     for (const QString& t :
          {bild, skript, verweis, ausbruch, fernbild, QStringLiteral("<b>Inhaber</b>"),
           QStringLiteral("BR-<i>X</i>"), QStringLiteral("&lt;b&gt;schon maskiert&lt;/b&gt;")})
         QVERIFY2(text.contains(t), qPrintable(t));
+    QVERIFY(text.contains(QStringLiteral("Fugen grau")));
+    QVERIFY(text.contains(QString::fromUtf16(u"Rahmen\uFFFDObjekt\uFFFDEnde")));
     ERechnungsdokument d(a);
     QCOMPARE(bilder(d), QStringList{GiroCodeQuelle.toString()});
+    QVERIFY(!hatVerweis(d));
     // The title of the PDF is the file's number as text.
     QCOMPARE(d.metaInformation(QTextDocument::DocumentTitle), QStringLiteral("Rechnung ") + bild);
 }
@@ -464,6 +487,11 @@ void TstAnsicht::fenster() {
     QCOMPARE(w.Urteil->text(), QStringLiteral("Formal in Ordnung"));
     QCOMPARE(w.windowTitle(), QStringLiteral("E-Rechnung ansehen – Rechnung FL-2025-0815"));
     QVERIFY(w.Ansicht->toPlainText().contains(QStringLiteral("972,35 EUR")));
+    // The verdict stands once, above the page; the page is as wide as the view, never wider.
+    QVERIFY(!w.Ansicht->toPlainText().contains(QStringLiteral("Formal in Ordnung")));
+    QVERIFY(w.Ansicht->toPlainText().contains(QStringLiteral("E-Rechnung im Format")));
+    QCoreApplication::processEvents();
+    QVERIFY(!w.Ansicht->horizontalScrollBar()->isVisible());
     QCOMPARE(bilder(*w.Ansicht->document()), QStringList{GiroCodeQuelle.toString()});
     QCOMPARE(w.Anhaenge->count(), 2);
     QVERIFY(w.Anhaenge->item(0)->text().contains(QStringLiteral("aufmass.csv")));
@@ -494,6 +522,31 @@ void TstAnsicht::fenster() {
     QTest::mouseClick(w.AlsPdf, Qt::LeftButton);
     QCOMPARE(meldungen.size(), 2);
     QCOMPARE(testdateien::lesen(datei), vorher);
+
+    // Pictures of the window for the documentation, when asked for: the invoice as sent, and with
+    // a long name and description of its first line.
+    if (const QString bilder = qEnvironmentVariable("KONTORIX_BILDER"); !bilder.isEmpty()) {
+        w.resize(900, 1000);
+        QCoreApplication::processEvents();
+        QVERIFY(w.grab().save(bilder + QStringLiteral("/erechnung-ansehen.png")));
+        QByteArray xml = testdateien::lesen(datei);
+        xml.replace(
+            "<ram:Name>Fliesen verlegen<",
+            "<ram:Name>Wand- und Bodenfliesen im Bad des Obergeschosses verlegen, einschlie\xc3\x9flich "
+            "Zuschnitt an Fenstern und T\xc3\xbcren<");
+        xml.replace("im D\xc3\xbcnnbett verlegen und verfugen<",
+                    "im D\xc3\xbcnnbett verlegen und verfugen; Untergrund vorher gepr\xc3\xbc"
+                    "ft, grundiert und "
+                    "mit Dichtschl\xc3\xa4mme gegen Feuchtigkeit gesch\xc3\xbctzt, Fugenfarbe nach Wahl des "
+                    "Bauherrn<");
+        const QString lang = dir.filePath(QStringLiteral("lang.xml"));
+        QVERIFY(testdateien::schreiben(lang, xml));
+        QVERIFY(w.oeffnen(lang));
+        QCoreApplication::processEvents();
+        w.Ansicht->verticalScrollBar()->setValue(w.Ansicht->verticalScrollBar()->maximum() / 3);
+        QVERIFY(w.grab().save(bilder + QStringLiteral("/erechnung-ansehen-lang.png")));
+        w.resize(760, 860);
+    }
 
     // A dropped file replaces the shown one.
     fallenLassen(&w, daten("gutschrift-ubl.xml"));

@@ -16,10 +16,15 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextBrowser>
 #include <QVBoxLayout>
+#include <QtMath>
 
 namespace {
+
+/// The rim around the page on screen, in pixels.
+constexpr int Rand = 12;
 
 /// A file name from the invoice, safe to suggest: no folder part, no control characters, not
 /// hidden; "Anhang <n>" when nothing is left.
@@ -55,7 +60,7 @@ ERechnungAnsehen::ERechnungAnsehen(QWidget* eltern) : QDialog(eltern) {
     setAccessibleName(QStringLiteral("E-Rechnung ansehen"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     setAcceptDrops(true);
-    resize(900, 820);
+    resize(760, 860);
 
     Urteil = new QLabel(this);
     Urteil->setAccessibleName(QStringLiteral("Ergebnis der Prüfung"));
@@ -71,6 +76,13 @@ ERechnungAnsehen::ERechnungAnsehen(QWidget* eltern) : QDialog(eltern) {
     Ansicht->setAccessibleName(QStringLiteral("Rechnung"));
     Ansicht->setOpenLinks(false);
     Ansicht->setOpenExternalLinks(false);
+    // The page is set as on paper, its columns at fixed places: the view keeps the width of the
+    // paper and is never narrower, so nothing has to be scrolled sideways.
+    Ansicht->setLineWrapMode(QTextEdit::FixedPixelWidth);
+    const int seite = qCeil(ERechnungsdokument::seitenbreite()) + 2 * Rand;
+    Ansicht->setLineWrapColumnOrWidth(seite);
+    Ansicht->setMinimumWidth(seite + Ansicht->verticalScrollBar()->sizeHint().width() +
+                             2 * Ansicht->frameWidth() + 2);
     // Drops go to the window, not into the page.
     Ansicht->setAcceptDrops(false);
     Ansicht->viewport()->setAcceptDrops(false);
@@ -145,9 +157,10 @@ bool ERechnungAnsehen::oeffnen(const QString& pfad) {
     m_rechnung = g.rechnung;
     m_ansicht = erechnungsansicht(*m_rechnung, befunde, g.syntax);
 
-    auto dokument = std::make_unique<ERechnungsdokument>(m_ansicht);
+    // The verdict stands above the page, so the page starts with what follows it.
+    auto dokument = std::make_unique<ERechnungsdokument>(m_ansicht, 0, false);
     // On screen the page needs a rim; paper has its margins.
-    dokument->setDocumentMargin(12);
+    dokument->setDocumentMargin(Rand);
     Ansicht->setDocument(dokument.get());
     m_dokument = std::move(dokument);
 
@@ -202,8 +215,9 @@ void ERechnungAnsehen::Drucken_Click() {
     QPrintDialog dialog(&drucker, this);
     dialog.setWindowTitle(QStringLiteral("Drucken"));
     if (dialog.exec() != QDialog::Accepted) return;
-    ERechnungsdokument d(m_ansicht);
-    d.print(&drucker);
+    if (!erechnungDrucken(m_ansicht, drucker))
+        meldung(QStringLiteral("Drucken"), QStringLiteral("Die Rechnung konnte nicht gedruckt werden."),
+                true);
 }
 
 void ERechnungAnsehen::AlsPdf_Click() {
