@@ -5,12 +5,16 @@
 #include "documents/belegdatei.h"
 #include "journal/ausgabefreigabe.h"
 #include "journal/jahresuebersicht.h"
+#include "journal/uebersichtsmodell.h"
+#include "journal/ui/rechnungsbuchansicht.h"
 #include "printing/druckdatei.h"
 #include "journal/rechnungsbuch.h"
 #include "tests/journal/journalhilfen.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTableView>
 #include <QTemporaryDir>
 
 namespace {
@@ -94,7 +98,7 @@ QString uebersicht() {
             filtern.lauf([&] {
                 const std::vector<int> gezeigt = gefiltert(u.zeilen, f);
                 (void)summieren(u.zeilen, gezeigt);
-                (void)uebersichtCsv(u.zeilen, gezeigt);
+                (void)uebersichtCsv(u.zeilen, gezeigt, v.gebiet);
             });
         return QStringLiteral(
                    "%1 Rechnungen: aus den Dateien %2, aus dem Journal %3, filtern + summieren + CSV %4")
@@ -140,8 +144,64 @@ QString ausgabe() {
     });
 }
 
+/// The window "Rechnungsbuch" over a year of n saved invoices of which every other one is issued
+/// (its figures from the journal, the others' from their files): reading the year into the table
+/// model, and the whole window from the call to the first painted list; then sorting by customer
+/// and filtering by text as the user does.
+QString fenster() {
+    return jeGroesse({10, 1000, 10000}, [](int n) -> QString {
+        QTemporaryDir dir;
+        const Rechnungsbuch b(dir.path(), 2026);
+        QDir().mkpath(b.jahresordner());
+        std::vector<Ereignis> e;
+        for (int i = 1; i <= n; ++i) {
+            if (!schreiben(b.jahresordner() + QStringLiteral("/%1.rcn").arg(i), rechnungsdatei(i)))
+                return QStringLiteral("FEHLER: Datei");
+            if (i % 2 == 0)
+                e.push_back(ereignisVon(rechnung(QString::number(i), QDate(2026, 1 + i % 12, 1 + i % 28))));
+        }
+        if (!schreiben(b.pfad(), journalBytes(std::move(e)))) return QStringLiteral("FEHLER: Journal");
+        Belegvorgaben v;
+        v.gebiet = Gebietsschema::deutschland();
+        messen::Zeitreihe modell, oeffnen, sortieren, filtern;
+        for (int i = 0; i < runden(7); ++i) {
+            Uebersichtsmodell m;
+            modell.lauf([&] {
+                m.setGebiet(v.gebiet);
+                m.setUebersicht(jahresuebersichtLaden(dir.path(), 2026, v));
+            });
+            if (m.rowCount() != n) return QStringLiteral("FEHLER: %1 Zeilen").arg(m.rowCount());
+        }
+        for (int i = 0; i < runden(5); ++i) {
+            Rechnungsbuchansicht a;
+            oeffnen.lauf([&] {
+                a.zeigen(dir.path(), 2026, v);
+                a.show();
+                a.Tabelle->viewport()->repaint();
+                QApplication::processEvents();
+            });
+            if (a.modell().rowCount() != n) return QStringLiteral("FEHLER: Fenster");
+            sortieren.lauf([&] {
+                a.Tabelle->sortByColumn(Uebersichtsmodell::Kunde, Qt::AscendingOrder);
+                a.Tabelle->viewport()->repaint();
+            });
+            filtern.lauf([&] {
+                Uebersichtsfilter f;
+                f.text = QStringLiteral("firma 1");
+                a.modell().setFilter(f);
+                a.Tabelle->viewport()->repaint();
+            });
+        }
+        return QStringLiteral("%1 Rechnungen (die Hälfte ausgestellt): Jahr ins Modell %2, Fenster bis zur "
+                              "gemalten Liste %3, nach Kunde sortieren %4, Text filtern %5")
+            .arg(n)
+            .arg(modell.text(), oeffnen.text(), sortieren.text(), filtern.text());
+    });
+}
+
 BenchmarkRegistrierung r1{QStringLiteral("rechnungsbuch_ausstellen"), ausstellen};
 BenchmarkRegistrierung r2{QStringLiteral("rechnungsbuch_uebersicht"), uebersicht};
 BenchmarkRegistrierung r3{QStringLiteral("rechnungsbuch_ausgabe"), ausgabe};
+BenchmarkRegistrierung r4{QStringLiteral("rechnungsbuch_fenster"), fenster};
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "einvoice/erechnungsexport.h"
 #include "einvoice/pruefbericht.h"
 #include "journal/ausgabefreigabe.h"
+#include "journal/jahresuebersicht.h"
 #include "journal/rechnungsbuch.h"
 #include "journal/stornierung.h"
 #include "printing/druckdatei.h"
@@ -41,6 +42,13 @@ constexpr Fensteroption Fensteroptionen[] = {
     {QLatin1StringView("-name"), true},          {QLatin1StringView("-nograb"), false},
     {QLatin1StringView("-dograb"), false},
 };
+
+/// A year as the commands take it: four digits.
+bool jahrGueltig(const QString& jahr) {
+    return jahr.size() == 4 && std::all_of(jahr.begin(), jahr.end(), [](QChar c) {
+               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+           });
+}
 
 /// How many arguments from `a` on form an option of the window system (0: none).
 int fensteroption(const QString& a, bool wertFolgt) {
@@ -83,14 +91,21 @@ Befehl befehlLesen(const QStringList& argumente) {
             b.art = a == QStringLiteral("--pruefen") ? Befehl::Art::Pruefen : Befehl::Art::Anzeigen;
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt die Datei.").arg(a));
             b.datei = argumente[++i];
+        } else if (a == QStringLiteral("--journal")) {
+            if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
+            b.art = Befehl::Art::Journal;
+            if (i + 1 >= argumente.size() || argumente[i + 1].startsWith(QLatin1Char('-')))
+                return fehlt(QStringLiteral("Nach --journal fehlt das Jahr."));
+            const QString jahr = argumente[++i];
+            if (!jahrGueltig(jahr))
+                return fehlt(QStringLiteral("Das Jahr muss vierstellig sein: %1").arg(jahr));
+            b.jahr = jahr.toInt();
         } else if (a == QStringLiteral("--journal-pruefen")) {
             if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
             b.art = Befehl::Art::JournalPruefen;
             if (i + 1 < argumente.size() && !argumente[i + 1].startsWith(QLatin1Char('-'))) {
                 const QString jahr = argumente[++i];
-                if (jahr.size() != 4 || !std::all_of(jahr.begin(), jahr.end(), [](QChar c) {
-                        return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-                    }))
+                if (!jahrGueltig(jahr))
                     return fehlt(QStringLiteral("Das Jahr muss vierstellig sein: %1").arg(jahr));
                 b.jahr = jahr.toInt();
             }
@@ -121,6 +136,8 @@ Befehl befehlLesen(const QStringList& argumente) {
         return fehlt(QStringLiteral("-o gilt nicht für --journal-pruefen."));
     if (b.art == Befehl::Art::Stornieren && !b.ziel.isEmpty())
         return fehlt(QStringLiteral("-o gilt nicht für --stornieren."));
+    if (b.art == Befehl::Art::Journal && !b.ziel.isEmpty())
+        return fehlt(QStringLiteral("-o gilt nicht für --journal: die Liste geht auf die Standardausgabe."));
     if (b.art != Befehl::Art::ERechnung && !b.format.isEmpty())
         return fehlt(QStringLiteral("--format gilt nur für --e-rechnung."));
     if (b.art == Befehl::Art::ERechnung && b.format.isEmpty()) b.format = QStringLiteral("xrechnung-cii");
@@ -133,6 +150,7 @@ QString befehlHilfe() {
                           "xrechnung-cii|xrechnung-ubl|zugferd] [-o <ziel>]\n"
                           "       kontorix --pruefen <datei.xml|datei.pdf>\n"
                           "       kontorix --anzeigen <datei.xml|datei.pdf> [-o <ziel.pdf>]\n"
+                          "       kontorix --journal <Jahr>\n"
                           "       kontorix --journal-pruefen [<Jahr>]\n"
                           "       kontorix --stornieren <datei.rcn>");
 }
@@ -209,6 +227,31 @@ int erechnungSchreiben(const Befehl& b, const QString& verzeichnis, const QStrin
     return befehlscode::Erledigt;
 }
 
+/// The documents of the year `b.jahr` as CSV on stdout, as the window "Rechnungsbuch" lists them; a
+/// damaged journal is named on stderr (the list shows what can still be read).
+int journalAuflisten(const Befehl& b, const QString& verzeichnis, const QString& name, QTextStream& aus,
+                     QTextStream& err) {
+    const QString ordner = journal::Rechnungsbuch(verzeichnis, b.jahr).jahresordner();
+    if (!QFileInfo(ordner).isDir()) {
+        err << QStringLiteral("Für das Jahr %1 gibt es keinen Jahresordner: %2")
+                   .arg(QString::number(b.jahr).rightJustified(4, QLatin1Char('0')),
+                        QDir::toNativeSeparators(ordner))
+            << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    const Gebietsschema g = gebietAusSystem();
+    const Druckeinstellungen einstellungen = druckeinstellungenLaden(iniPfadFuer(verzeichnis, name), g);
+    const journal::Jahresuebersicht u =
+        journal::jahresuebersichtLaden(verzeichnis, b.jahr, {einstellungen.netto, g});
+    if (!u.journalhinweis.isEmpty()) err << u.journalhinweis << Qt::endl;
+    std::vector<int> alle(u.zeilen.size());
+    for (std::size_t i = 0; i < alle.size(); ++i)
+        alle[i] = static_cast<int>(i);
+    aus << QString::fromUtf8(journal::uebersichtCsv(u.zeilen, alle, g));
+    aus.flush();
+    return befehlscode::Erledigt;
+}
+
 /// Checks the journal and archive of the year folder `b.jahr`, or of every year folder: each result
 /// on its own line, those in order on stdout, the others on stderr.
 int journalPruefen(const Befehl& b, const QString& verzeichnis, QTextStream& aus, QTextStream& err) {
@@ -268,6 +311,8 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
         return erechnungsdateiPruefen(befehl.datei, ausgabe, fehlerausgabe);
     case Befehl::Art::Anzeigen:
         return erechnungsdateiAnzeigen(befehl.datei, befehl.ziel, ausgabe, fehlerausgabe);
+    case Befehl::Art::Journal:
+        return journalAuflisten(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::JournalPruefen:
         return journalPruefen(befehl, programmverzeichnis, ausgabe, fehlerausgabe);
     case Befehl::Art::Stornieren:

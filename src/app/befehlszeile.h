@@ -9,9 +9,11 @@ class QTextStream;
 // saved document as printed to a PDF file, "kontorix --e-rechnung <datei.rcn> [--format …] [-o
 // <ziel>]" a saved invoice as e-invoice, "kontorix --pruefen <datei.xml|datei.pdf>" checks a received
 // e-invoice, "kontorix --anzeigen <datei.xml|datei.pdf> [-o <ziel.pdf>]" writes it as a readable PDF,
-// "kontorix --journal-pruefen [<Jahr>]" checks the Rechnungsbuch of a year folder (of every
-// one without a year) and its archive, "kontorix --stornieren <datei.rcn>" cancels an issued invoice
-// with a Stornorechnung (saved, printed to PDF and issued; its path is printed). Settings, letterhead, logo and Kunden.ini come from the
+// "kontorix --journal <Jahr>" prints the year's documents as CSV (as the window "Rechnungsbuch"
+// lists them), "kontorix --journal-pruefen [<Jahr>]" checks the Rechnungsbuch of a year folder (of
+// every one without a year) and its archive, "kontorix --stornieren <datei.rcn>" cancels an issued
+// invoice with a Stornorechnung (saved, printed to PDF and issued; its path is printed). Settings,
+// letterhead, logo and Kunden.ini come from the
 // program's folder as always.
 //
 // Every argument that starts with "-" must be known: a mistyped option is refused with the usage
@@ -19,9 +21,9 @@ class QTextStream;
 // window system's own options (`-style fusion`, `-platform …`) belong to the window start.
 
 struct Befehl {
-    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, JournalPruefen, Stornieren, Hilfe };
+    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, Journal, JournalPruefen, Stornieren, Hilfe };
     Art art = Art::Keiner;
-    int jahr = 0;   ///< "--journal-pruefen": the year folder; 0 every one
+    int jahr = 0;   ///< "--journal": the year; "--journal-pruefen": the year folder, 0 every one
     QString datei;  ///< the document file
     QString ziel;   ///< "-o": the file to write; empty: the default beside the document
     QString format; ///< "--format" of "--e-rechnung": "xrechnung-cii" (default), "xrechnung-ubl", "zugferd"

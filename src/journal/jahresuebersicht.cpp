@@ -53,12 +53,23 @@ void nachNummerOrdnen(std::vector<Uebersichtszeile>& zeilen) {
     zeilen = std::move(geordnet);
 }
 
+/// RFC 4180: a field holding the separator, a quote or a line break is quoted, quotes doubled. A
+/// customer name read from an older file may hold anything the journal itself refuses.
 QByteArray csvFeld(const QString& t) {
-    return feldText(t);
+    QByteArray b = t.toUtf8();
+    if (!b.contains(';') && !b.contains('"') && !b.contains('\n') && !b.contains('\r')) return b;
+    b.replace("\"", "\"\"");
+    return '"' + b + '"';
 }
 
-QByteArray geldCsv(Geld g) {
-    return g.gueltig() ? g.punktText(2).toLatin1() : QByteArray();
+QByteArray geldCsv(Geld betrag, const Gebietsschema& g) {
+    return betrag.gueltig() ? betrag.text(2, g).toUtf8() : QByteArray();
+}
+
+QString satzText(Geld satz, const Gebietsschema& g) {
+    QString t = satz.punktTextKurz();
+    t.replace(QLatin1Char('.'), g.dezimal);
+    return t;
 }
 
 } // namespace
@@ -183,7 +194,7 @@ Uebersichtssummen summieren(const std::vector<Uebersichtszeile>& zeilen, const s
 }
 
 QByteArray uebersichtCsv(const std::vector<Uebersichtszeile>& zeilen, const std::vector<int>& gezeigt,
-                         bool mitBom) {
+                         const Gebietsschema& g, bool mitBom) {
     QByteArray aus;
     aus.reserve(static_cast<qsizetype>(gezeigt.size()) * 120 + 100);
     if (mitBom) aus += "\xEF\xBB\xBF";
@@ -192,11 +203,35 @@ QByteArray uebersichtCsv(const std::vector<Uebersichtszeile>& zeilen, const std:
         const Uebersichtszeile& z = zeilen.at(static_cast<std::size_t>(i));
         aus += csvFeld(z.nummer) + ';' + csvFeld(rechnungsartText(z.art)) + ';' +
                (z.datum.isValid() ? z.datum.toString(Qt::ISODate).toLatin1() : QByteArray()) + ';' +
-               csvFeld(z.kundennummer) + ';' + csvFeld(z.kunde) + ';' + geldCsv(z.netto) + ';' +
-               geldCsv(z.steuer) + ';' + geldCsv(z.brutto) + ';' + csvFeld(z.waehrung) + ';' +
+               csvFeld(z.kundennummer) + ';' + csvFeld(z.kunde) + ';' + geldCsv(z.netto, g) + ';' +
+               geldCsv(z.steuer, g) + ';' + geldCsv(z.brutto, g) + ';' + csvFeld(z.waehrung) + ';' +
                csvFeld(statusText(z.status)) + ';' + csvFeld(z.bezug) + '\n';
     }
     return aus;
+}
+
+QString summenText(const Uebersichtssummen& s, const Gebietsschema& g) {
+    QStringList zeilen;
+    const QString trenner = QStringLiteral(" \u00B7 ");
+    for (const Waehrungssumme& w : s.gesamt) {
+        const QString e = w.waehrung.isEmpty() ? QString() : QLatin1Char(' ') + w.waehrung;
+        zeilen << QStringLiteral("Gesamt (%1): Netto %2%5%3Steuer %4%5")
+                          .arg(w.belege == 1 ? QStringLiteral("1 Beleg")
+                                             : QStringLiteral("%1 Belege").arg(w.belege),
+                               w.netto.text(2, g), trenner, w.steuer.text(2, g), e) +
+                      trenner + QStringLiteral("Brutto ") + w.brutto.text(2, g) + e;
+        for (const Satzsumme& t : s.jeSatz) {
+            if (t.waehrung != w.waehrung) continue;
+            zeilen << QStringLiteral("    %1 %: Netto %2%3").arg(satzText(t.satz, g), t.netto.text(2, g), e) +
+                          trenner + QStringLiteral("Steuer ") + t.steuer.text(2, g) + e;
+        }
+    }
+    if (s.gesamt.empty()) zeilen << QStringLiteral("Gesamt: keine Belege");
+    if (s.ohneBetraege == 1)
+        zeilen << QStringLiteral("1 Beleg ohne lesbare Beträge ist nicht mitgezählt.");
+    else if (s.ohneBetraege > 1)
+        zeilen << QStringLiteral("%1 Belege ohne lesbare Beträge sind nicht mitgezählt.").arg(s.ohneBetraege);
+    return zeilen.join(QLatin1Char('\n'));
 }
 
 std::vector<Dokumentangabe> dokumenteLesen(const QString& jahresordner, const Belegvorgaben& v,

@@ -3,6 +3,8 @@
 #include "journal/belegstand.h"
 #include "journal/buchung.h"
 
+#include "amounts/gebiet.h"
+
 #include <QByteArray>
 #include <QString>
 #include <optional>
@@ -102,10 +104,16 @@ struct Uebersichtssummen {
 Uebersichtssummen summieren(const std::vector<Uebersichtszeile>& zeilen, const std::vector<int>& gezeigt);
 
 /// The shown rows as CSV: "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug",
-/// UTF-8, dates as "2026-03-14", amounts as "1234.50" (as in the journal), fields with ";" or quotes
-/// quoted, lines ended by LF. `mitBom`: a byte order mark first, for a file a spreadsheet opens.
+/// UTF-8, dates as "2026-03-14", amounts as the program writes them in `g` ("1234,50": decimal
+/// separator of the locale, no grouping), a field with ";", a quote or a line break quoted (RFC 4180),
+/// lines ended by LF. `mitBom`: a byte order mark first, for a file a spreadsheet opens.
 QByteArray uebersichtCsv(const std::vector<Uebersichtszeile>& zeilen, const std::vector<int>& gezeigt,
-                         bool mitBom = false);
+                         const Gebietsschema& g, bool mitBom = false);
+
+/// The sums as the window shows them below the list, in German, one line per currency total and
+/// one per rate: "Gesamt (3 Belege): Netto 150,00 EUR · Steuer 22,50 EUR · Brutto 172,50 EUR",
+/// "  19 %: Netto 100,00 EUR · Steuer 19,00 EUR", and a line for rows without figures.
+QString summenText(const Uebersichtssummen& s, const Gebietsschema& g);
 
 /// Reads the invoice files ("*.rcn") of the year folder `jahresordner`, except those whose number is
 /// in `bekannt` (sorted), recalculated under `v` as the open dialog shows them.

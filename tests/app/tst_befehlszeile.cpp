@@ -102,6 +102,9 @@ private slots:
     void stornieren();
     void stornierenAbgelehnt_data();
     void stornierenAbgelehnt();
+    void journalLesen_data();
+    void journalLesen();
+    void journalAlsCsv();
 };
 
 void TstBefehlszeile::lesen_data() {
@@ -525,6 +528,80 @@ void TstBefehlszeile::stornierenAbgelehnt() {
     QFETCH(QString, meldung);
     QVERIFY2(l.fehler.startsWith(meldung), qPrintable(l.fehler));
     QCOMPARE(alle(), vorher);
+}
+
+void TstBefehlszeile::journalLesen_data() {
+    QTest::addColumn<QStringList>("argumente");
+    QTest::addColumn<int>("jahr");
+    QTest::addColumn<QString>("fehler");
+    QTest::newRow("Jahr") << QStringList{"--journal", "2026"} << 2026 << "";
+    QTest::newRow("ohne Jahr") << QStringList{"--journal"} << 0 << "Nach --journal fehlt das Jahr.";
+    QTest::newRow("Option statt Jahr")
+        << QStringList{"--journal", "-o", "x.csv"} << 0 << "Nach --journal fehlt das Jahr.";
+    QTest::newRow("Jahr zweistellig")
+        << QStringList{"--journal", "26"} << 0 << "Das Jahr muss vierstellig sein: 26";
+    QTest::newRow("Jahr mit Buchstaben")
+        << QStringList{"--journal", "2O26"} << 0 << "Das Jahr muss vierstellig sein: 2O26";
+    QTest::newRow("mit Ziel") << QStringList{"--journal", "2026", "-o", "x.csv"} << 2026
+                              << "-o gilt nicht für --journal: die Liste geht auf die Standardausgabe.";
+    QTest::newRow("zwei Jahre") << QStringList{"--journal", "2025", "2026"} << 2025
+                                << "Überzählige Angabe: 2026";
+}
+
+void TstBefehlszeile::journalLesen() {
+    QFETCH(QStringList, argumente);
+    QFETCH(QString, fehler);
+    const Befehl b = befehlLesen(argumente);
+    QCOMPARE(b.fehler.section(QLatin1Char('\n'), 0, 0), fehler);
+    if (!fehler.isEmpty()) {
+        QVERIFY(b.fehler.contains(QStringLiteral("kontorix --journal <Jahr>")));
+        // Arguments that cannot be used: exit code 2 and the usage, as for every command.
+        const Befehlslauf l = befehlLaufen(argumente, QDir::tempPath());
+        QCOMPARE(l.code, befehlscode::FalscherAufruf);
+        QCOMPARE(l.aus, QString());
+        return;
+    }
+    QCOMPARE(b.art, Befehl::Art::Journal);
+    QTEST(b.jahr, "jahr");
+}
+
+void TstBefehlszeile::journalAlsCsv() {
+    // "--journal 2026": every invoice of the year folder as CSV on stdout, as the window lists them:
+    // issued and cancelled from the journal, a saved file never issued with its own figures.
+    QTemporaryDir programm;
+    QVERIFY(journalhilfen::beispieljahr(programm.path()));
+    const journal::Rechnungsbuch buch(programm.path(), 2026);
+    const Befehlslauf l =
+        befehlLaufen({QStringLiteral("--journal"), QStringLiteral("2026")}, programm.path());
+    QCOMPARE(l.fehler, QString());
+    QCOMPARE(l.code, befehlscode::Erledigt);
+    QCOMPARE(l.aus,
+             QStringLiteral(
+                 "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug\n"
+                 "17;Rechnung;2026-03-14;K-100;\"Gasthaus \"\"Zur Post\"\"; Inh. Müller\";150,00;22,50;"
+                 "172,50;EUR;storniert;storniert durch 18\n"
+                 "18;Stornorechnung;2026-03-20;K-100;\"Gasthaus \"\"Zur Post\"\"; Inh. Müller\";-150,00;"
+                 "-22,50;-172,50;EUR;Stornorechnung;Storno zu 17\n"
+                 "20;Rechnung;2026-04-05;K-7;Malerei Nord;110,00;19,70;129,70;EUR;nicht ausgestellt;\n"));
+
+    // A year without a folder is refused; nothing on stdout.
+    const Befehlslauf ohne =
+        befehlLaufen({QStringLiteral("--journal"), QStringLiteral("2025")}, programm.path());
+    QCOMPARE(ohne.code, befehlscode::Abgelehnt);
+    QCOMPARE(ohne.aus, QString());
+    QCOMPARE(ohne.fehler, QStringLiteral("Für das Jahr 2025 gibt es keinen Jahresordner: %1\n")
+                              .arg(QDir::toNativeSeparators(programm.path() + QStringLiteral("/2025"))));
+
+    // A damaged journal is named on stderr; the list shows what can be read.
+    QVERIFY(QFile::setPermissions(buch.pfad(), QFile::ReadOwner | QFile::WriteOwner));
+    QByteArray bytes = testdateien::lesen(buch.pfad());
+    QVERIFY(testdateien::schreiben(buch.pfad(), bytes.replace("K-100", "K-101")));
+    const Befehlslauf beschaedigt =
+        befehlLaufen({QStringLiteral("--journal"), QStringLiteral("2026")}, programm.path());
+    QCOMPARE(beschaedigt.code, befehlscode::Erledigt);
+    QVERIFY2(beschaedigt.fehler.startsWith(QStringLiteral("Das Rechnungsbuch ")),
+             qPrintable(beschaedigt.fehler));
+    QVERIFY(beschaedigt.aus.contains(QStringLiteral("\n20;Rechnung;")));
 }
 
 QTEST_MAIN(TstBefehlszeile)

@@ -5,9 +5,11 @@
 
 #include "journal/buchung.h"
 #include "journal/journalzeile.h"
+#include "journal/rechnungsbuch.h"
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QFile>
 #include <QString>
 #include <QTimeZone>
 #include <vector>
@@ -85,6 +87,23 @@ inline QByteArray journalBytes(std::vector<Ereignis> ereignisse, int jahr = 2026
 inline QByteArray zeileVon(const QByteArray& datei, int nr) {
     const QList<QByteArray> zeilen = datei.split('\n');
     return zeilen.value(nr - 1).chopped(zeilen.value(nr - 1).endsWith('\r') ? 1 : 0);
+}
+
+/// Year 2026 below `ordner` as the year overview lists it: 17 issued and cancelled by the
+/// Stornorechnung 18, and the saved invoice 20 never issued (gross 119,00 at 19 % and 10,70 at 7 %:
+/// net 110,00, tax 19,70). Answers whether everything was written.
+inline bool beispieljahr(const QString& ordner) {
+    const Rechnungsbuch buch(ordner, 2026);
+    const QByteArray rechnung20 = ";20;129,70;Malerei Nord;Herr Nord;Weg 2;12345 Ort;K-7;05.04.2026;\r\n"
+                                  ";1;Farbe;1,00;119,00;19,00;19,000;119,00;EUR\r\n"
+                                  ";2;Buch;1,00;10,70;7,00;0,700;10,70;EUR\r\n";
+    const QString pdf = QStringLiteral("pdf");
+    if (!buch.ausstellen(rechnung(QStringLiteral("17")), {{QString(), pdf, "%PDF-1.7"}}).ok()) return false;
+    if (!buch.ausstellen(storno(QStringLiteral("18"), QStringLiteral("17")), {{QString(), pdf, "%PDF-1.4"}})
+             .ok())
+        return false;
+    QFile datei(buch.jahresordner() + QStringLiteral("/20.rcn"));
+    return datei.open(QIODevice::WriteOnly) && datei.write(rechnung20) == rechnung20.size();
 }
 
 } // namespace journalhilfen

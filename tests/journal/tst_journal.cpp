@@ -6,6 +6,7 @@
 #include "journal/journalhilfen.h"
 #include "journal/journallesen.h"
 #include "journal/journalzeile.h"
+#include "journal/uebersichtsmodell.h"
 
 #include <QProcess>
 #include <QRandomGenerator>
@@ -92,6 +93,10 @@ private slots:
     void filter_data();
     void filter();
     void summenUndCsv();
+    void modellFilterUndSummen_data();
+    void modellFilterUndSummen();
+    void modellSortiert_data();
+    void modellSortiert();
 };
 
 void TestJournal::kopfzeileUndStartwert() {
@@ -906,13 +911,192 @@ void TestJournal::summenUndCsv() {
     // Only the shown rows count.
     QCOMPARE(summieren(zeilen, {2}).gesamt[0].brutto, g("0.12"));
 
-    QCOMPARE(uebersichtCsv(zeilen, {1, 2, 5}),
+    // Amounts as the program writes them for the locale, dates as ISO; quoted per RFC 4180 where a
+    // field holds the separator, a quote or a line break (a name read from an older file can).
+    zeilen[5].kunde = "Otto\r\nZweite Zeile";
+    QCOMPARE(uebersichtCsv(zeilen, {1, 2, 5}, Gebietsschema::deutschland()),
              QByteArray(
                  "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug\n"
-                 "2;Stornorechnung;2026-03-02;;;-150.00;-22.50;-172.50;EUR;Stornorechnung;Storno zu 1\n"
-                 "3;Rechnung;2026-03-03;\"K;1\";\"Zur \"\"Post\"\"; Wirt\";0.10;0.02;0.12;EUR;ausgestellt;\n"
-                 "6;Rechnung;;;;;;;;nicht ausgestellt;\n"));
-    QVERIFY(uebersichtCsv(zeilen, {}, true).startsWith("\xEF\xBB\xBFNummer;"));
+                 "2;Stornorechnung;2026-03-02;;;-150,00;-22,50;-172,50;EUR;Stornorechnung;Storno zu 1\n"
+                 "3;Rechnung;2026-03-03;\"K;1\";\"Zur \"\"Post\"\"; Wirt\";0,10;0,02;0,12;EUR;ausgestellt;\n"
+                 "6;Rechnung;;;\"Otto\r\nZweite Zeile\";;;;;nicht ausgestellt;\n"));
+    QCOMPARE(uebersichtCsv(zeilen, {0}, Gebietsschema::schweiz()).split('\n').value(1),
+             QByteArray("1;Rechnung;2026-03-01;;;150.00;22.50;172.50;EUR;ausgestellt;"));
+    QVERIFY(uebersichtCsv(zeilen, {}, Gebietsschema::deutschland(), true).startsWith("\xEF\xBB\xBFNummer;"));
+    QCOMPARE(summenText(summieren(zeilen, {0, 4}), Gebietsschema::deutschland()),
+             QString::fromUtf8(
+                 "Gesamt (1 Beleg): Netto 10,00 CHF \u00B7 Steuer 0,00 CHF \u00B7 Brutto 10,00 CHF\n"
+                 "    0 %: Netto 10,00 CHF \u00B7 Steuer 0,00 CHF\n"
+                 "Gesamt (1 Beleg): Netto 150,00 EUR \u00B7 Steuer 22,50 EUR \u00B7 Brutto 172,50 EUR\n"
+                 "    7 %: Netto 50,00 EUR \u00B7 Steuer 3,50 EUR\n"
+                 "    19 %: Netto 100,00 EUR \u00B7 Steuer 19,00 EUR"));
+}
+
+namespace {
+
+/// Five documents of a year as the overview holds them (ordered by number): issued, never issued
+/// with two rates, cancelled and its Stornorechnung, and a file whose figures cannot be read.
+std::vector<Uebersichtszeile> jahrMitFuenf() {
+    std::vector<Uebersichtszeile> z(5);
+    const auto setzen = [&z](int i, const char* nr, QDate datum, const char* kunde, const char* netto,
+                             const char* steuer, const char* brutto, std::vector<Satzbetrag> saetze,
+                             Belegstatus s, const char* bezug) {
+        Uebersichtszeile& r = z[std::size_t(i)];
+        r.nummer = nr;
+        r.datum = datum;
+        r.kunde = QString::fromUtf8(kunde);
+        if (netto) {
+            r.netto = g(netto);
+            r.steuer = g(steuer);
+            r.brutto = g(brutto);
+            r.waehrung = "EUR";
+        }
+        r.saetze = std::move(saetze);
+        r.status = s;
+        r.bezug = bezug;
+    };
+    setzen(0, "2", QDate(2026, 3, 5), "Bäckerei Lüth", "100.00", "19.00", "119.00",
+           {satz("19", "100.00", "19.00")}, Belegstatus::Ausgestellt, "");
+    setzen(1, "9", QDate(2026, 3, 1), "Ärztehaus Nord", "30.10", "3.32", "33.42",
+           {satz("7", "20.00", "1.40"), satz("19", "10.10", "1.92")}, Belegstatus::NichtAusgestellt, "");
+    setzen(2, "10", QDate(2026, 1, 20), "Zur \"Post\"; Wirt", "50.00", "3.50", "53.50",
+           {satz("7", "50.00", "3.50")}, Belegstatus::Storniert, "storniert durch 11");
+    setzen(3, "11", QDate(2026, 1, 21), "Zur \"Post\"; Wirt", "-50.00", "-3.50", "-53.50",
+           {satz("7", "-50.00", "-3.50")}, Belegstatus::Stornorechnung, "Storno zu 10");
+    setzen(4, "A1", QDate(), "Otto", nullptr, nullptr, nullptr, {}, Belegstatus::NichtAusgestellt, "");
+    z[3].art = Rechnungsart::Stornorechnung;
+    z[4].hinweis = "Die Beträge der Rechnung lassen sich nicht lesen.";
+    return z;
+}
+
+} // namespace
+
+void TestJournal::modellFilterUndSummen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("monat");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QStringList>("nummern");
+    QTest::addColumn<QString>("summen");
+
+    const QString p = QStringLiteral(" \u00B7 ");
+    QTest::newRow("alles") << "" << 0 << "" << QStringList{"2", "9", "10", "11", "A1"}
+                           << QString("Gesamt (4 Belege): Netto 130,10 EUR" + p + "Steuer 22,32 EUR" + p +
+                                      "Brutto 152,42 EUR\n"
+                                      "    7 %: Netto 20,00 EUR" +
+                                      p +
+                                      "Steuer 1,40 EUR\n"
+                                      "    19 %: Netto 110,10 EUR" +
+                                      p +
+                                      "Steuer 20,92 EUR\n"
+                                      "1 Beleg ohne lesbare Beträge ist nicht mitgezählt.");
+    QTest::newRow("Kunde: Storno und Original heben sich auf")
+        << "post" << 0 << "" << QStringList{"10", "11"}
+        << QString("Gesamt (2 Belege): Netto 0,00 EUR" + p + "Steuer 0,00 EUR" + p +
+                   "Brutto 0,00 EUR\n"
+                   "    7 %: Netto 0,00 EUR" +
+                   p + "Steuer 0,00 EUR");
+    QTest::newRow("März") << "" << 3 << "" << QStringList{"2", "9"}
+                          << QString("Gesamt (2 Belege): Netto 130,10 EUR" + p + "Steuer 22,32 EUR" + p +
+                                     "Brutto 152,42 EUR\n"
+                                     "    7 %: Netto 20,00 EUR" +
+                                     p +
+                                     "Steuer 1,40 EUR\n"
+                                     "    19 %: Netto 110,10 EUR" +
+                                     p + "Steuer 20,92 EUR");
+    QTest::newRow("nicht ausgestellt")
+        << "" << 0 << "nicht ausgestellt" << QStringList{"9", "A1"}
+        << QString("Gesamt (1 Beleg): Netto 30,10 EUR" + p + "Steuer 3,32 EUR" + p +
+                   "Brutto 33,42 EUR\n"
+                   "    7 %: Netto 20,00 EUR" +
+                   p +
+                   "Steuer 1,40 EUR\n"
+                   "    19 %: Netto 10,10 EUR" +
+                   p +
+                   "Steuer 1,92 EUR\n"
+                   "1 Beleg ohne lesbare Beträge ist nicht mitgezählt.");
+    QTest::newRow("Text, Monat und Status")
+        << "STORN" << 1 << "Stornorechnung" << QStringList{"11"}
+        << QString("Gesamt (1 Beleg): Netto -50,00 EUR" + p + "Steuer -3,50 EUR" + p +
+                   "Brutto -53,50 EUR\n"
+                   "    7 %: Netto -50,00 EUR" +
+                   p + "Steuer -3,50 EUR");
+    QTest::newRow("nichts") << "xyz" << 0 << "" << QStringList{} << "Gesamt: keine Belege";
+}
+
+void TestJournal::modellFilterUndSummen() {
+    QFETCH(QString, text);
+    QFETCH(int, monat);
+    QFETCH(QString, status);
+    QFETCH(QStringList, nummern);
+    Uebersichtsmodell m;
+    m.setGebiet(Gebietsschema::deutschland());
+    Jahresuebersicht u;
+    u.jahr = 2026;
+    u.zeilen = jahrMitFuenf();
+    m.setUebersicht(u);
+    Uebersichtsfilter f;
+    f.text = text;
+    f.monat = monat;
+    if (!status.isEmpty()) f.status = statusAus(status);
+    m.setFilter(f);
+    QStringList gezeigt;
+    for (int r = 0; r < m.rowCount(); ++r)
+        gezeigt << m.data(m.index(r, Uebersichtsmodell::Nummer)).toString();
+    QCOMPARE(gezeigt, nummern);
+    QTEST(summenText(m.summen(), m.gebiet()), "summen");
+}
+
+void TestJournal::modellSortiert_data() {
+    QTest::addColumn<int>("spalte");
+    QTest::addColumn<bool>("absteigend");
+    QTest::addColumn<QStringList>("nummern");
+    QTest::newRow("Nummer als Zahl") << int(Uebersichtsmodell::Nummer) << false
+                                     << QStringList{"2", "9", "10", "11", "A1"};
+    QTest::newRow("Nummer absteigend")
+        << int(Uebersichtsmodell::Nummer) << true << QStringList{"A1", "11", "10", "9", "2"};
+    QTest::newRow("Datum, ohne zuerst")
+        << int(Uebersichtsmodell::Datum) << false << QStringList{"A1", "10", "11", "9", "2"};
+    QTest::newRow("Brutto als Betrag")
+        << int(Uebersichtsmodell::Brutto) << false << QStringList{"A1", "11", "9", "10", "2"};
+    QTest::newRow("Brutto absteigend")
+        << int(Uebersichtsmodell::Brutto) << true << QStringList{"2", "10", "9", "11", "A1"};
+    QTest::newRow("Kunde wie im Wörterbuch")
+        << int(Uebersichtsmodell::Kunde) << false << QStringList{"9", "2", "A1", "10", "11"};
+    QTest::newRow("Status") << int(Uebersichtsmodell::Status) << false
+                            << QStringList{"2", "9", "A1", "10", "11"};
+}
+
+void TestJournal::modellSortiert() {
+    QFETCH(int, spalte);
+    QFETCH(bool, absteigend);
+    QFETCH(QStringList, nummern);
+    Uebersichtsmodell m;
+    m.setGebiet(Gebietsschema::deutschland());
+    Jahresuebersicht u;
+    u.zeilen = jahrMitFuenf();
+    m.setUebersicht(u);
+    m.sort(spalte, absteigend ? Qt::DescendingOrder : Qt::AscendingOrder);
+    QStringList gezeigt;
+    for (int r = 0; r < m.rowCount(); ++r)
+        gezeigt << m.zeile(r)->nummer;
+    QCOMPARE(gezeigt, nummern);
+    // The order stays when the filter changes, and the CSV follows it.
+    Uebersichtsfilter f;
+    f.text = "post";
+    m.setFilter(f);
+    const QByteArray csv = m.csv(false);
+    QCOMPARE(csv.count('\n'), 3);
+    const bool zehnZuerst = nummern.indexOf("10") < nummern.indexOf("11");
+    QCOMPARE(csv.indexOf("\n10;") < csv.indexOf("\n11;"), zehnZuerst);
+    // Cells: amounts right-aligned in the locale's form, the same text for screen readers.
+    const int r = m.reiheVon("10");
+    QCOMPARE(m.data(m.index(r, Uebersichtsmodell::Brutto)).toString(), QString("53,50"));
+    QCOMPARE(m.data(m.index(r, Uebersichtsmodell::Brutto), Qt::AccessibleTextRole).toString(),
+             QString("53,50"));
+    QCOMPARE(m.data(m.index(r, Uebersichtsmodell::Datum)).toString(), QString("20.01.2026"));
+    QCOMPARE(m.data(m.index(r, Uebersichtsmodell::Brutto), Qt::TextAlignmentRole).value<Qt::Alignment>(),
+             Qt::AlignRight | Qt::AlignVCenter);
+    QCOMPARE(m.headerData(Uebersichtsmodell::Waehrung, Qt::Horizontal).toString(), QString("Währung"));
 }
 
 QTEST_GUILESS_MAIN(TestJournal)

@@ -180,6 +180,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     Command10 = knopf(3750, 10545, 2100, 420, QStringLiteral("Stornieren"), "#FFC0C0");
     Command10->setToolTip(QStringLiteral("Storniert die geöffnete, ausgestellte Rechnung mit einer "
                                          "Stornorechnung"));
+    Command11 = knopf(1500, 10545, 2100, 420, QStringLiteral("Rechnungsbuch"), "#FFE0A0");
     setAcceptDrops(true);
 
     Check1[0] = anlegen<QCheckBox>(this, 11700, 7335, 3465, 420);
@@ -276,6 +277,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     connect(Command8, &QPushButton::clicked, this, &Form1::Command8_Click);
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
     connect(Command10, &QPushButton::clicked, this, &Form1::Command10_Click);
+    connect(Command11, &QPushButton::clicked, this, &Form1::Command11_Click);
     // The classic click event follows every change of the box's value, by the user or by code.
     for (int i = 0; i < 2; ++i)
         connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
@@ -785,15 +787,11 @@ void Form1::Command10_Click() {
                   titel, Programm::Knoepfe::OK, Programm::Symbol::Information);
         return;
     }
-    const QString nummer = QFileInfo(datei).completeBaseName();
-    if (p.meldung(QStringLiteral("Soll die Rechnung %1 storniert werden?\n\nDazu wird eine Stornorechnung mit "
-                                 "der nächsten Rechnungsnummer und dem heutigen Datum geschrieben, als PDF-Datei "
-                                 "gespeichert und ins Rechnungsbuch eingetragen. Die Rechnung %1 selbst bleibt "
-                                 "unverändert.")
-                      .arg(nummer),
-                  titel, Programm::Knoepfe::JaNein, Programm::Symbol::Frage) != Programm::Antwort::Ja)
-        return;
-    p.stornieren(datei);
+    p.stornierenNachFrage(datei, QFileInfo(datei).completeBaseName());
+}
+
+void Form1::Command11_Click() {
+    p.rechnungsbuchZeigen();
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* e) {

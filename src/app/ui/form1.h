@@ -75,6 +75,7 @@ public:
     QPushButton* Command8 = nullptr; ///< "Als PDF speichern"
     QPushButton* Command9 = nullptr; ///< "E-Rechnung ansehen"
     QPushButton* Command10 = nullptr; ///< "Stornieren"
+    QPushButton* Command11 = nullptr; ///< "Rechnungsbuch"
     /// 0 "Autoartikel", 1 "Angebot / Rechnung" (ticked: the document is an offer).
     std::array<QCheckBox*, 2> Check1{};
 
@@ -148,6 +149,7 @@ public slots:
     void Command9_Click(); ///< choose a received e-invoice and show it
     /// Cancels the open, saved and issued invoice (asked first) and opens its Stornorechnung.
     void Command10_Click();
+    void Command11_Click(); ///< the window "Rechnungsbuch" with the year of the sheet
     /// Title switch: the offer box decides the title and the save button's caption.
     void Check1_Click(int index);
 

@@ -1,17 +1,21 @@
 #include "app/ui/programm.h"
 
-#include "app/ui/ansehenfenster.h"
 #include "app/dateiaufruf.h"
 #include "app/datenordner.h"
+#include "app/ui/ansehenfenster.h"
 #include "app/ui/form1.h"
+#include "app/ui/rechnungsbuchfenster.h"
 #include "app/ui/startform.h"
+#include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
 #include "documents/ui/form1_dokumente.h"
+#include "journal/belegausstellung.h"
 #include "journal/stornierung.h"
-#include "settings/ui/einstellungen.h"
 #include "printing/ui/drucker.h"
+#include "settings/ui/einstellungen.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
@@ -52,6 +56,65 @@ ERechnungAnsehenFenster::ERechnungAnsehenFenster(Programm& programm) {
         programm.meldung(text, titel, Programm::Knoepfe::OK,
                          warnung ? Programm::Symbol::Warnung : Programm::Symbol::Information);
     };
+}
+
+RechnungsbuchFenster::RechnungsbuchFenster(Programm& programm) {
+    meldung = [&programm](const QString& titel, const QString& text, bool warnung) {
+        programm.meldung(text, titel, Programm::Knoepfe::OK,
+                         warnung ? Programm::Symbol::Warnung : Programm::Symbol::Information);
+    };
+    oeffnen = [&programm](const journal::Uebersichtszeile& z) { programm.belegZeigen(z.datei); };
+    ausstellen = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchAusstellen(z); };
+    stornieren = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchStornieren(z); };
+}
+
+bool Programm::belegZeigen(const QString& pfad) {
+    // Made, not shown: loading the start screen fills the letterhead holders.
+    fenster<startform>();
+    Form1& f = fenster<Form1>();
+    f.show();
+    f.raise();
+    f.activateWindow();
+    return belegOeffnen(*this, pfad);
+}
+
+void Programm::rechnungsbuchZeigen() {
+    int jahr = heute().year();
+    bool netto = false;
+    if (hatFenster<Form1>()) {
+        if (const QDate d = journal::datumAusText(fenster<Form1>().Text7->text()); d.isValid())
+            jahr = d.year();
+    }
+    if (hatFenster<Einstellungen>()) netto = fenster<Einstellungen>().Check4->isChecked();
+    RechnungsbuchFenster& f = fenster<RechnungsbuchFenster>();
+    f.zeigen(m_verzeichnis, jahr, {netto, m_gebiet});
+    f.show();
+    f.raise();
+    f.activateWindow();
+}
+
+void Programm::rechnungsbuchAusstellen(const journal::Uebersichtszeile& z) {
+    // Issuing is an output: the invoice opens on the sheet and is saved as PDF, which records it in
+    // the Rechnungsbuch and archives the PDF, with every question and message of that output.
+    if (z.datei.isEmpty() || !belegZeigen(z.datei)) return;
+    fenster<Form1>().Command8_Click();
+    if (hatFenster<RechnungsbuchFenster>()) fenster<RechnungsbuchFenster>().neuLaden();
+}
+
+void Programm::rechnungsbuchStornieren(const journal::Uebersichtszeile& z) {
+    stornierenNachFrage(z.datei, z.nummer);
+    if (hatFenster<RechnungsbuchFenster>()) fenster<RechnungsbuchFenster>().neuLaden();
+}
+
+QString Programm::stornierenNachFrage(const QString& datei, const QString& nummer) {
+    if (meldung(QStringLiteral("Soll die Rechnung %1 storniert werden?\n\nDazu wird eine Stornorechnung mit der "
+                               "nächsten Rechnungsnummer und dem heutigen Datum geschrieben, als PDF-Datei "
+                               "gespeichert und ins Rechnungsbuch eingetragen. Die Rechnung %1 selbst bleibt "
+                               "unverändert.")
+                    .arg(nummer),
+                QStringLiteral("Stornieren"), Knoepfe::JaNein, Symbol::Frage) != Antwort::Ja)
+        return {};
+    return stornieren(datei);
 }
 
 bool Programm::eRechnungOeffnen(const QString& datei) {
@@ -116,13 +179,9 @@ bool Programm::dateiOeffnen(const QString& datei) {
                 Symbol::Warnung);
     } else {
         switch (dateiartVon(datei)) {
-        case Dateiart::Beleg: {
-            // Made, not shown: loading the start screen fills the letterhead holders.
-            fenster<startform>();
-            fenster<Form1>().show();
-            belegOeffnen(*this, info.absoluteFilePath());
+        case Dateiart::Beleg:
+            belegZeigen(info.absoluteFilePath());
             return true;
-        }
         case Dateiart::ERechnung:
             // One that cannot be read is reported; the start screen follows.
             if (eRechnungOeffnen(info.absoluteFilePath())) return true;

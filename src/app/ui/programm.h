@@ -15,6 +15,9 @@
 #include <unordered_map>
 
 class Drucker;
+namespace journal {
+struct Uebersichtszeile;
+}
 
 /// The program object: platform services (folder, locale, clock, message boxes, printers, logical
 /// disks) and the window registry. Every window is created once, on
@@ -67,9 +70,20 @@ public:
     /// message names its file. Asks nothing before: the caller does. Answers the new file's path,
     /// empty when refused.
     QString stornieren(const QString& datei, bool oeffnen = true);
+    /// `stornieren` after the question whether the invoice `nummer` is to be cancelled.
+    QString stornierenNachFrage(const QString& datei, const QString& nummer);
     /// Replaces the file dialog of `eRechnungAuswaehlen` (tests).
     std::function<QString()> eRechnungsauswahl;
 
+    /// Opens the saved invoice or offer `pfad` on the main sheet as "Rechnung / Angebot laden"
+    /// does. Answers whether it was loaded.
+    bool belegZeigen(const QString& pfad);
+    /// The window "Rechnungsbuch" (button of the main window) with the year of the sheet's date, or
+    /// this year when the sheet holds none.
+    void rechnungsbuchZeigen();
+    /// "Ausstellen" and "Stornieren" of the window "Rechnungsbuch" for the chosen document.
+    void rechnungsbuchAusstellen(const journal::Uebersichtszeile& z);
+    void rechnungsbuchStornieren(const journal::Uebersichtszeile& z);
 
     /// The folder the program keeps its files in: the program folder when files can be created there
     /// and it is not the package manager's (/usr), otherwise (an installed copy) `datenordner`,

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "documents/belegdatei.h"
+#include "journal/uebersichtsmodell.h"
+
+#include <QWidget>
+#include <functional>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTableView;
+
+/// The window "Rechnungsbuch": every document of a year, issued, cancelled or never issued, with its
+/// figures and state; filtered by text, month and state, with the sums of what is shown below the
+/// list. Opening, issuing and cancelling are the program's business: the window hands the chosen
+/// document to its hooks and reads the year again afterwards.
+class Rechnungsbuchansicht : public QWidget {
+    Q_OBJECT
+public:
+    explicit Rechnungsbuchansicht(QWidget* eltern = nullptr);
+    ~Rechnungsbuchansicht() override;
+
+    QComboBox* Jahr;         ///< "Jahr": the year folders, and the year asked for
+    QLineEdit* Suche;        ///< "Suche": number, customer, customer number, state, reference
+    QComboBox* Monat;        ///< "Monat": "alle", "Januar" … "Dezember"
+    QComboBox* Status;       ///< "Status": "alle" and the states
+    QTableView* Tabelle;     ///< "Belege"
+    QLabel* Hinweis;         ///< a damaged journal, shown only then
+    QLabel* Anzahl;          ///< "12 von 140 Belegen"
+    QLabel* Summen;          ///< the sums of the shown rows
+    QPushButton* Oeffnen;    ///< "Öffnen"
+    QPushButton* Ausstellen; ///< "Ausstellen"
+    QPushButton* Stornieren; ///< "Stornieren"
+    QPushButton* AlsCsv;     ///< "Als CSV exportieren"
+    QPushButton* Schliessen; ///< "Schließen"
+
+    /// Shows the year `jahr` of the folder `ordner` (the folder holding the year folders), the saved
+    /// invoices read under `v`.
+    void zeigen(const QString& ordner, int jahr, const Belegvorgaben& v);
+    /// Reads the shown year again, keeping filter, order and the chosen document.
+    void neuLaden();
+
+    journal::Uebersichtsmodell& modell() { return *m_modell; }
+    int jahr() const { return m_jahr; }
+    /// The chosen document; nullptr when none.
+    const journal::Uebersichtszeile* gewaehlt() const;
+
+    /// The document goes to the main sheet.
+    std::function<void(const journal::Uebersichtszeile&)> oeffnen;
+    /// Issues the document (the window reads the year again afterwards).
+    std::function<void(const journal::Uebersichtszeile&)> ausstellen;
+    /// Cancels the document by a Stornorechnung (the window reads the year again afterwards).
+    std::function<void(const journal::Uebersichtszeile&)> stornieren;
+    /// Where the list is saved: title, suggested path, filter; empty when the user cancels. Tests
+    /// replace the file dialog.
+    std::function<QString(const QString&, const QString&, const QString&)> speicherortWaehlen;
+    /// Shows a German message (title, text, whether it is a warning). Tests record it instead.
+    std::function<void(const QString&, const QString&, bool)> meldung;
+
+public slots:
+    void Oeffnen_Click();
+    void Ausstellen_Click();
+    void Stornieren_Click();
+    void AlsCsv_Click();
+
+private:
+    void jahrGewaehlt();
+    void filterGeaendert();
+    void auswahlGeaendert();
+    void summenZeigen();
+    void laden(int jahr);
+    void melden(const QString& titel, const QString& text, bool warnung);
+
+    journal::Uebersichtsmodell* m_modell;
+    QString m_ordner;
+    Belegvorgaben m_vorgaben;
+    int m_jahr = 0;
+    bool m_fuellen = false; ///< while the year box is filled: its signal is not a choice
+};

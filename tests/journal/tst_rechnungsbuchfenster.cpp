@@ -1,0 +1,339 @@
+// The window "Rechnungsbuch" over a year folder with issued, cancelled and never issued invoices:
+// what it lists, how it sorts and filters, the sums below the list, its export, its keyboard use and
+// what a screen reader reads; and the way there from the main window.
+// First: its helpers name the journal's header line, which a document header shares a name with.
+#include "journal/journalhilfen.h"
+
+#include "app/ui/rechnungsbuchfenster.h"
+#include "documents/hauptfenster.h"
+#include "journal/rechnungsbuch.h"
+#include "journal/ui/rechnungsbuchansicht.h"
+#include "testdateien.h"
+
+#include <QAccessible>
+#include <QAccessibleTableInterface>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace journal;
+
+namespace {
+
+const QString Punkt = QStringLiteral(" \u00B7 ");
+
+/// `beispieljahr` and 21, saved in May for a customer whose name holds a comma.
+void jahrAnlegen(const QString& ordner) {
+    QVERIFY(journalhilfen::beispieljahr(ordner));
+    QVERIFY(testdateien::schreiben(Rechnungsbuch(ordner, 2026).jahresordner() + QStringLiteral("/21.rcn"),
+                                   ";21;59,50;Bau, Holz & Co;Frau Lind;Weg 3;12345 Ort;K-8;12.05.2026;\r\n"
+                                   ";1;Leiste;5,00;11,90;19,00;9,500;59,50;EUR\r\n"));
+}
+
+QStringList nummern(const Rechnungsbuchansicht& a) {
+    QStringList n;
+    const QAbstractItemModel* m = a.Tabelle->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        n << m->index(r, Uebersichtsmodell::Nummer).data().toString();
+    return n;
+}
+
+void waehlen(Rechnungsbuchansicht& a, const QString& nummer) {
+    const int r = a.modell().reiheVon(nummer);
+    QVERIFY(r >= 0);
+    a.Tabelle->setCurrentIndex(a.modell().index(r, 0));
+}
+
+} // namespace
+
+class TstRechnungsbuchfenster : public QObject {
+    Q_OBJECT
+private slots:
+    void listeSortierenFiltern();
+    void knoepfeUndTastatur();
+    void alsCsv();
+    void vorleser();
+    void ausDemHauptfenster();
+    void bildschirmfoto();
+};
+
+void TstRechnungsbuchfenster::listeSortierenFiltern() {
+    QTemporaryDir dir;
+    jahrAnlegen(dir.path());
+    Rechnungsbuchansicht a;
+    a.zeigen(dir.path(), 2026, {false, Gebietsschema::deutschland()});
+    a.show();
+    QCOMPARE(a.windowTitle(), QStringLiteral("Rechnungsbuch"));
+    QCOMPARE(a.Jahr->currentText(), QStringLiteral("2026"));
+    QVERIFY(a.Hinweis->isHidden());
+    QCOMPARE(nummern(a), QStringList({"17", "18", "20", "21"}));
+    QStringList koepfe;
+    for (int s = 0; s < a.Tabelle->model()->columnCount(); ++s)
+        koepfe << a.Tabelle->model()->headerData(s, Qt::Horizontal).toString();
+    QCOMPARE(koepfe, QStringList({"Nummer", "Datum", "Kunde", "Netto", "Steuer", "Brutto", "Währung",
+                                  "Status", "Bezug"}));
+    const auto zelle = [&a](const QString& nr, int spalte) {
+        return a.modell().index(a.modell().reiheVon(nr), spalte).data().toString();
+    };
+    QCOMPARE(zelle("17", Uebersichtsmodell::Status), QStringLiteral("storniert"));
+    QCOMPARE(zelle("17", Uebersichtsmodell::Bezug), QStringLiteral("storniert durch 18"));
+    QCOMPARE(zelle("18", Uebersichtsmodell::Brutto), QStringLiteral("-172,50"));
+    QCOMPARE(zelle("20", Uebersichtsmodell::Netto), QStringLiteral("110,00"));
+    QCOMPARE(zelle("20", Uebersichtsmodell::Status), QStringLiteral("nicht ausgestellt"));
+    QCOMPARE(zelle("21", Uebersichtsmodell::Datum), QStringLiteral("12.05.2026"));
+    QCOMPARE(a.Anzahl->text(), QStringLiteral("4 von 4 Belegen"));
+    // 17 and 18 cancel each other out; 20: 100,00 + 19,00 and 10,00 + 0,70; 21: 50,00 + 9,50.
+    QCOMPARE(a.Summen->text(), "Gesamt (4 Belege): Netto 160,00 EUR" + Punkt + "Steuer 29,20 EUR" + Punkt +
+                                   "Brutto 189,20 EUR\n"
+                                   "    7 %: Netto 10,00 EUR" +
+                                   Punkt +
+                                   "Steuer 0,70 EUR\n"
+                                   "    19 %: Netto 150,00 EUR" +
+                                   Punkt + "Steuer 28,50 EUR");
+
+    // A click on a column header sorts: amounts as amounts, dates as dates.
+    const QHeaderView* kopf = a.Tabelle->horizontalHeader();
+    QTest::mouseClick(
+        kopf->viewport(), Qt::LeftButton, {},
+        QPoint(kopf->sectionViewportPosition(Uebersichtsmodell::Brutto) + 5, kopf->height() / 2));
+    QCOMPARE(nummern(a), QStringList({"18", "21", "20", "17"}));
+    QTest::mouseClick(
+        kopf->viewport(), Qt::LeftButton, {},
+        QPoint(kopf->sectionViewportPosition(Uebersichtsmodell::Brutto) + 5, kopf->height() / 2));
+    QCOMPARE(nummern(a), QStringList({"17", "20", "21", "18"}));
+    a.Tabelle->sortByColumn(Uebersichtsmodell::Datum, Qt::DescendingOrder);
+    QCOMPARE(nummern(a), QStringList({"21", "20", "18", "17"}));
+
+    // Filters: text as typed, month, state; the sums follow what is shown.
+    QTest::keyClicks(a.Suche, QStringLiteral("nord"));
+    QCOMPARE(nummern(a), QStringList({"20"}));
+    QCOMPARE(a.Anzahl->text(), QStringLiteral("1 von 4 Belegen"));
+    QCOMPARE(a.Summen->text(), "Gesamt (1 Beleg): Netto 110,00 EUR" + Punkt + "Steuer 19,70 EUR" + Punkt +
+                                   "Brutto 129,70 EUR\n"
+                                   "    7 %: Netto 10,00 EUR" +
+                                   Punkt +
+                                   "Steuer 0,70 EUR\n"
+                                   "    19 %: Netto 100,00 EUR" +
+                                   Punkt + "Steuer 19,00 EUR");
+    a.Suche->clear();
+    a.Monat->setCurrentIndex(a.Monat->findText(QStringLiteral("März")));
+    QCOMPARE(nummern(a), QStringList({"18", "17"}));
+    a.Status->setCurrentIndex(a.Status->findText(QStringLiteral("Stornorechnung")));
+    QCOMPARE(nummern(a), QStringList({"18"}));
+    QCOMPARE(a.Summen->text(), "Gesamt (1 Beleg): Netto -150,00 EUR" + Punkt + "Steuer -22,50 EUR" + Punkt +
+                                   "Brutto -172,50 EUR\n"
+                                   "    7 %: Netto -50,00 EUR" +
+                                   Punkt +
+                                   "Steuer -3,50 EUR\n"
+                                   "    19 %: Netto -100,00 EUR" +
+                                   Punkt + "Steuer -19,00 EUR");
+    a.Monat->setCurrentIndex(a.Monat->findText(QStringLiteral("Juli")));
+    QCOMPARE(nummern(a), QStringList());
+    QCOMPARE(a.Summen->text(), QStringLiteral("Gesamt: keine Belege"));
+
+    // A year without a folder is said so; the list is empty.
+    a.zeigen(dir.path(), 2027, {false, Gebietsschema::deutschland()});
+    QCOMPARE(a.Jahr->currentText(), QStringLiteral("2027"));
+    QCOMPARE(a.Jahr->count(), 2);
+    QVERIFY(a.Hinweis->isVisibleTo(&a));
+    QCOMPARE(a.Hinweis->text(), QStringLiteral("Für 2027 gibt es noch keinen Jahresordner."));
+    a.Jahr->setCurrentIndex(a.Jahr->findText(QStringLiteral("2026")));
+    QCOMPARE(a.jahr(), 2026);
+    QVERIFY(a.Hinweis->isHidden());
+}
+
+void TstRechnungsbuchfenster::knoepfeUndTastatur() {
+    QTemporaryDir dir;
+    jahrAnlegen(dir.path());
+    Rechnungsbuchansicht a;
+    QStringList geoeffnet, ausgestellt, storniert;
+    a.oeffnen = [&geoeffnet](const Uebersichtszeile& z) { geoeffnet << z.datei; };
+    a.ausstellen = [&ausgestellt](const Uebersichtszeile& z) { ausgestellt << z.nummer; };
+    a.stornieren = [&storniert](const Uebersichtszeile& z) { storniert << z.nummer; };
+    QStringList meldungen;
+    a.meldung = [&meldungen](const QString&, const QString& text, bool) { meldungen << text; };
+    a.zeigen(dir.path(), 2026, {false, Gebietsschema::deutschland()});
+    a.show();
+    a.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&a));
+
+    // What a state allows.
+    waehlen(a, "17"); // cancelled, no saved file
+    QVERIFY(!a.Oeffnen->isEnabled());
+    QVERIFY(!a.Ausstellen->isEnabled());
+    QVERIFY(!a.Stornieren->isEnabled());
+    waehlen(a, "20");
+    QVERIFY(a.Oeffnen->isEnabled());
+    QVERIFY(a.Ausstellen->isEnabled());
+    QVERIFY(!a.Stornieren->isEnabled());
+    a.Ausstellen->click();
+    QCOMPARE(ausgestellt, QStringList({"20"}));
+    QCOMPARE(a.gewaehlt()->nummer, QStringLiteral("20")); // read again, the choice kept
+
+    // Tab walks the filters, the list, the buttons; Enter in the list opens the document.
+    a.Jahr->setFocus();
+    const QList<QWidget*> reihe = {a.Suche, a.Monat, a.Status, a.Tabelle, a.Oeffnen, a.Ausstellen};
+    for (QWidget* w : reihe) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w);
+    }
+    a.Tabelle->setFocus();
+    QTest::keyClick(a.Tabelle, Qt::Key_Down); // 21
+    QTest::keyClick(a.Tabelle, Qt::Key_Return);
+    QCOMPARE(geoeffnet, QStringList({QDir(dir.path()).filePath("2026/21.rcn")}));
+    QTest::keyClick(a.Tabelle, Qt::Key_Up);
+    QTest::keyClick(a.Tabelle, Qt::Key_Up); // 18: issued Stornorechnung, no file here
+    QCOMPARE(a.gewaehlt()->nummer, QStringLiteral("18"));
+    QTest::keyClick(a.Tabelle, Qt::Key_Enter);
+    QCOMPARE(geoeffnet.size(), 1);
+    QCOMPARE(meldungen, QStringList({"Zu Beleg 18 gibt es keine gespeicherte Datei im Jahresordner."}));
+    QVERIFY(storniert.isEmpty());
+    // Escape closes the window.
+    QTest::keyClick(a.Tabelle, Qt::Key_Escape);
+    QVERIFY(!a.isVisible());
+}
+
+void TstRechnungsbuchfenster::alsCsv() {
+    QTemporaryDir dir;
+    jahrAnlegen(dir.path());
+    Rechnungsbuchansicht a;
+    QString vorschlag;
+    QString ziel = dir.filePath("liste");
+    a.speicherortWaehlen = [&](const QString&, const QString& v, const QString&) {
+        vorschlag = v;
+        return ziel;
+    };
+    QStringList meldungen;
+    a.meldung = [&meldungen](const QString&, const QString& text, bool) { meldungen << text; };
+    a.zeigen(dir.path(), 2026, {false, Gebietsschema::deutschland()});
+    a.Status->setCurrentIndex(a.Status->findText(QStringLiteral("nicht ausgestellt")));
+    a.Tabelle->sortByColumn(Uebersichtsmodell::Brutto, Qt::AscendingOrder);
+    a.AlsCsv->click();
+    QCOMPARE(vorschlag, QDir(dir.path()).filePath("Jahresuebersicht-2026.csv"));
+    // What is shown, in the order shown, as "kontorix --journal" writes it, with the byte order mark.
+    QCOMPARE(testdateien::lesen(ziel + ".csv"),
+             QByteArray(
+                 "\xEF\xBB\xBFNummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug\n"
+                 "21;Rechnung;2026-05-12;K-8;Bau, Holz & Co;50,00;9,50;59,50;EUR;nicht ausgestellt;\n"
+                 "20;Rechnung;2026-04-05;K-7;Malerei Nord;110,00;19,70;129,70;EUR;nicht ausgestellt;\n"));
+    QCOMPARE(meldungen.size(), 1);
+    QVERIFY(meldungen[0].startsWith(QStringLiteral("Die Liste (2 Belege) wurde gespeichert:")));
+
+    // Never over a journal.
+    const QString buch = Rechnungsbuch(dir.path(), 2026).pfad();
+    const QByteArray vorher = testdateien::lesen(buch);
+    ziel = buch;
+    a.AlsCsv->click();
+    QCOMPARE(testdateien::lesen(buch), vorher);
+    QVERIFY(meldungen.last().startsWith(QStringLiteral("Rechnungsbuch.csv ist der Name des Rechnungsbuchs")));
+    // A folder that does not exist: the classic message.
+    ziel = dir.filePath("fehlt/liste.csv");
+    a.AlsCsv->click();
+    QVERIFY2(meldungen.last().startsWith(QStringLiteral("Die Liste konnte nicht gespeichert werden:")),
+             qPrintable(meldungen.last()));
+}
+
+void TstRechnungsbuchfenster::vorleser() {
+    QTemporaryDir dir;
+    jahrAnlegen(dir.path());
+    Rechnungsbuchansicht a;
+    a.zeigen(dir.path(), 2026, {false, Gebietsschema::deutschland()});
+    a.show();
+    QCOMPARE(a.Jahr->accessibleName(), QStringLiteral("Jahr"));
+    QCOMPARE(a.Suche->accessibleName(), QStringLiteral("Suche"));
+    QCOMPARE(a.Monat->accessibleName(), QStringLiteral("Monat"));
+    QCOMPARE(a.Status->accessibleName(), QStringLiteral("Status"));
+    QCOMPARE(a.Tabelle->accessibleName(), QStringLiteral("Belege"));
+    QCOMPARE(a.Summen->accessibleName(), QStringLiteral("Summen"));
+    QCOMPARE(a.Summen->accessibleDescription(), a.Summen->text());
+    QCOMPARE(a.Anzahl->accessibleDescription(), QStringLiteral("4 von 4 Belegen"));
+    for (QPushButton* k : {a.Oeffnen, a.Ausstellen, a.Stornieren, a.AlsCsv, a.Schliessen})
+        QCOMPARE(k->accessibleName(), k->text());
+    QCOMPARE(a.AlsCsv->accessibleName(), QStringLiteral("Als CSV exportieren"));
+    // Each caption leads to its field (Alt + the underlined letter).
+    for (QLabel* l : a.findChildren<QLabel*>())
+        if (l->buddy()) QCOMPARE(l->buddy()->accessibleName(), l->text().remove(QLatin1Char('&')));
+
+    QAccessibleInterface* tabelle = QAccessible::queryAccessibleInterface(a.Tabelle);
+    QVERIFY(tabelle && tabelle->tableInterface());
+    QAccessibleTableInterface* t = tabelle->tableInterface();
+    QCOMPARE(t->rowCount(), 4);
+    QCOMPARE(t->columnDescription(Uebersichtsmodell::Brutto), QStringLiteral("Brutto"));
+    QAccessibleInterface* zelle = t->cellAt(a.modell().reiheVon("18"), Uebersichtsmodell::Brutto);
+    QVERIFY(zelle);
+    QCOMPARE(zelle->text(QAccessible::Name), QStringLiteral("-172,50"));
+}
+
+void TstRechnungsbuchfenster::ausDemHauptfenster() {
+    // The button "Rechnungsbuch" shows the year of the sheet's date; "Öffnen" puts the document on
+    // the sheet; issuing and cancelling go to the program.
+    Hauptfenster h;
+    jahrAnlegen(h.dir.path());
+    QPushButton* knopf = h.f->Command11;
+    QCOMPARE(knopf->accessibleName(), QStringLiteral("Rechnungsbuch"));
+    knopf->click();
+    QVERIFY(h.p->hatFenster<RechnungsbuchFenster>());
+    RechnungsbuchFenster& r = h.p->fenster<RechnungsbuchFenster>();
+    QVERIFY(r.isVisible());
+    QCOMPARE(r.jahr(), 2026);
+    QCOMPARE(nummern(r), QStringList({"17", "18", "20", "21"}));
+
+    waehlen(r, "20");
+    r.Oeffnen->click();
+    QCOMPARE(h.f->Text6->text(), QStringLiteral("20"));
+    QCOMPARE(h.f->Text4[0]->text(), QStringLiteral("Malerei Nord"));
+
+    waehlen(r, "18");
+    QVERIFY(!r.Stornieren->isEnabled()); // a Stornorechnung is never cancelled
+
+    // "Ausstellen" outputs the invoice as PDF, which issues it; the list shows it issued at once.
+    const Rechnungsbuch buch(h.dir.path(), 2026);
+    waehlen(r, "21");
+    QVERIFY(r.Ausstellen->isEnabled());
+    h.p->meldungenLeeren();
+    r.Ausstellen->click();
+    QVERIFY2(QFile::exists(buch.archivordner() + QStringLiteral("/21.pdf")), qPrintable(h.meldungstexte().join('|')));
+    QCOMPARE(buch.belegauskunft(QStringLiteral("21")).stand->status, Belegstatus::Ausgestellt);
+    waehlen(r, "21");
+    QVERIFY(!r.Ausstellen->isEnabled());
+    QVERIFY(r.Stornieren->isEnabled());
+
+    // "Stornieren" asks, then writes the Stornorechnung; the list shows both.
+    h.p->meldungenLeeren();
+    r.Stornieren->click();
+    QCOMPARE(h.p->meldungen().value(0).knoepfe, Programm::Knoepfe::JaNein);
+    QVERIFY2(h.p->meldungen().value(1).text.startsWith(QStringLiteral("Die Stornorechnung ")),
+             qPrintable(h.meldungstexte().join('|')));
+    QCOMPARE(buch.belegauskunft(QStringLiteral("21")).stand->status, Belegstatus::Storniert);
+    QCOMPARE(nummern(r).size(), 5);
+
+    // A sheet dated in another year opens that year.
+    r.close();
+    h.f->Text7->setText(QStringLiteral("03.02.2025"));
+    knopf->click();
+    QCOMPARE(r.jahr(), 2025);
+    QVERIFY(r.isVisible());
+}
+
+void TstRechnungsbuchfenster::bildschirmfoto() {
+    // KONTORIX_BILDER=<folder> keeps the pictures for looking at them (under a real X server too):
+    // the main window with its button, and the window over the year.
+    const QString ordner = qEnvironmentVariable("KONTORIX_BILDER", QDir::tempPath());
+    Hauptfenster h;
+    jahrAnlegen(h.dir.path());
+    QVERIFY(QTest::qWaitForWindowExposed(h.f));
+    QVERIFY(h.f->grab().save(ordner + QStringLiteral("/hauptfenster-rechnungsbuch.png")));
+    h.f->Command11->click();
+    RechnungsbuchFenster& r = h.p->fenster<RechnungsbuchFenster>();
+    QVERIFY(QTest::qWaitForWindowExposed(&r));
+    waehlen(r, "20");
+    QVERIFY(r.grab().save(ordner + QStringLiteral("/rechnungsbuch.png")));
+}
+
+QTEST_MAIN(TstRechnungsbuchfenster)
+#include "tst_rechnungsbuchfenster.moc"
