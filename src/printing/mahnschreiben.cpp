@@ -59,13 +59,17 @@ QString einleitung(const Mahnbrief& m) {
                               "Verzugszinsen bis zum %3.")
             .arg(rechnung, seit, datumText(m.frist));
     default: {
-        const QString vorher = !m.vorigerTitel.isEmpty()
-                                   ? QStringLiteral("trotz unserer %1 vom %2 ist")
-                                         .arg(m.vorigerTitel, datumText(m.vorigeMahnung))
-                                   : QStringLiteral("trotz Fälligkeit ist");
-        return QStringLiteral("%1 %2%3 noch immer nicht vollständig bezahlt. Bitte überweisen Sie den "
-                              "Gesamtbetrag mit Mahngebühr und Verzugszinsen spätestens bis zum %4.")
-            .arg(vorher, rechnung, seit, datumText(m.frist));
+        const QString schluss = QStringLiteral(" noch immer nicht vollständig bezahlt. Bitte überweisen Sie den "
+                                               "Gesamtbetrag mit Mahngebühr und Verzugszinsen spätestens bis "
+                                               "zum %1.")
+                                    .arg(datumText(m.frist));
+        if (m.vorigerTitel.isEmpty())
+            return QStringLiteral("%1%2 %3").arg(rechnung, seit, m.posten.size() == 1 ? QStringLiteral("ist") : QStringLiteral("sind")) +
+                   schluss;
+        return QStringLiteral("trotz unserer %1 vom %2 %3 %4%5")
+                   .arg(m.vorigerTitel, datumText(m.vorigeMahnung),
+                        m.posten.size() == 1 ? QStringLiteral("ist") : QStringLiteral("sind"), rechnung, seit) +
+               schluss;
     }
     }
 }
@@ -123,7 +127,6 @@ void mahnschreibenSetzen(Seite& s, const Druckdaten& d, const Mahnbrief& m) {
         s.zeile(M + z);
     s.zeile(QString());
 
-    s.setSchrift({Rumpf, 9.0});
     s.rumpfBeginnt();
     const auto spalten = [](const QString& a, const QString& b, const QString& c, const QString& d1,
                             const QString& e1, const QString& f) -> QString {
@@ -152,18 +155,20 @@ void mahnschreibenSetzen(Seite& s, const Druckdaten& d, const Mahnbrief& m) {
                       : QStringLiteral(" %1 - %2").arg(datumText(a.front().von), datumText(a.back().bis));
         s.zeile(M + betragszeile(QStringLiteral("Verzugszinsen (§ 288 BGB)") + zeitraum, betrag(m.zinsen),
                                  tabelle));
+        // The details in a smaller type, starting where the lines above start.
         s.setSchrift({Rumpf, 8.0});
-        s.zeile(M + QStringLiteral("  auf %1, Basiszinssatz + %2 Prozentpunkte, taggenau (Jahr mit 365 bzw. "
+        const QString Mklein = blanks(static_cast<qsizetype>(std::lround(M.size() * 10.0 / 8.0)));
+        s.zeile(Mklein + QStringLiteral("  auf %1, Basiszinssatz + %2 Prozentpunkte, taggenau (Jahr mit 365 bzw. "
                                    "366 Tagen):")
                         .arg(betrag(m.zinsbetrag))
                         .arg(m.aufschlag));
         for (const Mahnzinsabschnitt& z : a)
-            s.zeile(M + QStringLiteral("  %1 - %2 %3 Tage/%4  zu %5 % (Basiszinssatz %6 %)")
+            s.zeile(Mklein + QStringLiteral("  %1 - %2 %3 Tage/%4  zu %5 % (Basiszinssatz %6 %)")
                             .arg(datumText(z.von), datumText(z.bis))
                             .arg(z.tage, 4)
                             .arg(z.jahrestage)
                             .arg(z.zinssatz.text(2, g).rightJustified(6), z.basiszins.text(2, g)));
-        s.setSchrift({Rumpf, 9.0});
+        s.setSchrift({Rumpf, 10.0});
     }
     s.zeile(M + QString(tabelle, QLatin1Char('=')));
     s.setFontBold(true);
@@ -171,7 +176,6 @@ void mahnschreibenSetzen(Seite& s, const Druckdaten& d, const Mahnbrief& m) {
     s.setFontBold(false);
     s.zeile(QString());
 
-    s.setSchrift({Rumpf, 10.0});
     QString schluss = QStringLiteral("Bitte überweisen Sie %1 bis zum %2")
                           .arg(QStringLiteral("den Gesamtbetrag von ") + betrag(m.summe), datumText(m.frist));
     if (!e.iban.isEmpty()) {
