@@ -5,6 +5,7 @@
 #include "documents/dateizugriff.h"
 
 #include <QComboBox>
+#include <algorithm>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -74,7 +75,9 @@ Mahndialog::Mahndialog(const QString& datei, const Mahnumgebung& u, QWidget* elt
     // The proposal: the next level the rules allow.
     const Mahnpruefung p = mahnungPruefen(m_datei, m_umgebung);
     m_fuellen = true;
-    if (p.ok()) Stufe->setCurrentIndex(p.vorschlag.stufe);
+    // Refused: the level that would come next, so the message says why it cannot go yet.
+    Stufe->setCurrentIndex(p.ok() ? p.vorschlag.stufe
+                                  : std::clamp(p.vorschlag.vorigeStufe + 1, Zahlungserinnerung, HoechsteMahnstufe));
     m_fuellen = false;
     stufeGewaehlt();
 
