@@ -125,10 +125,11 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     Oeffnen = knopf(QStringLiteral("Öffnen"));
     Ausstellen = knopf(QStringLiteral("Ausstellen"));
     Stornieren = knopf(QStringLiteral("Stornieren"));
+    Mahnen = knopf(QStringLiteral("Mahnung schreiben…"));
     AlsCsv = knopf(QStringLiteral("Als CSV exportieren"));
     Schliessen = knopf(QStringLiteral("Schließen"));
     auto* knoepfe = new QHBoxLayout;
-    for (QPushButton* k : {Oeffnen, Ausstellen, Stornieren, AlsCsv})
+    for (QPushButton* k : {Oeffnen, Ausstellen, Stornieren, Mahnen, AlsCsv})
         knoepfe->addWidget(k);
     knoepfe->addStretch(1);
     knoepfe->addWidget(Schliessen);
@@ -154,6 +155,7 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     connect(Oeffnen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Oeffnen_Click);
     connect(Ausstellen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Ausstellen_Click);
     connect(Stornieren, &QPushButton::clicked, this, &Rechnungsbuchansicht::Stornieren_Click);
+    connect(Mahnen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Mahnen_Click);
     connect(AlsCsv, &QPushButton::clicked, this, &Rechnungsbuchansicht::AlsCsv_Click);
     connect(Schliessen, &QPushButton::clicked, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
@@ -233,6 +235,9 @@ void Rechnungsbuchansicht::auswahlGeaendert() {
                            z->brutto.gueltig());
     Stornieren->setEnabled(z &&
                            (z->status == Belegstatus::Ausgestellt || z->status == Belegstatus::Korrektur));
+    // Whether a reminder may go (paid, due, deadline) the dialog says; it needs the saved file.
+    Mahnen->setEnabled(z && !z->datei.isEmpty() &&
+                       (z->status == Belegstatus::Ausgestellt || z->status == Belegstatus::Korrektur));
 }
 
 void Rechnungsbuchansicht::summenZeigen() {
@@ -281,6 +286,14 @@ void Rechnungsbuchansicht::Stornieren_Click() {
     if (!z || !stornieren) return;
     const Uebersichtszeile kopie = *z;
     stornieren(kopie);
+    neuLaden();
+}
+
+void Rechnungsbuchansicht::Mahnen_Click() {
+    const Uebersichtszeile* z = gewaehlt();
+    if (!z || !mahnen) return;
+    const Uebersichtszeile kopie = *z;
+    mahnen(kopie);
     neuLaden();
 }
 
