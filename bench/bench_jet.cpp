@@ -1,6 +1,6 @@
 // Database export of documents of 10 to 100,000 positions: read, convert, write, rename into place.
 #include "bench/benchmarks.h"
-#include "documents/ansi.h"
+#include "base/ansi.h"
 #include "export/mdbexport.h"
 
 #include <QElapsedTimer>

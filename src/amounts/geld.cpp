@@ -1,21 +1,8 @@
 #include "amounts/geld.h"
 
 #include "amounts/fuehrendezahl.h"
+#include "amounts/gross.h"
 
-namespace {
-
-__extension__ typedef __int128 Gross;
-__extension__ typedef unsigned __int128 GrossOhne;
-
-constexpr qint64 Zehner[] = {1, 10, 100, 1000, 10000};
-constexpr qint64 Hoechstwert = std::numeric_limits<qint64>::max();
-
-Geld ausGross(Gross wert) {
-    if (wert > Hoechstwert || wert < -Hoechstwert) return Geld::ungueltig();
-    return Geld::ausRoh(static_cast<qint64>(wert));
-}
-
-/// z ÷ n rounded to a whole number, halves away from zero (n ≠ 0, |n| > 0).
 Gross teilenGerundet(Gross z, Gross n) {
     const bool negativ = (z < 0) != (n < 0);
     const GrossOhne az = z < 0 ? static_cast<GrossOhne>(-(z + 1)) + 1 : static_cast<GrossOhne>(z);
@@ -26,6 +13,24 @@ Gross teilenGerundet(Gross z, Gross n) {
     const Gross g = static_cast<Gross>(q);
     return negativ ? -g : g;
 }
+
+Gross zehnHoch(int n) {
+    Gross z = 1;
+    for (int i = 0; i < n; ++i)
+        z *= 10;
+    return z;
+}
+
+Geld geldAusGross(Gross roh) {
+    constexpr qint64 hoechstwert = std::numeric_limits<qint64>::max();
+    if (roh > hoechstwert || roh < -hoechstwert) return Geld::ungueltig();
+    return Geld::ausRoh(static_cast<qint64>(roh));
+}
+
+namespace {
+
+constexpr qint64 Zehner[] = {1, 10, 100, 1000, 10000};
+constexpr qint64 Hoechstwert = std::numeric_limits<qint64>::max();
 
 /// Collects decimal digits of a number and rounds it once: `behalten` decimals of the number read
 /// are kept, the next one decides the rounding (halves away from zero need no later digit), and
@@ -66,7 +71,7 @@ struct Ziffernsammler {
             w *= 10;
         if (aufrunden) ++w;
         w *= faktor;
-        return ausGross(negativ ? -w : w);
+        return geldAusGross(negativ ? -w : w);
     }
 };
 
@@ -81,11 +86,11 @@ bool istZiffer(QChar c) {
 } // namespace
 
 Geld Geld::ausCent(qint64 cent) {
-    return ausGross(static_cast<Gross>(cent) * 100);
+    return geldAusGross(static_cast<Gross>(cent) * 100);
 }
 
 Geld Geld::ausGanz(qint64 einheiten) {
-    return ausGross(static_cast<Gross>(einheiten) * Skala);
+    return geldAusGross(static_cast<Gross>(einheiten) * Skala);
 }
 
 std::optional<Geld> Geld::ausGebietsText(QStringView text, const Gebietsschema& g, int stellen) {
@@ -137,17 +142,17 @@ Geld Geld::operator-() const {
 
 Geld Geld::operator+(Geld b) const {
     if (!gueltig() || !b.gueltig()) return ungueltig();
-    return ausGross(static_cast<Gross>(m_roh) + b.m_roh);
+    return geldAusGross(static_cast<Gross>(m_roh) + b.m_roh);
 }
 
 Geld Geld::operator-(Geld b) const {
     if (!gueltig() || !b.gueltig()) return ungueltig();
-    return ausGross(static_cast<Gross>(m_roh) - b.m_roh);
+    return geldAusGross(static_cast<Gross>(m_roh) - b.m_roh);
 }
 
 Geld Geld::mal(Geld b) const {
     if (!gueltig() || !b.gueltig()) return ungueltig();
-    return ausGross(teilenGerundet(static_cast<Gross>(m_roh) * b.m_roh, Skala));
+    return geldAusGross(teilenGerundet(static_cast<Gross>(m_roh) * b.m_roh, Skala));
 }
 
 Geld Geld::anteil(Geld zaehler, Geld nenner, int stellen) const {
@@ -168,7 +173,7 @@ Geld Geld::gerundet(int stellen) const {
     if (stellen >= Stellen) return *this;
     if (stellen < 0) stellen = 0;
     const Gross einheit = Zehner[Stellen - stellen];
-    return ausGross(teilenGerundet(m_roh, einheit) * einheit);
+    return geldAusGross(teilenGerundet(m_roh, einheit) * einheit);
 }
 
 namespace {

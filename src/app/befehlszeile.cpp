@@ -2,8 +2,8 @@
 
 #include "amounts/gebiet.h"
 #include "documents/belegdatei.h"
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "documents/nummern.h"
 #include "einvoice/ansicht.h"
 #include "einvoice/erechnungsexport.h"

@@ -1,6 +1,6 @@
 #include "app/datenordner.h"
 
-#include "documents/dateizugriff.h"
+#include "base/dateizugriff.h"
 
 #include <QDir>
 #include <QFileInfo>

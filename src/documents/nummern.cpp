@@ -1,8 +1,8 @@
 #include "documents/nummern.h"
 
 #include "amounts/betrag.h"
-#include "documents/ansi.h"
-#include "documents/dateihilfen.h"
+#include "base/ansi.h"
+#include "base/dateihilfen.h"
 #include "settings/einstellungstabelle.h"
 #include "settings/ini.h"
 #include "settings/profil.h"
@@ -35,19 +35,6 @@ bool jahresordnerAnlegen(const QString& programmverzeichnis, const QDate& heute)
     return QDir().mkpath(pfad) && QDir(pfad).exists();
 }
 
-long long nummerLesen(const QString& text) {
-    long long wert = 0;
-    qsizetype i = 0;
-    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
-        ++i;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9') break;
-        wert = wert * 10 + (c - u'0');
-        if (wert > NummerMax) return NummerMax;
-    }
-    return wert;
-}
 
 QString naechsteNummerAus(const QString& kandidat, const QString& zaehler, const QString& ordner) {
     const long long start = nummerLesen(zaehler);

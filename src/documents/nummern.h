@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/dateihilfen.h"
+
 #include <QDate>
 #include <QString>
 
@@ -11,10 +13,6 @@ QString jahresordner(const QDate& heute);
 QString jahresordnerPfad(const QString& programmverzeichnis, const QDate& heute);
 /// Start-up: creates the year folder when the folder test fails. False when it could not be made.
 bool jahresordnerAnlegen(const QString& programmverzeichnis, const QDate& heute);
-
-/// Leading-digit reading of a counter or number text: blanks and tabs skipped, then the digits up
-/// to the first other character; 0 without digits. Never fails; very long digit runs are capped.
-long long nummerLesen(const QString& text);
 
 /// The first of counter .. candidate + 1 without an invoice file "<i>.rcn" in `jahresordnerPfad`,
 /// in sign-position form (" 18"); "" when all have one. `zaehler` is the stored counter text.

@@ -1,5 +1,6 @@
 #include "einvoice/abbildung.h"
 
+#include "amounts/gross.h"
 #include "documents/beleg.h"
 #include "einvoice/pruefung.h"
 #include "einvoice/rechner.h"
@@ -14,8 +15,6 @@
 #include <numeric>
 
 namespace {
-
-__extension__ typedef __int128 Gross;
 
 const QString Fehlt = QStringLiteral("Für die E-Rechnung fehlt: ");
 
@@ -81,14 +80,6 @@ std::vector<QDate> datenImText(const QString& text) {
     return aus;
 }
 
-Gross rundenGeteilt(Gross z, Gross n) {
-    // n > 0; halves away from zero
-    const Gross a = z < 0 ? -z : z;
-    Gross q = a / n;
-    if ((a % n) * 2 >= n) ++q;
-    return z < 0 ? -q : q;
-}
-
 /// Gross mode: the rate's taxable amount `netto` (cents) shared out over its lines by their gross
 /// amounts `brutto` (cents) at rate `satz`. Each share is rounded to cents; the cents left over go
 /// one at a time to the lines whose rounding lost most (ties: larger gross, then earlier line), and
@@ -101,7 +92,7 @@ std::vector<qint64> nettoVerteilen(const std::vector<qint64>& brutto, qint64 net
     Gross verteilt = 0;
     for (std::size_t i = 0; i < n; ++i) {
         const Gross ideal = Gross(brutto[i]) * 1000000;
-        anteil[i] = static_cast<qint64>(rundenGeteilt(ideal, nenner));
+        anteil[i] = static_cast<qint64>(teilenGerundet(ideal, nenner));
         rest[i] = ideal - Gross(anteil[i]) * nenner;
         verteilt += anteil[i];
     }

@@ -1,7 +1,7 @@
 #include "einvoice/ansicht.h"
 
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "einvoice/codes.h"
 #include "einvoice/leser.h"
 

@@ -1,6 +1,6 @@
 #include "einvoice/erechnungsexport.h"
 
-#include "documents/dateizugriff.h"
+#include "base/dateizugriff.h"
 #include "documents/nummern.h"
 #include "einvoice/cii.h"
 #include "einvoice/ubl.h"

@@ -2,7 +2,7 @@
 
 #include "einvoice/syntaxleser.h"
 #include "einvoice/xmlbaum.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 
 #include <QFile>
 #include <QFileInfo>

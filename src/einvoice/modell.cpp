@@ -1,21 +1,13 @@
 #include "einvoice/modell.h"
 
 #include "amounts/gebiet.h"
+#include "amounts/gross.h"
 
 #include <QRegularExpression>
 
 namespace {
 
-__extension__ typedef __int128 Gross;
-
 constexpr int HoechstStellen = 18;
-
-Gross zehnHoch(int n) {
-    Gross z = 1;
-    for (int i = 0; i < n; ++i)
-        z *= 10;
-    return z;
-}
 
 } // namespace
 
@@ -75,11 +67,7 @@ Geld Dezimal::geld() const {
     if (stellen <= Geld::Stellen) {
         w *= zehnHoch(Geld::Stellen - stellen);
     } else {
-        const Gross teiler = zehnHoch(stellen - Geld::Stellen);
-        const Gross a = w < 0 ? -w : w;
-        Gross q = a / teiler;
-        if ((a % teiler) * 2 >= teiler) ++q;
-        w = w < 0 ? -q : q;
+        w = teilenGerundet(w, zehnHoch(stellen - Geld::Stellen));
     }
     if (w > std::numeric_limits<qint64>::max() || w <= std::numeric_limits<qint64>::min())
         return Geld::ungueltig();

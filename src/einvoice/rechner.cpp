@@ -1,16 +1,8 @@
 #include "einvoice/rechner.h"
 
+#include "amounts/gross.h"
+
 namespace {
-
-__extension__ typedef __int128 Gross;
-
-/// z ÷ n rounded to an integer, halves away from zero; n > 0.
-Gross teilenGerundet(Gross z, Gross n) {
-    const Gross a = z < 0 ? -z : z;
-    Gross q = a / n;
-    if ((a % n) * 2 >= n) ++q;
-    return z < 0 ? -q : q;
-}
 
 bool gleicheGruppe(const QString& kategorie, const std::optional<Geld>& satz,
                    const Steueraufschluesselung& s) {

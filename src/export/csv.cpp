@@ -1,8 +1,8 @@
 #include "export/csv.h"
 
-#include "documents/ansi.h"
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/ansi.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "documents/dokument.h"
 
 #include <QFileInfo>

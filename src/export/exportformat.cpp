@@ -1,7 +1,7 @@
 #include "export/exportformat.h"
 
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "export/csv.h"
 #include "export/mdbexport.h"
 #include "export/pdfexport.h"

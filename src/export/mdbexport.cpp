@@ -1,7 +1,7 @@
 #include "export/mdbexport.h"
 
-#include "documents/ansi.h"
-#include "documents/dateizugriff.h"
+#include "base/ansi.h"
+#include "base/dateizugriff.h"
 
 #include <array>
 #include <charconv>

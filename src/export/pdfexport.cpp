@@ -1,7 +1,7 @@
 #include "export/pdfexport.h"
 
 #include "export/csv.h"
-#include "documents/dateizugriff.h"
+#include "base/dateizugriff.h"
 #include "printing/druckdatei.h"
 
 QByteArray druckPdf(const Beleg& beleg, const QString& myinifile, const QString& programmverzeichnis,

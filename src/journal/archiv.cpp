@@ -1,7 +1,7 @@
 #include "journal/archiv.h"
 
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "journal/journalzeile.h"
 
 #include <QCryptographicHash>

@@ -1,7 +1,7 @@
 #include "journal/jahresuebersicht.h"
 
 #include "documents/belegdatei.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "journal/belegausstellung.h"
 #include "journal/journalzeile.h"
 #include "journal/rechnungsbuch.h"

@@ -1,8 +1,8 @@
 #include "journal/rechnungsbuch.h"
 
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
-#include "documents/sperre.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
+#include "base/sperre.h"
 #include "journal/archiv.h"
 #include "journal/journalzeile.h"
 

@@ -1,8 +1,8 @@
 #include "masterdata/adressen.h"
 
-#include "documents/ansi.h"
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/ansi.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 
 #include <QDir>
 #include <QFile>

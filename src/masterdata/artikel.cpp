@@ -1,9 +1,9 @@
 #include "masterdata/artikel.h"
 
 #include "amounts/betrag.h"
-#include "documents/ansi.h"
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/ansi.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 
 #include <QCollator>
 #include <QLocale>

@@ -1,7 +1,7 @@
 #include "masterdata/kunden.h"
 
-#include "documents/ansi.h"
-#include "documents/dateihilfen.h"
+#include "base/ansi.h"
+#include "base/dateihilfen.h"
 #include "settings/ini.h"
 #include "settings/ini_stapel.h"
 

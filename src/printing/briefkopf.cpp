@@ -2,7 +2,6 @@
 
 #include "amounts/betrag.h"
 #include "settings/einstellungstabelle.h"
-#include "settings/profil.h"
 
 #include <cmath>
 
@@ -19,27 +18,6 @@ struct Linie {
 };
 constexpr Linie linien[4] = {{500, 11820}, {1300, 10020}, {1800, 10290}, {2200, 10215}};
 } // namespace
-
-Briefkopftexte briefkopfAus(const Profil& p) {
-    using S = Schluessel;
-    return {gespeichert(p, S::Firmenname), gespeichert(p, S::Zeile2), gespeichert(p, S::Anschrift),
-            gespeichert(p, S::Kontakt), gespeichert(p, S::Absender)};
-}
-
-Briefkopftexte briefkopfLaden(const QString& myinifile) {
-    return briefkopfAus(Profil::laden(myinifile));
-}
-
-bool briefkopfSpeichern(const Briefkopftexte& t, const QString& myinifile) {
-    using S = Schluessel;
-    Profil p;
-    speichern(p, S::Firmenname, t.firmenname);
-    speichern(p, S::Zeile2, t.zeile2);
-    speichern(p, S::Anschrift, t.anschrift);
-    speichern(p, S::Kontakt, t.kontakt);
-    speichern(p, S::Absender, t.absender);
-    return einstellungsdateiSpeichern(p, myinifile) == 0;
-}
 
 QString firmennameNachLaden(const QString& firmenname, const QString& combo4_0, const Gebietsschema& g) {
     QString t = firmenname.trimmed();

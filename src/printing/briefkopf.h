@@ -1,43 +1,15 @@
 #pragma once
 
 #include "amounts/gebiet.h"
+#include "settings/briefkopftexte.h"
 #include "printing/seite.h"
 
 #include <QImage>
 #include <QString>
 #include <array>
 
-class Profil;
-
-// The company's letterhead: five held texts, their composition into four padded lines, and the
+// The company's letterhead: the composition of its five texts into four padded lines, and the
 // drawing of those lines (centred on fixed centre points) and the logo on the first page.
-
-/// The five company texts as the preview window holds them (`Text2` … `Text5`, `Absender`).
-struct Briefkopftexte {
-    QString firmenname; ///< `Text2`
-    QString zeile2;     ///< `Text3`: slogan or owner
-    QString anschrift;  ///< `Text4`: street, postcode and town
-    QString kontakt;    ///< `Text5`: telephone, e-mail, web
-    QString absender;   ///< `Absender`: sender line above the address window
-    bool operator==(const Briefkopftexte&) const = default;
-};
-
-/// Section and keys of the company texts in the settings file.
-namespace briefkopfschluessel {
-inline const QString Abschnitt = QStringLiteral("Briefkopf");
-inline const QString Firmenname = QStringLiteral("Firmenname");
-inline const QString Zeile2 = QStringLiteral("Zeile2");
-inline const QString Anschrift = QStringLiteral("Anschrift");
-inline const QString Kontakt = QStringLiteral("Kontakt");
-inline const QString Absender = QStringLiteral("Absender");
-} // namespace briefkopfschluessel
-
-/// The five texts of section "Briefkopf" of a settings profile (missing keys give "").
-Briefkopftexte briefkopfAus(const Profil& profil);
-/// The same, read from the settings file.
-Briefkopftexte briefkopfLaden(const QString& myinifile);
-/// Writes the five texts in one replacement of the file; false when it could not be written.
-bool briefkopfSpeichern(const Briefkopftexte& texte, const QString& myinifile);
 
 /// The settings load's adjustment of the held company name: blanks trimmed, then n blanks in front
 /// for a shift n > 0 or -n blanks appended for n < 0; `combo4_0` is read in the locale's way (a text

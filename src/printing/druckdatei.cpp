@@ -1,6 +1,6 @@
 #include "printing/druckdatei.h"
 
-#include "documents/dateizugriff.h"
+#include "base/dateizugriff.h"
 #include "printing/pdfausgabe.h"
 #include "settings/profil.h"
 

@@ -1,7 +1,7 @@
 #include "printing/pdfausgabe.h"
 
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "printing/druck.h"
 #include "printing/pdfmetadaten.h"
 

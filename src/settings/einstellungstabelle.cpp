@@ -1,8 +1,8 @@
 #include "settings/einstellungstabelle.h"
 
 #include "amounts/betrag.h"
-#include "documents/nummern.h"
-#include "printing/briefkopf.h"
+#include "base/dateihilfen.h"
+#include "settings/briefkopftexte.h"
 #include "settings/profil.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "printing/briefkopf.h"
+#include "settings/briefkopftexte.h"
 #include "settings/einstellungstabelle.h"
 
 #include <QString>

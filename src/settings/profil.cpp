@@ -1,9 +1,9 @@
 #include "settings/profil.h"
 
-#include "documents/ansi.h"
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
-#include "documents/sperre.h"
+#include "base/ansi.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
+#include "base/sperre.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "sheet/rechnen.h"
 
 #include "amounts/betrag.h"
+#include "amounts/gross.h"
 
 #include <algorithm>
 #include <limits>
@@ -8,18 +9,9 @@
 
 namespace {
 
-__extension__ typedef __int128 Gross;
-
-/// A sum worked out in 128 bits as an amount; invalid beyond what `Geld` holds.
-Geld ausGross(Gross wert) {
-    constexpr qint64 hoechstwert = std::numeric_limits<qint64>::max();
-    if (wert > hoechstwert || wert < -hoechstwert) return Geld::ungueltig();
-    return Geld::ausRoh(static_cast<qint64>(wert));
-}
-
 /// A column sum as the totals show it: rounded to cents.
 Geld summeAus(Gross wert) {
-    return ausGross(wert).gerundet(2);
+    return geldAusGross(wert).gerundet(2);
 }
 
 /// Writes a cell only when its text changes (the grid redraws every written cell).

@@ -1,5 +1,5 @@
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "documents/schreibschutz.h"
 #include "testdateien.h"
 #include "umgebung.h"

@@ -1,7 +1,7 @@
 // The one writer behind every file the program writes: a failure at any step, and a really full
 // disk, leave the previous file as it was, report the classic number and leave nothing behind.
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/nummern.h"
 #include "export/csv.h"

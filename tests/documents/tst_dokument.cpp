@@ -1,6 +1,6 @@
 #include "documents/belegdatei.h"
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/felder.h"
 #include "documents/nummern.h"

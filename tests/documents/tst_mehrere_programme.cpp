@@ -8,7 +8,7 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/nummern.h"
-#include "documents/sperre.h"
+#include "base/sperre.h"
 #include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
 #include "sheet/ui/flexgrid.h"

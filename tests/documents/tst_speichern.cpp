@@ -1,7 +1,7 @@
 // The save command of the main window: year folder, overwrite question, invoice counter, refused
 // numbers and failed saves; and the round trip through the open dialog.
 #include "app/tastatur.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "documents/nummern.h"
 #include "documents/schreibschutz.h"
 #include "documents/ui/lad_rech.h"

@@ -6,7 +6,7 @@
 #include "einvoice/erechnungsexport.h"
 #include "einvoice/leser.h"
 #include "einvoice/pruefung.h"
-#include "documents/sperre.h"
+#include "base/sperre.h"
 #include "export/exportformat.h"
 #include "journal/rechnungsbuch.h"
 #include "umgebung.h"

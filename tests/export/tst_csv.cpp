@@ -1,5 +1,5 @@
 #include "documents/belegdatei.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "documents/dokument.h"
 #include "documents/schreibschutz.h"
 #include "export/csv.h"

@@ -1,6 +1,6 @@
-#include "documents/ansi.h"
+#include "base/ansi.h"
 #include "documents/belegdatei.h"
-#include "documents/dateizugriff.h"
+#include "base/dateizugriff.h"
 #include "documents/dokument.h"
 #include "export/mdbexport.h"
 #include "export/mdbwerkzeug.h"

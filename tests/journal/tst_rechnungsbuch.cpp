@@ -4,8 +4,8 @@
 // damaged journal is kept and reported; the check finds any changed byte of an archived file. The
 // second programs are this test binary started again with the arguments below.
 #include "documents/belegdatei.h"
-#include "documents/dateizugriff.h"
-#include "documents/sperre.h"
+#include "base/dateizugriff.h"
+#include "base/sperre.h"
 #include "journal/archiv.h"
 #include "journal/ausgabefreigabe.h"
 #include "journal/belegausstellung.h"

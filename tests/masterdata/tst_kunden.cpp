@@ -1,4 +1,4 @@
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "masterdata/kunden.h"
 #include "testdateien.h"
 #include "volldatentraeger.h"

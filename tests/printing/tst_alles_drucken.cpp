@@ -3,7 +3,7 @@
 #include "app/ui/hilfe.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
-#include "documents/sperre.h"
+#include "base/sperre.h"
 #include "pdfwerkzeuge.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "printing/ui/drucker.h"

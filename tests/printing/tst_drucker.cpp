@@ -1,7 +1,7 @@
 // Printers, the print job with its messages, real output (PDF writer and the CUPS queue "PDF") and
 // the preview window.
 #include "app/ui/programm.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "printing/cupspdf.h"
 #include "printing/druck.h"
 #include "printing/druckdaten.h"

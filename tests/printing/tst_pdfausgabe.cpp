@@ -1,5 +1,5 @@
 // The printed invoice as a PDF/A-1b file, read back with poppler-utils and qpdf.
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "pdfwerkzeuge.h"
 #include "printing/druck.h"
 #include "printing/druckdaten.h"

@@ -1,7 +1,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
-#include "documents/ansi.h"
+#include "base/ansi.h"
 #include "settings/ini.h"
 #include "settings/ui/einstellungen.h"
 

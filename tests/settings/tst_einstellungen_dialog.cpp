@@ -4,7 +4,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
-#include "documents/ansi.h"
+#include "base/ansi.h"
 #include "printing/ui/drucker.h"
 #include "printing/ui/vorschau.h"
 #include "settings/ini.h"

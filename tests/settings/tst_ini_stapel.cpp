@@ -1,4 +1,4 @@
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "settings/ini.h"
 #include "settings/ini_stapel.h"
 

@@ -1,7 +1,7 @@
 // The settings file in memory: one read for many keys, one write for many keys, the same bytes as
 // single writes, and no harm from any file content.
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "settings/einstellungstabelle.h"
 #include "settings/ini.h"
 #include "settings/profil.h"

@@ -3,8 +3,8 @@
 #include "amounts/zifferntaste.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/nummern.h"
 #include "einvoice/ui/erechnungansehen.h"
@@ -446,16 +446,6 @@ void Form1::eingabeFestschreiben() {
     if (bereit != 1 || !Text1->isModified()) return;
     MSFlexGrid1_LeaveCell();
     Text1->setModified(false);
-}
-
-void Form1::Text3_Change(int index) {
-    Gebietsschema g = p.gebiet();
-    g.land = land;
-    Summen s{Text3[0]->text(), Text3[1]->text(), Text3[2]->text(), Text3[3]->text(), Text5->text()};
-    summeAbleiten(index, p.fenster<Einstellungen>().Check4->isChecked(), g, s);
-    Text3[1]->setText(s.netto);
-    Text3[2]->setText(s.bruttoRechn);
-    Text5->setText(s.betrag);
 }
 
 // ---- Cell editing -----------------------------------------------------------------------------

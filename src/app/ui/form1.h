@@ -133,8 +133,6 @@ public:
     /// 8 Backspace, 13 Enter, 37 Left, 38 Up, 39 Right, 40 Down.
     void Text1_KeyDown(int& KeyCode, int Shift);
     void Text1_KeyPress(int& KeyAscii);
-    /// Follow-up of one total (0..3): the derived total and the amount `Text5`.
-    void Text3_Change(int index);
 
 public slots:
     void Command1_Click(); ///< save the document

@@ -8,7 +8,7 @@
 #include "app/ui/rechnungsbuchfenster.h"
 #include "app/ui/startform.h"
 #include "app/ui/steuerelemente.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "documents/ui/form1_dokumente.h"
 #include "journal/belegausstellung.h"
 #include "journal/stornierung.h"

@@ -102,9 +102,7 @@ public:
     /// Executable base name, used for the settings file name.
     QString programmname() const { return m_name; }
     const Gebietsschema& gebiet() const { return m_gebiet; }
-    void setGebiet(const Gebietsschema& g) { m_gebiet = g; }
     QDate heute() const;
-    void setHeute(const QDate& d) { m_heute = d; }
     bool istTest() const { return m_test; }
 
     /// Shows a message box and returns the answer. The standard title is "Kontorix".

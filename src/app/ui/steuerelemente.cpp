@@ -1,7 +1,7 @@
 #include "app/ui/steuerelemente.h"
 
 #include "amounts/zifferntaste.h"
-#include "documents/ansi.h"
+#include "base/ansi.h"
 #include "documents/dokument.h"
 
 #include <QApplication>

@@ -2,8 +2,8 @@
 
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/nummern.h"
 #include "documents/ui/form1_dokumente.h"

@@ -1,7 +1,7 @@
 #include "einvoice/ui/erechnungansehen.h"
 
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 
 #include <QDir>
 #include <QDragEnterEvent>

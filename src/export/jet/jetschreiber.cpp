@@ -1,7 +1,7 @@
 #include "export/jet/jetschreiber.h"
 
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 
 #include <QTimeZone>
 #include <cmath>

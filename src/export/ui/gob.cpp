@@ -3,7 +3,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "documents/ui/form1_dokumente.h"
 #include "export/ui/erechnungsfenster.h"
 #include "settings/ini.h"

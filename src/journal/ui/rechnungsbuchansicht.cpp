@@ -1,7 +1,7 @@
 #include "journal/ui/rechnungsbuchansicht.h"
 
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "journal/rechnungsbuch.h"
 
 #include <QComboBox>

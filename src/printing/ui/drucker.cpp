@@ -1,7 +1,7 @@
 #include "printing/ui/drucker.h"
 
 #include "app/ui/programm.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 
 #include <QCoreApplication>
 #include <QPainter>

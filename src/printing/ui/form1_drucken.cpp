@@ -2,7 +2,7 @@
 #include "app/ui/ausstellen.h"
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "printing/druckdatei.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "printing/ui/drucker.h"

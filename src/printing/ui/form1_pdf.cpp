@@ -3,8 +3,8 @@
 #include "app/ui/ausstellen.h"
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "documents/nummern.h"
 #include "printing/druckdatei.h"
 

@@ -1,7 +1,7 @@
 #include "printing/ui/vorschau.h"
 
 #include "app/ui/programm.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "printing/ui/drucker.h"
 #include "settings/profil.h"
 

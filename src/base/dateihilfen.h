@@ -39,3 +39,7 @@ QString fehler_code(int fehler);
 /// The classic number for a failed file operation, from the system's error (errno) or Qt's.
 int fehlerNummerAusErrno(int err);
 int fehlerNummerAus(const QFileDevice& datei);
+
+/// Leading-digit reading of a counter or number text: blanks and tabs skipped, then the digits up
+/// to the first other character; 0 without digits. Never fails; very long digit runs are capped.
+long long nummerLesen(const QString& text);

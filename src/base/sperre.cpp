@@ -1,4 +1,4 @@
-#include "documents/sperre.h"
+#include "base/sperre.h"
 
 #include <QDir>
 #include <QFile>

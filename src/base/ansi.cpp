@@ -1,4 +1,4 @@
-#include "documents/ansi.h"
+#include "base/ansi.h"
 
 #include <algorithm>
 #include <array>

@@ -1,6 +1,5 @@
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 
-#include "amounts/betrag.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -85,7 +84,8 @@ QString fehler_code(int fehler) {
     default:
         return {};
     }
-    return QLatin1Char(' ') + mitVorzeichenstelle(fehler) + text;
+    // Every number with a text is positive: a blank, the sign position (a blank) and the digits.
+    return QStringLiteral("  ") + QString::number(fehler) + text;
 }
 
 int fehlerNummerAusErrno(int err) {
@@ -135,4 +135,22 @@ int fehlerNummerAus(const QFileDevice& datei) {
     default:
         return fehler::Sonstiger;
     }
+}
+
+namespace {
+constexpr long long NummerMax = 999'999'999'999'999LL;
+}
+
+long long nummerLesen(const QString& text) {
+    long long wert = 0;
+    qsizetype i = 0;
+    while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
+        ++i;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9') break;
+        wert = wert * 10 + (c - u'0');
+        if (wert > NummerMax) return NummerMax;
+    }
+    return wert;
 }

@@ -1,6 +1,6 @@
-#include "documents/dateizugriff.h"
+#include "base/dateizugriff.h"
 
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 
 #include <QFile>
 #include <QFileInfo>
