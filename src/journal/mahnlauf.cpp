@@ -1,7 +1,7 @@
 #include "journal/mahnlauf.h"
 
 #include "documents/belegdatei.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "journal/ausgabefreigabe.h"
 #include "journal/belegausstellung.h"
 #include "journal/rechnungsbuch.h"

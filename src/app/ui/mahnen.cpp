@@ -1,7 +1,7 @@
 #include "app/ui/mahnen.h"
 
 #include "app/ui/programm.h"
-#include "documents/dateihilfen.h"
+#include "base/dateihilfen.h"
 #include "journal/ui/mahndialog.h"
 #include "printing/ui/drucker.h"
 #include "settings/ini.h"

@@ -1,8 +1,8 @@
 #include "journal/ui/mahndialog.h"
 
 #include "amounts/betrag.h"
-#include "documents/dateihilfen.h"
-#include "documents/dateizugriff.h"
+#include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 
 #include <QComboBox>
 #include <algorithm>
