@@ -14,13 +14,6 @@ using umsatz::Satzbetrag;
 using umsatz::Steuerfall;
 using umsatz::Zahlungseingang;
 
-Konto am(const char* nummer, const char* bu = "") {
-    return {QLatin1String(nummer), true, QLatin1String(bu)};
-}
-Konto ohneAutomatik(const char* nummer, const char* bu = "") {
-    return {QLatin1String(nummer), false, QLatin1String(bu)};
-}
-
 Geld prozent(int p) {
     return Geld::ausGanz(p);
 }
@@ -94,6 +87,8 @@ QString belegtext(const Ausgangsbeleg& b) {
         return buchungstext(QStringLiteral("Storno %1 zu %2 %3").arg(b.nummer, b.bezugNummer, b.kunde));
     case Belegart::Rechnungskorrektur:
         return buchungstext(QStringLiteral("Korrektur %1 zu %2 %3").arg(b.nummer, b.bezugNummer, b.kunde));
+    case Belegart::Neufassung:
+        return buchungstext(QStringLiteral("Neufassung Rechnung %1 %2").arg(b.nummer, b.kunde));
     }
     return {};
 }
@@ -130,13 +125,8 @@ QString belegBuchen(const Ausgangsbeleg& d, const Kontenplan& plan, int skl, Buc
     if (d.saetze.empty()) return QStringLiteral("%1: Die Beträge je Steuersatz fehlen.").arg(name);
     const Debitorkonto debitor = debitorkonto(plan, d.kundennummer, skl);
     if (!debitor.fehler.isEmpty()) return name + QStringLiteral(": ") + debitor.fehler;
-    QString ustId;
-    if (d.steuerfall == Steuerfall::Innergemeinschaftlich) {
-        ustId = ustIdNormiert(d.ustIdNr);
-        if (ustId.isEmpty())
-            return QStringLiteral("%1: Für eine innergemeinschaftliche Lieferung fehlt die USt-IdNr. des Kunden.")
-                .arg(name);
-    }
+    // The customer's VAT ID goes with an intra-Community supply where it is known.
+    const QString ustId = d.steuerfall == Steuerfall::Innergemeinschaftlich ? ustIdNormiert(d.ustIdNr) : QString();
     // Cancellations and corrections carry the original's number, so that DATEV settles the open item.
     const QString belegfeld1 = d.art != Belegart::Rechnung && !d.bezugNummer.isEmpty() ? d.bezugNummer : d.nummer;
     for (const Satzbetrag& s : d.saetze) {
@@ -204,36 +194,32 @@ bool imZeitraum(const QDate& d, const QDate& von, const QDate& bis) {
 } // namespace
 
 Kontenplan standardKontenplan(Kontenrahmen r) {
-    // DATEV standard charts: revenue 19 % / 7 %, the tax-free and § 13b revenue and the discounts
-    // granted on them are automatic accounts; the keys are kept for the day an account is changed to
-    // one without automatic function (3 = USt 19 %, 2 = USt 7 %, 46 = § 13b revenue, Kz 60).
+    Steuerberatung s;
+    s.kontenrahmen = r == Kontenrahmen::SKR04 ? QStringLiteral("SKR04") : QStringLiteral("SKR03");
+    return kontenplanAus(s);
+}
+
+Kontenplan kontenplanAus(const Steuerberatung& s) {
     Kontenplan p;
-    p.rahmen = r;
-    if (r == Kontenrahmen::SKR03) {
-        p.erloese = {{prozent(19), am("8400", "3")}, {prozent(7), am("8300", "2")}};
-        p.erloeseInnergemeinschaftlich = am("8125");
-        p.erloeseAusfuhr = am("8120");
-        p.erloeseSteuerschuldnerschaft = am("8337", "46");
-        p.erloeseKleinunternehmer = ohneAutomatik("8195");
-        p.skonti = {{prozent(19), am("8736", "3")}, {prozent(7), am("8731", "2")}};
-        p.skontiInnergemeinschaftlich = am("8743");
-        p.skontiAusfuhr = am("8705");
-        p.skontiSteuerschuldnerschaft = am("8741", "46");
-        p.skontiKleinunternehmer = ohneAutomatik("8730");
-        p.bank = ohneAutomatik("1200");
-    } else {
-        p.erloese = {{prozent(19), am("4400", "3")}, {prozent(7), am("4300", "2")}};
-        p.erloeseInnergemeinschaftlich = am("4125");
-        p.erloeseAusfuhr = am("4120");
-        p.erloeseSteuerschuldnerschaft = am("4337", "46");
-        p.erloeseKleinunternehmer = ohneAutomatik("4185");
-        p.skonti = {{prozent(19), am("4736", "3")}, {prozent(7), am("4731", "2")}};
-        p.skontiInnergemeinschaftlich = am("4743");
-        p.skontiAusfuhr = am("4705");
-        p.skontiSteuerschuldnerschaft = am("4741", "46");
-        p.skontiKleinunternehmer = ohneAutomatik("4730");
-        p.bank = ohneAutomatik("1800");
-    }
+    p.rahmen = s.kontenrahmen == QLatin1String("SKR04") ? Kontenrahmen::SKR04 : Kontenrahmen::SKR03;
+    // An account with a BU key set is one without automatic function: the key goes on its bookings.
+    auto k = [&s](Buchungskonto b) { return Konto{s.konto(b), s.bu(b).isEmpty(), s.bu(b)}; };
+    p.erloese = {{prozent(19), k(Buchungskonto::Erloese19)}, {prozent(7), k(Buchungskonto::Erloese7)}};
+    p.erloeseInnergemeinschaftlich = k(Buchungskonto::ErloeseInnergemeinschaftlich);
+    p.erloeseAusfuhr = k(Buchungskonto::ErloeseAusfuhr);
+    p.erloeseSteuerschuldnerschaft = k(Buchungskonto::ErloeseSteuerschuldnerschaft);
+    p.erloeseKleinunternehmer = k(Buchungskonto::ErloeseKleinunternehmer);
+    p.skonti = {{prozent(19), k(Buchungskonto::Skonti19)}, {prozent(7), k(Buchungskonto::Skonti7)}};
+    p.skontiInnergemeinschaftlich = k(Buchungskonto::SkontiInnergemeinschaftlich);
+    p.skontiAusfuhr = k(Buchungskonto::SkontiAusfuhr);
+    p.skontiSteuerschuldnerschaft = k(Buchungskonto::SkontiSteuerschuldnerschaft);
+    p.skontiKleinunternehmer = k(Buchungskonto::SkontiKleinunternehmer);
+    p.bank = k(Buchungskonto::Bank);
+    p.debitoren = s.debitorNachKundennummer ? Debitoren::Kundennummer : Debitoren::Sammelkonto;
+    p.sammeldebitor = s.sammeldebitor;
+    bool ok = false;
+    const qint64 basis = s.debitorenbasis.toLongLong(&ok);
+    p.debitorBasis = ok ? basis : -1; // refused by `debitorkonto`
     return p;
 }
 

@@ -2,6 +2,7 @@
 
 #include "export/datev.h"
 #include "journal/umsatzereignisse.h"
+#include "settings/steuerberatung.h"
 
 #include <QString>
 #include <QStringList>
@@ -64,6 +65,8 @@ struct Kontenplan {
 
 /// The default accounts of a chart (DATEV standard charts SKR03 and SKR04).
 Kontenplan standardKontenplan(Kontenrahmen r);
+/// The accounts as set in the settings (the chart's standard account where none is set).
+Kontenplan kontenplanAus(const Steuerberatung& s);
 
 /// The bookings of a period, or why there are none.
 struct Buchungsliste {

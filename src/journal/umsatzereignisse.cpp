@@ -10,6 +10,8 @@ QString belegartText(Belegart a) {
         return QStringLiteral("Stornorechnung");
     case Belegart::Rechnungskorrektur:
         return QStringLiteral("Rechnungskorrektur");
+    case Belegart::Neufassung:
+        return QStringLiteral("Neufassung");
     }
     return {};
 }

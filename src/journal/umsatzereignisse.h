@@ -1,6 +1,7 @@
 #pragma once
 
 #include "amounts/geld.h"
+#include "journal/buchung.h"
 
 #include <QDate>
 #include <QString>
@@ -12,19 +13,16 @@
 
 namespace umsatz {
 
-/// How a document is taxed.
-enum class Steuerfall {
-    Normal,
-    Kleinunternehmer,      ///< § 19 UStG: no tax shown, not part of the VAT return
-    Steuerschuldnerschaft, ///< § 13b UStG: the recipient owes the tax
-    Innergemeinschaftlich, ///< tax-free intra-Community supply, § 4 Nr. 1 Buchst. b with § 6a UStG
-    Ausfuhr,               ///< tax-free export supply, § 4 Nr. 1 Buchst. a with § 6 UStG
-};
+/// How a document is taxed: the journal's cases.
+using Steuerfall = journal::Steuerfall;
 
 enum class Belegart {
     Rechnung,
     Stornorechnung,     ///< cancels a document: its figures are the original's, negated
     Rechnungskorrektur, ///< corrects a document; its figures are the change (negative for a credit)
+    /// An invoice issued again after a change (only where issued invoices are not locked): its
+    /// figures are the change against the version before, dated as the new version.
+    Neufassung,
 };
 
 /// The figures of one tax rate: net amount and the tax on it, both in whole cents.

@@ -1,9 +1,14 @@
 #include "export/datev.h"
 #include "export/datevbuchungen.h"
+#include "export/datevexport.h"
+#include "journal/umsatzjournal.h"
+#include "settings/profil.h"
 #include "umgebung.h"
 
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 #include <map>
 
@@ -20,7 +25,7 @@ Q_DECLARE_METATYPE(datev::Buchung)
 namespace {
 
 Geld g(const char* punktText) {
-    return Geld::ausPunktText(QLatin1String(punktText)).value();
+    return Geld::ausPunktText(QString::fromLatin1(punktText)).value();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -701,14 +706,15 @@ private slots:
         p.debitoren = static_cast<Debitoren>(art);
         const Debitorkonto d = debitorkonto(p, kundennummer, sachkontenlaenge);
         QCOMPARE(d.nummer, konto);
-        QVERIFY2(d.fehler.startsWith(fehler), qPrintable(d.fehler));
+        if (fehler.isEmpty())
+            QCOMPARE(d.fehler, QString());
+        else
+            QVERIFY2(d.fehler.startsWith(fehler), qPrintable(d.fehler));
     }
 
     void zuordnungAbgelehnt_data() {
         QTest::addColumn<int>("fall");
         QTest::addColumn<QString>("fehler");
-        QTest::newRow("ig lieferung ohne ustid")
-            << 0 << "Rechnung R5: Für eine innergemeinschaftliche Lieferung fehlt die USt-IdNr. des Kunden.";
         QTest::newRow("ausfuhr mit steuer") << 1 << "Rechnung R6 (Ausfuhrlieferung) weist Steuer aus.";
         QTest::newRow("satz ohne konto") << 2 << "Rechnung R1: Für „Erlöse 5,5 %“ ist kein Konto eingestellt.";
         QTest::newRow("sachkontenlänge 5")
@@ -724,9 +730,6 @@ private slots:
         Kontenplan p = plan(Kontenrahmen::SKR03);
         int skl = 4;
         switch (fall) {
-        case 0:
-            m.belege[4].ustIdNr = QStringLiteral("  ");
-            break;
         case 1:
             m.belege[5].saetze[0].steuer = g("1.00");
             break;
@@ -752,6 +755,170 @@ private slots:
         QVERIFY(!l.ok());
         QVERIFY(l.buchungen.empty());
         QVERIFY2(l.fehler.startsWith(fehler), qPrintable(l.fehler));
+    }
+
+
+    // The whole way from the Rechnungsbuch: May 2026 written as a journal file, read, booked with
+    // the accounts of the settings and written; the file read back by the reader above gives per
+    // account exactly the figures worked out by hand from the journal.
+    void ausDemRechnungsbuch_data() {
+        QTest::addColumn<QString>("rahmen");
+        QTest::newRow("SKR03") << "SKR03";
+        QTest::newRow("SKR04") << "SKR04";
+    }
+    void ausDemRechnungsbuch() {
+        QFETCH(QString, rahmen);
+        QTemporaryDir ordner;
+        QVERIFY(umsatzjournal::maiSchreiben(ordner.path()));
+        Steuerberatung s;
+        s.beraternummer = QStringLiteral("29098");
+        s.mandantennummer = QStringLiteral("55003");
+        s.kontenrahmen = rahmen;
+        s.debitorNachKundennummer = true;
+        const QDateTime jetzt(QDate(2026, 6, 3), QTime(9, 15, 2, 7));
+        const umsatz::Umsatzdaten daten = umsatz::umsatzAusOrdner(ordner.path());
+        QVERIFY2(daten.ok(), qPrintable(daten.fehler));
+        QVERIFY2(daten.hinweise.isEmpty(), qPrintable(daten.hinweise.join(u'\n')));
+        const Exportlauf l = datevExport(daten, s, {2026, 5, 1}, {2026, 5, 31}, jetzt);
+        QVERIFY2(l.ok(), qPrintable(l.fehler));
+        QCOMPARE(datev::dateiname(l.kopf), QStringLiteral("EXTF_Buchungsstapel_20260501_20260531.csv"));
+
+        const QList<Zeile> z = liesOk(l.bytes);
+        QCOMPARE(z.size(), 2 + 22);
+        const Zeile& k = z[0];
+        QCOMPARE(k.size(), 31);
+        const std::pair<int, const char*> kopffelder[] = {
+            {1, "EXTF"},     {2, "700"},      {3, "21"},       {4, "Buchungsstapel"}, {5, "13"},
+            {6, "20260603091502007"}, {11, "29098"}, {12, "55003"}, {13, "20260101"}, {14, "4"},
+            {15, "20260501"}, {16, "20260531"}, {17, "Rechnungen 01.05.-31.05.2026"}, {22, "EUR"}};
+        for (const auto& [nr, wert] : kopffelder)
+            QCOMPARE(k[nr - 1].wert, QString::fromUtf8(wert));
+        QCOMPARE(k[26].wert, rahmen == QLatin1String("SKR04") ? QStringLiteral("04") : QStringLiteral("03"));
+
+        // Worked out by hand from the journal (SKR03 numbers; customer accounts 10000 + number).
+        // R1 1190.00 + 214.00, R2 595.00 and S3 back, K4 119.00 back, R5 3000.00, R6 800.00,
+        // R7 2500.00, R8 300.00 (no rate), R10 119.00 and its new version +59.50; payments R1
+        // 1259.30 with 21.42 and 4.28 discount, R5 1000.00 and back, R6 784.00 + 16.00, R7
+        // 2450.00 + 50.00, R8 300.00, R9 (April) 119.00. The reminder books nothing.
+        const Erwartet summen[] = {
+            {"1200", "5912.30", "1000.00"}, {"8120", "0", "800.00"},  {"8125", "0", "3000.00"},
+            {"8195", "0", "300.00"},        {"8300", "0", "214.00"},  {"8337", "0", "2500.00"},
+            {"8400", "714.00", "1963.50"},  {"8705", "16.00", "0"},   {"8731", "4.28", "0"},
+            {"8736", "21.42", "0"},         {"8741", "50.00", "0"},   {"10017", "1404.00", "1523.00"},
+            {"10018", "595.00", "595.00"},  {"10019", "178.50", "0"}, {"10023", "4000.00", "1000.00"},
+            {"10024", "800.00", "800.00"},  {"10025", "2500.00", "2500.00"}, {"10026", "300.00", "300.00"},
+        };
+        const auto ausDatei = summenAusDatei(z);
+        QCOMPARE(ausDatei.size(), std::size(summen));
+        for (const Erwartet& e : summen) {
+            const QString konto = rahmen == QLatin1String("SKR04") ? inSkr04(QLatin1String(e.konto))
+                                                                    : QLatin1String(e.konto);
+            QVERIFY2(ausDatei.count(konto), qPrintable(konto));
+            QCOMPARE(ausDatei.at(konto).first, g(e.soll));
+            QCOMPARE(ausDatei.at(konto).second, g(e.haben));
+        }
+        // The preview shows the same.
+        QCOMPARE(l.summen.size(), std::size(summen));
+        // Cancellation and correction settle the original's open item: Belegfeld 1 is its number.
+        for (qsizetype i = 2; i < z.size(); ++i)
+            if (z[i][13].wert.startsWith(QLatin1String("Storno S3")))
+                QCOMPARE(z[i][10].wert, QStringLiteral("R2"));
+    }
+
+    // A booking batch can only be made with usable numbers from the settings.
+    void einstellungenAbgelehnt_data() {
+        QTest::addColumn<QString>("feld");
+        QTest::addColumn<QString>("wert");
+        QTest::addColumn<QString>("fehler");
+        QTest::newRow("berater fehlt") << "berater" << "" << "Die Beraternummer fehlt";
+        QTest::newRow("berater zu klein") << "berater" << "999" << "Die Beraternummer 999 liegt nicht";
+        QTest::newRow("mandant buchstaben") << "mandant" << "A1" << "Die Mandantennummer „A1“ ist keine Zahl.";
+        QTest::newRow("wj 3002") << "wj" << "3002" << "Der Beginn des Wirtschaftsjahres „3002“";
+        QTest::newRow("wj 2902") << "wj" << "2902" << "Der Beginn des Wirtschaftsjahres „2902“";
+        QTest::newRow("sachkontenlänge 9") << "laenge" << "9" << "Die Sachkontenlänge 9";
+        QTest::newRow("sachkontenlänge 5, konten 4") << "laenge" << "5" << "Rechnung R9";
+        QTest::newRow("basis buchstaben") << "basis" << "X" << "Rechnung R9: Die Kundennummer „17“ ergibt kein";
+        QTest::newRow("bu buchstabe") << "bu" << "x3" << "Buchung 1 (Beleg R9): Der BU-Schlüssel „x3“";
+    }
+    void einstellungenAbgelehnt() {
+        QFETCH(QString, feld);
+        QFETCH(QString, wert);
+        QFETCH(QString, fehler);
+        Steuerberatung s;
+        s.beraternummer = QStringLiteral("29098");
+        s.mandantennummer = QStringLiteral("1");
+        s.debitorNachKundennummer = true;
+        if (feld == QLatin1String("berater")) s.beraternummer = wert;
+        if (feld == QLatin1String("mandant")) s.mandantennummer = wert;
+        if (feld == QLatin1String("wj")) s.wjBeginn = wert;
+        if (feld == QLatin1String("laenge")) s.sachkontenlaenge = wert.toInt();
+        if (feld == QLatin1String("basis")) s.debitorenbasis = wert;
+        if (feld == QLatin1String("bu")) s.konten[std::size_t(Buchungskonto::Erloese19)] = {QStringLiteral("8000"), wert};
+        QTemporaryDir ordner;
+        QVERIFY(umsatzjournal::maiSchreiben(ordner.path()));
+        const Exportlauf l = datevExport(umsatz::umsatzAusOrdner(ordner.path()), s, {2026, 4, 1}, {2026, 5, 31},
+                                         QDateTime(QDate(2026, 6, 3), QTime(9, 0)));
+        QVERIFY(!l.ok());
+        QVERIFY(l.bytes.isEmpty());
+        QVERIFY2(l.fehler.startsWith(fehler), qPrintable(l.fehler));
+    }
+
+    // The settings are read from section "DATEV" of the settings file and written back unchanged.
+    void einstellungenImProfil() {
+        Steuerberatung s;
+        s.beraternummer = QStringLiteral("1234567");
+        s.mandantennummer = QStringLiteral("99999");
+        s.wjBeginn = QStringLiteral("0107");
+        s.sachkontenlaenge = 6;
+        s.kontenrahmen = QStringLiteral("SKR04");
+        s.debitorNachKundennummer = true;
+        s.sammeldebitor = QStringLiteral("1000000");
+        s.debitorenbasis = QStringLiteral("1000000");
+        s.istVersteuerung = true;
+        s.konten[std::size_t(Buchungskonto::Bank)] = {QStringLiteral("180000"), QString()};
+        s.konten[std::size_t(Buchungskonto::Erloese19)] = {QStringLiteral("440000"), QStringLiteral("3")};
+        Profil p;
+        steuerberatungSetzen(p, s);
+        const Steuerberatung t = steuerberatungLesen(Profil(p.bytes()));
+        QCOMPARE(t.beraternummer, s.beraternummer);
+        QCOMPARE(t.wjBeginn, s.wjBeginn);
+        QCOMPARE(t.sachkontenlaenge, 6);
+        QCOMPARE(t.kontenrahmen, QStringLiteral("SKR04"));
+        QVERIFY(t.debitorNachKundennummer && t.istVersteuerung);
+        QCOMPARE(t.konto(Buchungskonto::Bank), QStringLiteral("180000"));
+        QCOMPARE(t.bu(Buchungskonto::Erloese19), QStringLiteral("3"));
+        QCOMPARE(t.konto(Buchungskonto::Erloese7), QStringLiteral("4300")); // the chart's own
+        QVERIFY(p.bytes().contains("[DATEV]"));
+        // Nothing set: the defaults, SKR03 and one collective account.
+        const Steuerberatung leer = steuerberatungLesen(Profil());
+        QCOMPARE(leer.konto(Buchungskonto::Erloese19), QStringLiteral("8400"));
+        QVERIFY(!leer.debitorNachKundennummer && !leer.istVersteuerung);
+    }
+
+    // Whatever bytes the settings file and the journal hold, the export answers with a file or a
+    // reason, never a crash.
+    void beliebigeBytes() {
+        QRandomGenerator zufall(4711);
+        const QByteArray journal = journalhilfen::journalBytes(umsatzjournal::mai());
+        for (int runde = 0; runde < 200; ++runde) {
+            QByteArray ini(zufall.bounded(400), Qt::Uninitialized);
+            for (char& c : ini)
+                c = static_cast<char>(zufall.bounded(256));
+            if (runde % 2) ini = "[DATEV]\r\nBeraternummer=29098\r\nMandantennummer=1\r\n" + ini;
+            QByteArray buch = journal.left(zufall.bounded(journal.size() + 1));
+            for (int i = 0; i < 3 && !buch.isEmpty(); ++i)
+                buch[zufall.bounded(buch.size())] = static_cast<char>(zufall.bounded(256));
+            QTemporaryDir ordner;
+            QVERIFY(QDir(ordner.path()).mkpath(QStringLiteral("2026")));
+            QFile f(ordner.path() + QStringLiteral("/2026/Rechnungsbuch.csv"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(buch);
+            f.close();
+            const Exportlauf l = datevExport(umsatz::umsatzAusOrdner(ordner.path()), steuerberatungLesen(Profil(ini)),
+                                             {2026, 5, 1}, {2026, 5, 31}, QDateTime(QDate(2026, 6, 3), QTime(9, 0)));
+            QCOMPARE(l.ok(), !l.bytes.isEmpty());
+            if (l.ok()) QVERIFY(!liesOk(l.bytes).isEmpty());
+        }
     }
 
     // Where DATEV's tax out of the gross amount differs from the invoice's (per-line rounding), the

@@ -1,5 +1,8 @@
+#include "journal/umsatzausjournal.h"
+#include "journal/umsatzjournal.h"
 #include "journal/ustva.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace umsatz;
@@ -7,7 +10,7 @@ using namespace umsatz;
 namespace {
 
 Geld g(const char* punktText) {
-    return Geld::ausPunktText(QLatin1String(punktText)).value();
+    return Geld::ausPunktText(QString::fromLatin1(punktText)).value();
 }
 
 Satzbetrag satz(const char* s, const char* netto, const char* steuer) {
@@ -144,7 +147,7 @@ private slots:
                               << L{{"81", "882"},   {"Steuer zu Kennzahl 81", "167,58"},
                                    {"86", "196"},   {"Steuer zu Kennzahl 86", "13,72"},
                                    {"41", "2939"},  {"43", "800"},
-                                   {"60", "2500"},  {"Umsatzsteuer zusammen, vor", "181,30"}};
+                                   {"60", "2500"},  {"Umsatzsteuer zusammen, vor Abzug", "181,30"}};
         // Ist: the payments of the quarter. R1: 1260.63 spread as 1190.60 : 215.06 gives
         // 1067.76 (net 897.28) and 192.87 (net 180.25); R9 (issued 2025): 5950.00, net 5000.00.
         // 19 %: 5897.28, 7 %: 180.25; tax-free and § 13b as under Soll.
@@ -152,7 +155,7 @@ private slots:
                              << L{{"81", "5897"},  {"Steuer zu Kennzahl 81", "1120,43"},
                                   {"86", "180"},   {"Steuer zu Kennzahl 86", "12,60"},
                                   {"41", "2939"},  {"43", "800"},
-                                  {"60", "2500"},  {"Umsatzsteuer zusammen, vor", "1133,03"}};
+                                  {"60", "2500"},  {"Umsatzsteuer zusammen, vor Abzug", "1133,03"}};
     }
     void quartalssummen() {
         QFETCH(int, versteuerung);
@@ -195,7 +198,7 @@ private slots:
                                  {"43", "0"},
                                  {"60", "0"},
                                  {"Umsätze zum Steuersatz von", "12"},
-                                 {"Umsatzsteuer zusammen, vor", "13,55"}}));
+                                 {"Umsatzsteuer zusammen, vor Abzug", "13,55"}}));
     }
 
     void text() {
@@ -215,6 +218,47 @@ private slots:
                                 "60;Steuerpflichtige Umsätze im Sinne des § 13b Absatz 5 UStG, für die der "
                                 "Leistungsempfänger die Steuer schuldet;0\n"
                                 ";Umsatzsteuer zusammen, vor Abzug der Vorsteuer;234,46\n"));
+    }
+
+
+    // From the Rechnungsbuch of May 2026 (tests/journal/umsatzjournal.h), worked out by hand.
+    void ausDemRechnungsbuch_data() {
+        QTest::addColumn<int>("versteuerung");
+        QTest::addColumn<Betraege>("erwartet");
+        using L = Betraege;
+        // Soll: 19 %: R1 1000.00 + R2 500.00 - S3 500.00 - K4 100.00 + R10 100.00 + its new version
+        // 50.00 - discount on R1 18.00 = 1032.00; 7 %: 200.00 - 4.00 = 196.00. 41: R5 3000.00;
+        // 43: R6 800.00 - 16.00; 60: R7 2500.00 - 50.00. R8 (§ 19) and R9 (April) are not in it.
+        QTest::newRow("soll") << int(Versteuerung::Soll)
+                              << L{{"81", "1032"},  {"Steuer zu Kennzahl 81", "196,08"},
+                                   {"86", "196"},   {"Steuer zu Kennzahl 86", "13,72"},
+                                   {"41", "3000"},  {"43", "784"},
+                                   {"60", "2450"},  {"Umsatzsteuer zusammen, vor Abzug", "209,80"}};
+        // Ist: the money received in May. R1 1259.30 spread over R1's 1190.00 (19 %) and 214.00
+        // (7 %): 1067.36 (net 896.94) and 191.94 (net 179.38); R9 (issued in April) 119.00, net
+        // 100.00. 19 %: 996.94, 7 %: 179.38. Tax-free and § 13b as under Soll.
+        QTest::newRow("ist") << int(Versteuerung::Ist)
+                             << L{{"81", "996"},   {"Steuer zu Kennzahl 81", "189,24"},
+                                  {"86", "179"},   {"Steuer zu Kennzahl 86", "12,53"},
+                                  {"41", "3000"},  {"43", "784"},
+                                  {"60", "2450"},  {"Umsatzsteuer zusammen, vor Abzug", "201,77"}};
+    }
+    void ausDemRechnungsbuch() {
+        QFETCH(int, versteuerung);
+        QFETCH(Betraege, erwartet);
+        QTemporaryDir ordner;
+        QVERIFY(umsatzjournal::maiSchreiben(ordner.path()));
+        const Umsatzdaten d = umsatzAusOrdner(ordner.path());
+        QVERIFY2(d.ok(), qPrintable(d.fehler));
+        const Voranmeldung v =
+            voranmeldung(d.belege, d.zahlungen, *zeitraumAus(u"2026-05"), static_cast<Versteuerung>(versteuerung));
+        QVERIFY2(v.ok(), qPrintable(v.fehler));
+        QCOMPARE(betraege(v), erwartet);
+        // The quarter holds April's invoice R9 as well (Soll) or nothing more (Ist: paid in May).
+        const Voranmeldung q =
+            voranmeldung(d.belege, d.zahlungen, *zeitraumAus(u"2026-Q2"), static_cast<Versteuerung>(versteuerung));
+        QCOMPARE(q.zeilen.at(0).betrag,
+                 static_cast<Versteuerung>(versteuerung) == Versteuerung::Soll ? g("1132") : g("996"));
     }
 
     void abgelehnt_data() {

@@ -5,6 +5,7 @@
 #include "app/ui/ansehenfenster.h"
 #include "app/ui/form1.h"
 #include "app/ui/rechnungsbuchfenster.h"
+#include "app/ui/steuerfenster.h"
 #include "app/ui/startform.h"
 #include "app/ui/steuerelemente.h"
 #include "documents/dateihilfen.h"
@@ -66,6 +67,7 @@ RechnungsbuchFenster::RechnungsbuchFenster(Programm& programm) {
     oeffnen = [&programm](const journal::Uebersichtszeile& z) { programm.belegZeigen(z.datei); };
     ausstellen = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchAusstellen(z); };
     stornieren = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchStornieren(z); };
+    steuerknoepfeEinfuegen(*this, programm);
 }
 
 bool Programm::belegZeigen(const QString& pfad) {
