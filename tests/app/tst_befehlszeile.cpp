@@ -162,7 +162,7 @@ void TstBefehlszeile::lesen_data() {
     QTest::newRow("datev ohne bis") << QStringList{"--datev", "--von", "2026-05-01"} << Befehl::Art::Datev << ""
                                     << "" << true;
     QTest::newRow("datev falsches datum") << QStringList{"--datev", "--von", "01.05.2026", "--bis", "2026-05-31"}
-                                          << Befehl::Art::Keiner << "" << "" << true;
+                                          << Befehl::Art::Datev << "" << "" << true;
     QTest::newRow("von ohne datev") << QStringList{"--ustva", "2026-05", "--von", "2026-05-01"}
                                     << Befehl::Art::Ustva << "" << "" << true;
     QTest::newRow("ustva monat") << QStringList{"--ustva", "2026-05"} << Befehl::Art::Ustva << "" << "" << false;

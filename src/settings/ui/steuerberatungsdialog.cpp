@@ -111,10 +111,19 @@ Steuerberatungsdialog::Steuerberatungsdialog(QWidget* eltern) : QDialog(eltern) 
     });
     meldung = [this](const QString& titel, const QString& text) { QMessageBox::warning(this, titel, text); };
     rahmenGewaehlt();
+    // A number typed over the standard account is the user's own: it keeps its colour and stays when
+    // the chart changes.
+    connect(Konten, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* k) {
+        if (k->column() != SpKonto) return;
+        const bool standard = k->text().trimmed() == k->data(Qt::UserRole).toString();
+        const QColor farbe = standard ? QColor(Qt::gray) : palette().text().color();
+        if (k->foreground().color() != farbe) k->setForeground(farbe);
+    });
 }
 
 void Steuerberatungsdialog::rahmenGewaehlt() {
     // The standard accounts of the chart stand greyed in the empty cells.
+    const QSignalBlocker still(Konten);
     for (int i = 0; i < BuchungskontoAnzahl; ++i) {
         QTableWidgetItem* k = Konten->item(i, SpKonto);
         k->setToolTip(QStringLiteral("Standard: %1")
