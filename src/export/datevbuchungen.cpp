@@ -204,12 +204,16 @@ Kontenplan kontenplanAus(const Steuerberatung& s) {
     p.rahmen = s.kontenrahmen == QLatin1String("SKR04") ? Kontenrahmen::SKR04 : Kontenrahmen::SKR03;
     // An account with a BU key set is one without automatic function: the key goes on its bookings.
     auto k = [&s](Buchungskonto b) { return Konto{s.konto(b), s.bu(b).isEmpty(), s.bu(b)}; };
-    p.erloese = {{prozent(19), k(Buchungskonto::Erloese19)}, {prozent(7), k(Buchungskonto::Erloese7)}};
+    p.erloese = {{prozent(19), k(Buchungskonto::Erloese19)},
+                 {prozent(7), k(Buchungskonto::Erloese7)},
+                 {Geld(), k(Buchungskonto::Erloese0)}};
     p.erloeseInnergemeinschaftlich = k(Buchungskonto::ErloeseInnergemeinschaftlich);
     p.erloeseAusfuhr = k(Buchungskonto::ErloeseAusfuhr);
     p.erloeseSteuerschuldnerschaft = k(Buchungskonto::ErloeseSteuerschuldnerschaft);
     p.erloeseKleinunternehmer = k(Buchungskonto::ErloeseKleinunternehmer);
-    p.skonti = {{prozent(19), k(Buchungskonto::Skonti19)}, {prozent(7), k(Buchungskonto::Skonti7)}};
+    p.skonti = {{prozent(19), k(Buchungskonto::Skonti19)},
+                {prozent(7), k(Buchungskonto::Skonti7)},
+                {Geld(), k(Buchungskonto::Skonti0)}};
     p.skontiInnergemeinschaftlich = k(Buchungskonto::SkontiInnergemeinschaftlich);
     p.skontiAusfuhr = k(Buchungskonto::SkontiAusfuhr);
     p.skontiSteuerschuldnerschaft = k(Buchungskonto::SkontiSteuerschuldnerschaft);

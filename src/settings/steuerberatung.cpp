@@ -15,16 +15,20 @@ struct Kontoangabe {
 
 // DATEV's standard charts SKR03 and SKR04. Revenue and discounts of the taxed rates and of the
 // tax-free and § 13b cases are automatic accounts (the tax follows from the account); revenue as a
-// Kleinunternehmer and the bank carry no tax.
+// Kleinunternehmer and the bank carry no tax. A document of the normal case without tax (before the
+// tax cases were recorded, a § 19 invoice was one) goes to the Kleinunternehmer's accounts unless
+// another is set.
 constexpr Kontoangabe Konten[BuchungskontoAnzahl] = {
     {"Erloese19", "Erlöse 19 %", "8400", "4400"},
     {"Erloese7", "Erlöse 7 %", "8300", "4300"},
+    {"Erloese0", "Erlöse ohne Umsatzsteuer (0 %)", "8195", "4185"},
     {"ErloeseIGL", "Erlöse innergemeinschaftliche Lieferungen", "8125", "4125"},
     {"ErloeseAusfuhr", "Erlöse Ausfuhrlieferungen", "8120", "4120"},
     {"Erloese13b", "Erlöse § 13b UStG", "8337", "4337"},
     {"Erloese19UStG", "Erlöse als Kleinunternehmer (§ 19 UStG)", "8195", "4185"},
     {"Skonti19", "Gewährte Skonti 19 %", "8736", "4736"},
     {"Skonti7", "Gewährte Skonti 7 %", "8731", "4731"},
+    {"Skonti0", "Gewährte Skonti ohne Umsatzsteuer (0 %)", "8730", "4730"},
     {"SkontiIGL", "Gewährte Skonti innergemeinschaftliche Lieferungen", "8743", "4743"},
     {"SkontiAusfuhr", "Gewährte Skonti Ausfuhrlieferungen", "8705", "4705"},
     {"Skonti13b", "Gewährte Skonti § 13b UStG", "8741", "4741"},

@@ -28,12 +28,14 @@ inline const QString IstVersteuerung = QStringLiteral("Ist-Versteuerung");
 enum class Buchungskonto {
     Erloese19,
     Erloese7,
+    Erloese0, ///< taxable documents at 0 % (invoices without tax from before the tax cases)
     ErloeseInnergemeinschaftlich,
     ErloeseAusfuhr,
     ErloeseSteuerschuldnerschaft,
     ErloeseKleinunternehmer,
     Skonti19,
     Skonti7,
+    Skonti0,
     SkontiInnergemeinschaftlich,
     SkontiAusfuhr,
     SkontiSteuerschuldnerschaft,

@@ -921,6 +921,23 @@ private slots:
         }
     }
 
+    // An invoice of the normal case without tax (as a § 19 invoice was recorded before the tax
+    // cases) books to the account for 0 %, by default the Kleinunternehmer's.
+    void ohneSteuerImNormalfall() {
+        const Ausgangsbeleg b = beleg("R1", Belegart::Rechnung, {2026, 3, 2}, Steuerfall::Normal, "17",
+                                      {satz("0", "50.00", "0")});
+        const Zahlungseingang z = zahlung("R1", {2026, 3, 9}, "49.00", Steuerfall::Normal, "17", {satz("0", "1.00", "0")});
+        for (const auto& [r, erloes, skonto] : {std::tuple{Kontenrahmen::SKR03, "8195", "8730"},
+                                                std::tuple{Kontenrahmen::SKR04, "4185", "4730"}}) {
+            const Buchungsliste l = buchungenAus({b}, {z}, plan(r), 4, {2026, 3, 1}, {2026, 3, 31});
+            QVERIFY2(l.ok(), qPrintable(l.fehler));
+            QCOMPARE(l.buchungen.size(), std::size_t(3));
+            QCOMPARE(l.buchungen[0].gegenkonto, QLatin1String(erloes));
+            QCOMPARE(l.buchungen[0].buSchluessel, QString());
+            QCOMPARE(l.buchungen[2].konto, QLatin1String(skonto));
+        }
+    }
+
     // Where DATEV's tax out of the gross amount differs from the invoice's (per-line rounding), the
     // booking stays as the invoice says and the user is told.
     void steuerAbweichungWirdGemeldet() {
