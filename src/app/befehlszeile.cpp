@@ -8,14 +8,19 @@
 #include "einvoice/ansicht.h"
 #include "einvoice/erechnungsexport.h"
 #include "einvoice/pruefbericht.h"
+#include "export/datevexport.h"
 #include "journal/ausgabefreigabe.h"
 #include "journal/jahresuebersicht.h"
 #include "journal/mahnlauf.h"
 #include "journal/rechnungsbuch.h"
 #include "journal/stornierung.h"
+#include "journal/umsatzausjournal.h"
+#include "journal/ustva.h"
 #include "printing/druckdatei.h"
 #include "printing/mahnschreiben.h"
 #include "settings/ini.h"
+#include "settings/profil.h"
+#include "settings/steuerberatung.h"
 
 #include <QDate>
 #include <QDir>
@@ -122,6 +127,25 @@ Befehl befehlLesen(const QStringList& argumente) {
                 return fehlt(QStringLiteral("Nach --stufe muss 0 (Zahlungserinnerung), 1 (1. Mahnung) oder 2 "
                                             "(2. Mahnung) stehen."));
             b.stufe = n.toInt();
+        } else if (a == QStringLiteral("--datev")) {
+            if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
+            b.art = Befehl::Art::Datev;
+        } else if (a == QStringLiteral("--von") || a == QStringLiteral("--bis")) {
+            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt das Datum.").arg(a));
+            const QString text = argumente[++i];
+            const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+            if (!d.isValid())
+                return fehlt(QStringLiteral("Das Datum nach %1 muss die Form JJJJ-MM-TT haben: %2").arg(a, text));
+            (a == QStringLiteral("--von") ? b.von : b.bis) = d;
+        } else if (a == QStringLiteral("--ustva")) {
+            if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
+            b.art = Befehl::Art::Ustva;
+            if (i + 1 >= argumente.size() || argumente[i + 1].startsWith(QLatin1Char('-')))
+                return fehlt(QStringLiteral("Nach --ustva fehlt der Zeitraum (JJJJ-MM oder JJJJ-Qn)."));
+            b.zeitraum = argumente[++i];
+            if (!umsatz::zeitraumAus(b.zeitraum))
+                return fehlt(QStringLiteral("Der Zeitraum muss ein Monat (JJJJ-MM) oder ein Quartal (JJJJ-Qn) sein: %1")
+                                 .arg(b.zeitraum));
         } else if (a == QStringLiteral("--format")) {
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --format fehlt das Format."));
             b.format = argumente[++i];
@@ -153,6 +177,12 @@ Befehl befehlLesen(const QStringList& argumente) {
         return fehlt(QStringLiteral("-o gilt nicht für --journal: die Liste geht auf die Standardausgabe."));
     if (b.art != Befehl::Art::Mahnung && b.stufe >= 0)
         return fehlt(QStringLiteral("--stufe gilt nur für --mahnung."));
+    if (b.art == Befehl::Art::Ustva && !b.ziel.isEmpty())
+        return fehlt(QStringLiteral("-o gilt nicht für --ustva: die Zahlen gehen auf die Standardausgabe."));
+    if (b.art != Befehl::Art::Datev && (b.von.isValid() || b.bis.isValid()))
+        return fehlt(QStringLiteral("--von und --bis gelten nur für --datev."));
+    if (b.art == Befehl::Art::Datev && (!b.von.isValid() || !b.bis.isValid()))
+        return fehlt(QStringLiteral("--datev braucht den Zeitraum: --von JJJJ-MM-TT --bis JJJJ-MM-TT."));
     if (b.art != Befehl::Art::ERechnung && !b.format.isEmpty())
         return fehlt(QStringLiteral("--format gilt nur für --e-rechnung."));
     if (b.art == Befehl::Art::ERechnung && b.format.isEmpty()) b.format = QStringLiteral("xrechnung-cii");
@@ -168,7 +198,9 @@ QString befehlHilfe() {
                           "       kontorix --journal <Jahr>\n"
                           "       kontorix --journal-pruefen [<Jahr>]\n"
                           "       kontorix --stornieren <datei.rcn>\n"
-                          "       kontorix --mahnung <datei.rcn> [--stufe 0|1|2] [-o <ziel.pdf>]");
+                          "       kontorix --mahnung <datei.rcn> [--stufe 0|1|2] [-o <ziel.pdf>]\n"
+                          "       kontorix --datev --von <JJJJ-MM-TT> --bis <JJJJ-MM-TT> [-o <ziel.csv>]\n"
+                          "       kontorix --ustva <JJJJ-MM|JJJJ-Qn>");
 }
 
 namespace {
@@ -337,7 +369,48 @@ int mahnen(const Befehl& b, const QString& verzeichnis, const QString& name, QTe
             << Qt::endl;
         return befehlscode::Abgelehnt;
     }
+/// The DATEV booking batch of the period `b.von` to `b.bis`: the file's path on stdout, notes on
+/// stderr.
+int datevSchreiben(const Befehl& b, const QString& verzeichnis, const QString& name, QTextStream& aus,
+                   QTextStream& err) {
+    const Steuerberatung s = steuerberatungLesen(Profil::laden(iniPfadFuer(verzeichnis, name)));
+    const datev::Exportlauf l =
+        datev::datevExport(umsatz::umsatzAusOrdner(verzeichnis), s, b.von, b.bis, QDateTime::currentDateTime());
+    if (!l.ok()) {
+        err << QStringLiteral("Der DATEV-Export ist nicht möglich: ") << l.fehler << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    const QString ziel = b.ziel.isEmpty() ? QDir(verzeichnis).filePath(datev::dateiname(l.kopf)) : b.ziel;
+    if (const int n = dateiSpeichern(ziel, l.bytes); n != 0) {
+        err << QStringLiteral("Der DATEV-Export konnte nicht gespeichert werden ! ") + fehler_code(n) << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    for (const QString& h : l.hinweise)
+        err << h << Qt::endl;
     aus << QDir::toNativeSeparators(ziel) << Qt::endl;
+    return befehlscode::Erledigt;
+}
+
+/// The figures of the advance VAT return for `b.zeitraum` on stdout.
+int ustvaAusgeben(const Befehl& b, const QString& verzeichnis, const QString& name, QTextStream& aus,
+                  QTextStream& err) {
+    const Steuerberatung s = steuerberatungLesen(Profil::laden(iniPfadFuer(verzeichnis, name)));
+    const umsatz::Umsatzdaten d = umsatz::umsatzAusOrdner(verzeichnis);
+    if (!d.ok()) {
+        err << d.fehler << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    const umsatz::Voranmeldung v =
+        umsatz::voranmeldung(d.belege, d.zahlungen, *umsatz::zeitraumAus(b.zeitraum),
+                             s.istVersteuerung ? umsatz::Versteuerung::Ist : umsatz::Versteuerung::Soll);
+    if (!v.ok()) {
+        err << v.fehler << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    for (const QString& h : d.hinweise)
+        err << h << Qt::endl;
+    aus << umsatz::voranmeldungText(v);
+    aus.flush();
     return befehlscode::Erledigt;
 }
 
@@ -366,6 +439,10 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
         return stornieren(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::Mahnung:
         return mahnen(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
+    case Befehl::Art::Datev:
+        return datevSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
+    case Befehl::Art::Ustva:
+        return ustvaAusgeben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::Hilfe:
         ausgabe << befehlHilfe() << Qt::endl;
         return befehlscode::Erledigt;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -14,7 +15,9 @@ class QTextStream;
 // every one without a year) and its archive, "kontorix --stornieren <datei.rcn>" cancels an issued
 // invoice with a Stornorechnung (saved, printed to PDF and issued; its path is printed), "kontorix
 // --mahnung <datei.rcn> [--stufe N] [-o <ziel.pdf>]" writes the next (or the given) reminder of an
-// issued invoice as PDF and records it in the Rechnungsbuch. Settings,
+// issued invoice as PDF and records it in the Rechnungsbuch,
+// "kontorix --datev --von JJJJ-MM-TT --bis JJJJ-MM-TT [-o ziel.csv]" writes the period's DATEV booking
+// batch, "kontorix --ustva <JJJJ-MM|JJJJ-Qn>" prints the figures of the advance VAT return. Settings,
 // letterhead, logo and Kunden.ini come from the
 // program's folder as always.
 //
@@ -23,12 +26,28 @@ class QTextStream;
 // window system's own options (`-style fusion`, `-platform …`) belong to the window start.
 
 struct Befehl {
-    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, Journal, JournalPruefen, Stornieren, Mahnung, Hilfe };
+    enum class Art {
+        Keiner,
+        Pdf,
+        ERechnung,
+        Pruefen,
+        Anzeigen,
+        Journal,
+        JournalPruefen,
+        Stornieren,
+        Mahnung,
+        Datev,
+        Ustva,
+        Hilfe
+    };
     Art art = Art::Keiner;
     int jahr = 0;   ///< "--journal": the year; "--journal-pruefen": the year folder, 0 every one
     QString datei;  ///< the document file
     QString ziel;   ///< "-o": the file to write; empty: the default beside the document
     QString format; ///< "--format" of "--e-rechnung": "xrechnung-cii" (default), "xrechnung-ubl", "zugferd"
+    QDate von;       ///< "--datev": first day of the period ("--von JJJJ-MM-TT")
+    QDate bis;       ///< "--datev": last day ("--bis JJJJ-MM-TT")
+    QString zeitraum; ///< "--ustva": "JJJJ-MM" or "JJJJ-Qn"
     QString fehler; ///< German message when the arguments cannot be used
     int stufe = -1; ///< "--stufe" of "--mahnung": the level asked for; -1 the next one
 

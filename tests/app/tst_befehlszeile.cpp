@@ -3,6 +3,7 @@
 #include "app/befehlszeile.h"
 #include "befehlslauf.h"
 #include "journal/journalhilfen.h"
+#include "journal/umsatzjournal.h"
 #include "journal/rechnungsbuch.h"
 #include "documents/belegdatei.h"
 #include "journal/belegausstellung.h"
@@ -106,6 +107,7 @@ private slots:
     void journalLesen();
     void journalAlsCsv();
     void mahnung();
+    void datevUndUstva();
 };
 
 void TstBefehlszeile::lesen_data() {
@@ -168,6 +170,20 @@ void TstBefehlszeile::lesen_data() {
     QTest::newRow("Stufe ohne mahnung") << QStringList{"--pdf", "17.rcn", "--stufe", "1"} << Befehl::Art::Pdf
                                         << "17.rcn"
                                         << "" << true;
+    QTest::newRow("datev") << QStringList{"--datev", "--von", "2026-05-01", "--bis", "2026-05-31", "-o", "x.csv"}
+                           << Befehl::Art::Datev << "" << "x.csv" << false;
+    QTest::newRow("datev ohne bis") << QStringList{"--datev", "--von", "2026-05-01"} << Befehl::Art::Datev << ""
+                                    << "" << true;
+    QTest::newRow("datev falsches datum") << QStringList{"--datev", "--von", "01.05.2026", "--bis", "2026-05-31"}
+                                          << Befehl::Art::Datev << "" << "" << true;
+    QTest::newRow("von ohne datev") << QStringList{"--ustva", "2026-05", "--von", "2026-05-01"}
+                                    << Befehl::Art::Ustva << "" << "" << true;
+    QTest::newRow("ustva monat") << QStringList{"--ustva", "2026-05"} << Befehl::Art::Ustva << "" << "" << false;
+    QTest::newRow("ustva quartal") << QStringList{"--ustva", "2026-Q2"} << Befehl::Art::Ustva << "" << "" << false;
+    QTest::newRow("ustva falsch") << QStringList{"--ustva", "2026-13"} << Befehl::Art::Ustva << "" << "" << true;
+    QTest::newRow("ustva ohne zeitraum") << QStringList{"--ustva"} << Befehl::Art::Ustva << "" << "" << true;
+    QTest::newRow("ustva mit ziel") << QStringList{"--ustva", "2026-05", "-o", "x"} << Befehl::Art::Ustva << ""
+                                    << "x" << true;
     QTest::newRow("Option des Fenstersystems mit Wert")
         << QStringList{"-platform", "offscreen", "17.rcn"} << Befehl::Art::Keiner << ""
         << "" << false;
@@ -672,6 +688,47 @@ void TstBefehlszeile::mahnung() {
     const Befehlslauf nicht = befehlLaufen({QStringLiteral("--mahnung"), neu}, programm.path());
     QCOMPARE(nicht.code, 1);
     QVERIFY2(nicht.fehler.contains(QStringLiteral("Die Rechnung 4713 ist nicht ausgestellt")), qPrintable(nicht.fehler));
+void TstBefehlszeile::datevUndUstva() {
+    // "--datev" writes the period's booking batch from the Rechnungsbuch and prints its path;
+    // "--ustva" prints the figures of the return. Both read section "DATEV" of the settings.
+    QTemporaryDir programm;
+    QVERIFY(umsatzjournal::maiSchreiben(programm.path()));
+    const QString ini = iniPfadFuer(programm.path(), QStringLiteral("kontorix"));
+    QVERIFY(testdateien::schreiben(ini, "[DATEV]\r\nKontenrahmen=SKR04\r\nDebitoren=Kundennummer\r\n"));
+
+    // Without consultant number nothing is written.
+    const QString ziel = programm.filePath(QStringLiteral("mai.csv"));
+    const QStringList datev = {QStringLiteral("--datev"), QStringLiteral("--von"), QStringLiteral("2026-05-01"),
+                               QStringLiteral("--bis"), QStringLiteral("2026-05-31"), QStringLiteral("-o"), ziel};
+    const Befehlslauf ohne = befehlLaufen(datev, programm.path());
+    QCOMPARE(ohne.code, befehlscode::Abgelehnt);
+    QVERIFY2(ohne.fehler.startsWith(QStringLiteral("Der DATEV-Export ist nicht möglich: Die Beraternummer fehlt")),
+             qPrintable(ohne.fehler));
+    QVERIFY(!QFile::exists(ziel));
+
+    QVERIFY(testdateien::schreiben(ini, "[DATEV]\r\nKontenrahmen=SKR04\r\nDebitoren=Kundennummer\r\n"
+                                        "Beraternummer=29098\r\nMandantennummer=55003\r\nIst-Versteuerung=1\r\n"));
+    const Befehlslauf l = befehlLaufen(datev, programm.path());
+    QCOMPARE(l.fehler, QString());
+    QCOMPARE(l.code, befehlscode::Erledigt);
+    QCOMPARE(l.aus, QDir::toNativeSeparators(ziel) + QLatin1Char('\n'));
+    const QByteArray datei = testdateien::lesen(ziel);
+    QVERIFY(datei.startsWith("\"EXTF\";700;21;\"Buchungsstapel\";13;"));
+    QVERIFY(datei.contains(";29098;55003;20260101;4;20260501;20260531;"));
+    QVERIFY(datei.contains("\r\n1190,00;\"S\";\"EUR\";;;;10017;4400;\"\";0405;\"R1\";"));
+
+    // The return, with actual-receipt taxation as set.
+    const Befehlslauf ustva = befehlLaufen({QStringLiteral("--ustva"), QStringLiteral("2026-05")}, programm.path());
+    QCOMPARE(ustva.code, befehlscode::Erledigt);
+    QCOMPARE(ustva.fehler, QString());
+    const QStringList zeilen = ustva.aus.split(QLatin1Char('\n'));
+    QCOMPARE(zeilen.value(0), QStringLiteral("Kennzahl;Bezeichnung;Betrag"));
+    QCOMPARE(zeilen.value(1), QStringLiteral("81;Steuerpflichtige Umsätze zum Steuersatz von 19 %;996"));
+    QCOMPARE(zeilen.value(2), QStringLiteral(";Steuer zu Kennzahl 81;189,24"));
+
+    const Befehlslauf falsch = befehlLaufen({QStringLiteral("--ustva"), QStringLiteral("Mai")}, programm.path());
+    QCOMPARE(falsch.code, befehlscode::FalscherAufruf);
+    QVERIFY(falsch.fehler.startsWith(QStringLiteral("Der Zeitraum muss ein Monat (JJJJ-MM) oder ein Quartal")));
 }
 
 QTEST_MAIN(TstBefehlszeile)

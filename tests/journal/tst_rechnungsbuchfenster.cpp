@@ -5,6 +5,11 @@
 #include "journal/journalhilfen.h"
 
 #include "app/ui/rechnungsbuchfenster.h"
+#include "app/ui/steuerfenster.h"
+#include "journal/umsatzjournal.h"
+#include "settings/ini.h"
+#include "settings/profil.h"
+#include "settings/ui/steuerberatungsdialog.h"
 #include "documents/hauptfenster.h"
 #include "journal/rechnungsbuch.h"
 #include "journal/ui/mahndialog.h"
@@ -15,7 +20,11 @@
 
 #include <QAccessible>
 #include <QAccessibleTableInterface>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QSpinBox>
+#include <QTableWidget>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,6 +73,7 @@ private slots:
     void ausDemHauptfenster();
     void bildschirmfoto();
     void mahnen();
+    void steuerfenster();
 };
 
 void TstRechnungsbuchfenster::listeSortierenFiltern() {
@@ -414,6 +424,103 @@ void TstRechnungsbuchfenster::mahnen() {
     QVERIFY(!zweiter.Meldung->isHidden());
     QVERIFY(zweiter.Meldung->text().contains(QStringLiteral("läuft bis zum 15.07.2026")));
     QVERIFY(!zweiter.AlsPdf->isEnabled());
+void TstRechnungsbuchfenster::steuerfenster() {
+    // From the window "Rechnungsbuch" to "DATEV-Export" and "Umsatzsteuer-Voranmeldung", both on the
+    // previous month, and the settings "DATEV und Umsatzsteuer". KONTORIX_BILDER keeps the pictures.
+    const QString bilder = qEnvironmentVariable("KONTORIX_BILDER", QDir::tempPath());
+    Hauptfenster h;
+    h.p->setHeute(QDate(2026, 6, 10));
+    QVERIFY(umsatzjournal::maiSchreiben(h.dir.path()));
+    const QString ini = iniPfadFuer(h.p->programmverzeichnis(), h.p->programmname());
+    Profil profil = Profil::laden(ini);
+    Steuerberatung s;
+    s.beraternummer = QStringLiteral("29098");
+    s.mandantennummer = QStringLiteral("55003");
+    s.debitorNachKundennummer = true;
+    steuerberatungSetzen(profil, s);
+    QCOMPARE(profil.speichern(ini), 0);
+
+    h.f->Command11->click();
+    RechnungsbuchFenster& r = h.p->fenster<RechnungsbuchFenster>();
+    QPushButton* datev = nullptr;
+    QPushButton* ustva = nullptr;
+    for (QPushButton* k : r.findChildren<QPushButton*>()) {
+        if (k->accessibleName() == QLatin1String("DATEV-Export")) datev = k;
+        if (k->accessibleName() == QLatin1String("Umsatzsteuer-Voranmeldung")) ustva = k;
+    }
+    QVERIFY(datev && ustva);
+    datev->click();
+    DatevFenster& d = h.p->fenster<DatevFenster>();
+    QVERIFY(d.isVisible());
+    QCOMPARE(d.Von->date(), QDate(2026, 5, 1));
+    QCOMPARE(d.Bis->date(), QDate(2026, 5, 31));
+    QCOMPARE(d.Anzahl->text(), QStringLiteral("22 Buchungen"));
+    QCOMPARE(d.Kontensummen->rowCount(), 18);
+    QCOMPARE(d.Kontensummen->accessibleName(), QStringLiteral("Summen je Konto"));
+    bool erloese = false;
+    for (int i = 0; i < d.Kontensummen->rowCount(); ++i)
+        if (d.Kontensummen->item(i, 0)->text() == QLatin1String("8400")) {
+            QCOMPARE(d.Kontensummen->item(i, 1)->text(), QStringLiteral("714,00"));
+            QCOMPARE(d.Kontensummen->item(i, 2)->text(), QStringLiteral("1963,50"));
+            QCOMPARE(d.Kontensummen->item(i, 3)->text(), QStringLiteral("-1249,50"));
+            erloese = true;
+        }
+    QVERIFY(erloese);
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    QVERIFY(d.grab().save(bilder + QStringLiteral("/datev-export.png")));
+
+    // "Speichern …" writes exactly the file the preview sums.
+    const QString ziel = h.dir.filePath(QStringLiteral("stapel.csv"));
+    d.speicherortWaehlen = [&ziel](const QString&, const QString& vorschlag, const QString&) {
+        return vorschlag.endsWith(QLatin1String("EXTF_Buchungsstapel_20260501_20260531.csv")) ? ziel : QString();
+    };
+    h.p->meldungenLeeren();
+    d.Speichern->click();
+    QCOMPARE(testdateien::lesen(ziel), d.lauf().bytes);
+    QVERIFY(h.p->meldungen().value(0).text.endsWith(QStringLiteral("mit 22 Buchungen gespeichert.")));
+
+    // A period that leaves the calendar year is refused in the window, nothing to save.
+    d.Von->setDate(QDate(2025, 12, 1));
+    QVERIFY(!d.Speichern->isEnabled());
+    QVERIFY(d.Anzahl->text().startsWith(QStringLiteral("Kein Export: Der Zeitraum")));
+
+    ustva->click();
+    VoranmeldungFenster& v = h.p->fenster<VoranmeldungFenster>();
+    QVERIFY(v.isVisible());
+    QCOMPARE(v.zeitraumText(), QStringLiteral("2026-05"));
+    QCOMPARE(v.Zahlen->item(0, 0)->text(), QStringLiteral("81"));
+    QCOMPARE(v.Zahlen->item(0, 2)->text(), QStringLiteral("1032"));
+    QCOMPARE(v.Zahlen->item(1, 2)->text(), QStringLiteral("196,08"));
+    v.Zeitraum->setCurrentIndex(12 + 1); // the 2nd quarter
+    QCOMPARE(v.zeitraumText(), QStringLiteral("2026-Q2"));
+    QCOMPARE(v.Zahlen->item(0, 2)->text(), QStringLiteral("1132"));
+    v.Zeitraum->setCurrentIndex(4);
+    QVERIFY(QTest::qWaitForWindowExposed(&v));
+    QVERIFY(v.grab().save(bilder + QStringLiteral("/umsatzsteuer-voranmeldung.png")));
+
+    // The settings dialog: the chart's accounts stand where none is set; a change of chart shows
+    // the other chart's, and they are not stored as set accounts.
+    Steuerberatungsdialog e;
+    e.laden(ini);
+    QCOMPARE(e.Beraternummer->text(), QStringLiteral("29098"));
+    QCOMPARE(e.Konten->item(0, 1)->text(), QStringLiteral("8400"));
+    e.Kontenrahmen->setCurrentText(QStringLiteral("SKR04"));
+    QCOMPARE(e.Konten->item(0, 1)->text(), QStringLiteral("4400"));
+    e.Konten->item(BuchungskontoAnzahl - 1, 1)->setText(QStringLiteral("1810"));
+    e.IstVersteuerung->setChecked(true);
+    e.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&e));
+    QVERIFY(e.grab().save(bilder + QStringLiteral("/datev-einstellungen.png")));
+    QCOMPARE(e.speichern(), 0);
+    const Steuerberatung neu = steuerberatungLesen(Profil::laden(ini));
+    QCOMPARE(neu.kontenrahmen, QStringLiteral("SKR04"));
+    QCOMPARE(neu.konten[0].konto, QString());
+    QCOMPARE(neu.konto(Buchungskonto::Bank), QStringLiteral("1810"));
+    QVERIFY(neu.istVersteuerung);
+    QCOMPARE(neu.beraternummer, QStringLiteral("29098"));
+    // The return follows the setting when read again: Ist, the money received in May.
+    v.aktualisieren();
+    QCOMPARE(v.Zahlen->item(0, 2)->text(), QStringLiteral("996"));
 }
 
 QTEST_MAIN(TstRechnungsbuchfenster)

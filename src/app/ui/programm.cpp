@@ -6,6 +6,7 @@
 #include "app/ui/form1.h"
 #include "app/ui/mahnen.h"
 #include "app/ui/rechnungsbuchfenster.h"
+#include "app/ui/steuerfenster.h"
 #include "app/ui/startform.h"
 #include "app/ui/steuerelemente.h"
 #include "base/dateihilfen.h"
@@ -68,6 +69,7 @@ RechnungsbuchFenster::RechnungsbuchFenster(Programm& programm) {
     ausstellen = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchAusstellen(z); };
     stornieren = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchStornieren(z); };
     mahnen = [&programm](const journal::Uebersichtszeile& z) { mahnungSchreiben(programm, z); };
+    steuerknoepfeEinfuegen(*this, programm);
 }
 
 bool Programm::belegZeigen(const QString& pfad) {

@@ -84,6 +84,10 @@ public:
     /// "Ausstellen" and "Stornieren" of the window "Rechnungsbuch" for the chosen document.
     void rechnungsbuchAusstellen(const journal::Uebersichtszeile& z);
     void rechnungsbuchStornieren(const journal::Uebersichtszeile& z);
+    /// The windows "DATEV-Export" and "Umsatzsteuer-Voranmeldung" (buttons of the window
+    /// "Rechnungsbuch"), on the previous month.
+    void datevExportZeigen();
+    void voranmeldungZeigen();
 
     /// The folder the program keeps its files in: the program folder when files can be created there
     /// and it is not the package manager's (/usr), otherwise (an installed copy) `datenordner`,

@@ -15,6 +15,7 @@
 #include "settings/ini.h"
 #include "settings/profil.h"
 #include "settings/schriftarten.h"
+#include "settings/ui/steuerberatungsdialog.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -604,10 +605,25 @@ QWidget* Einstellungen::zusaetzeAufbauen() {
                   static_cast<int>(erechnung.size()), 0, 1, 2);
     ge->setColumnStretch(1, 1);
 
+    // The tax adviser's numbers and accounts have a dialog of their own, saved there.
+    auto* beratung = rahmen(QStringLiteral("Steuerberatung"));
+    auto* gb = new QVBoxLayout(beratung);
+    steuerberatung = new QPushButton(QStringLiteral("DATEV und Umsatzsteuer …"));
+    steuerberatung->setAccessibleName(QStringLiteral("DATEV und Umsatzsteuer"));
+    connect(steuerberatung, &QPushButton::clicked, this, [this] {
+        Steuerberatungsdialog d(this);
+        d.laden(myinifile);
+        d.exec();
+    });
+    gb->addWidget(hinweis(QStringLiteral("Berater- und Mandantennummer, Kontenrahmen und Konten für den "
+                                         "DATEV-Export; Soll- oder Ist-Versteuerung.")));
+    gb->addWidget(steuerberatung, 0, Qt::AlignLeft);
+
     auto* seite = new QWidget;
     auto* spalten = new QHBoxLayout(seite);
     auto* links = new QVBoxLayout;
     links->addWidget(zusatz);
+    links->addWidget(beratung);
     links->addStretch(1);
     auto* rechts = new QVBoxLayout;
     rechts->addWidget(verkaeufer);

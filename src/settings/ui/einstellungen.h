@@ -70,6 +70,7 @@ public:
     QCheckBox* leistungsdatumDrucken = nullptr; ///< "LeistungsdatumDrucken"
     QCheckBox* giroCode = nullptr;              ///< "GiroCode": follows the IBAN until set
     QCheckBox* festschreiben = nullptr;         ///< "Festschreiben": issued invoices are locked
+    QPushButton* steuerberatung = nullptr;      ///< "DATEV und Umsatzsteuer …": its own dialog
     /// The seller's e-invoice data (section "ERechnung"): 0 "Firma" (follows the letterhead's
     /// company name until set), 1 "Strasse", 2 "PLZ", 3 "Ort", 4 "Land", 5 "Kontakt",
     /// 6 "Telefon", 7 "EMail", 8 "Zahlungsfrist" (days, digits only).
