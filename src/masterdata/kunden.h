@@ -2,6 +2,7 @@
 
 #include "masterdata/kaeuferangaben.h"
 #include "masterdata/adressen.h"
+#include "documents/steuerfall.h"
 
 #include <QString>
 
@@ -18,6 +19,8 @@ inline const QString EMail = QStringLiteral("EMail");
 inline const QString PLZ = QStringLiteral("PLZ");
 inline const QString Ort = QStringLiteral("Ort");
 inline const QString Land = QStringLiteral("Land");
+inline const QString Steuerfall = QStringLiteral("Steuerfall"); ///< the customer's default tax case
+inline const QString UStID = QStringLiteral("UStID");           ///< the customer's VAT ID
 } // namespace kundenschluessel
 
 struct Kundendaten {
@@ -44,6 +47,13 @@ Kundendaten kundendatenLesen(const QString& datei, const Kundenfelder& kunde);
 /// values that the file cannot hold (line breaks and other control characters, characters
 /// Windows-1252 cannot hold, more than 254 characters) are refused and nothing is written.
 QString kundendatenSpeichern(const QString& datei, const Kundenfelder& kunde, const Kundendaten& daten);
+
+/// The customer's default tax case ("Steuerfall", a name of `besteuerungName`; Normal when absent or
+/// unknown) and VAT ID ("UStID").
+Steuerangabe kundensteuerLesen(const QString& datei, const Kundenfelder& kunde);
+/// Stores both keys in the customer's section. "" on success, else the German message (nothing is
+/// written then); a VAT ID that is no VAT ID is refused.
+QString kundensteuerSpeichern(const QString& datei, const Kundenfelder& kunde, const Steuerangabe& s);
 
 /// "12345 Musterstadt" split into postcode and town, with the country the form tells: five digits
 /// are German; a country prefix ("D-", "DE-", "A-", "AT-", "CH-", "FL-", "LI-", "L-", "LU-",

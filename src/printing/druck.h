@@ -9,6 +9,7 @@
 #include "settings/firmendaten.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // Layout of the printed invoice and of the preview page as pure functions over `Druckdaten`.
@@ -127,6 +128,11 @@ Tabellenkopf tabellenkopf(const Kopfzeile& kopf, const QString& M);
 QString tabellenzeile(const Belegzeile& zeile, const QString& M);
 /// The characters a table line takes after its margin when every cell fits its column.
 qsizetype tabellenzeilenbreite(const Belegzeile& zeile);
+
+/// The lines printed in place of the net and tax lines for a case without tax: the case's sentence,
+/// then, where the case needs them, the customer's and the seller's VAT IDs ("USt-IdNr. des
+/// Leistungsempfängers: …", "USt-IdNr. des Leistenden: …"). Empty for Normal.
+QStringList steuerfallzeilen(const Steuerangabe& s, const QString& sondertext, const QString& ustidVerkaeufer);
 
 /// Draws the whole invoice or offer: first page, positions with carry-over, totals, closing block,
 /// end of document. Throws Druckfehler; the caller sends the drawing to a printer only without one.

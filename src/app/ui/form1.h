@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/bezug.h"
+#include "documents/steuerfall.h"
 
 #include <QImage>
 #include <QSize>
@@ -17,6 +18,7 @@ class FlexGrid;
 struct Druckdaten;
 class Programm;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -79,6 +81,13 @@ public:
     /// 0 "Autoartikel", 1 "Angebot / Rechnung" (ticked: the document is an offer).
     std::array<QCheckBox*, 2> Check1{};
 
+    // The document's tax case (below the grid): Combo1 "Steuerfall" with its caption Label10, and
+    // the customer's VAT ID Text9 "USt-IdNr. Kunde" with its caption Label11.
+    QLabel* Label10 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QLabel* Label11 = nullptr;
+    Textfeld* Text9 = nullptr;
+
     // --- Public state ------------------------------------------------------------------------
     QString land;     ///< country of the user's locale; "Schweiz" changes the arithmetic
     QString waehrung; ///< currency written into every priced line
@@ -135,6 +144,10 @@ public:
     void Text1_KeyPress(int& KeyAscii);
     /// Follow-up of one total (0..3): the derived total and the amount `Text5`.
     void Text3_Change(int index);
+    /// The tax case the sheet shows and the customer's VAT ID (normalised).
+    Steuerangabe steuerangabe() const;
+    /// Shows the case and the VAT ID and recalculates the sheet under the case.
+    void steuerangabeSetzen(const Steuerangabe& s);
 
 public slots:
     void Command1_Click(); ///< save the document
@@ -152,6 +165,8 @@ public slots:
     void Command11_Click(); ///< the window "Rechnungsbuch" with the year of the sheet
     /// Title switch: the offer box decides the title and the save button's caption.
     void Check1_Click(int index);
+    /// Another tax case chosen: the sheet is recalculated (a case without tax shows no tax).
+    void Combo1_Click();
 
     // Actions of Command3 and the editor that other windows fill in.
     void kundeSpeichern();     ///< store the customer block in the address book
@@ -187,12 +202,15 @@ private:
     void editorMitrollen();
     void zielzeileSchreiben();
     void blattLeeren();
+    /// Recalculates the sheet and the totals; `zelleVerlassen`: the editor is committed into the cell
+    /// being left first (and a rate filled in), as leaving a cell does.
+    void blattRechnen(bool zelleVerlassen);
 
     Programm& p;
     std::vector<Steuerelement> m_elemente;
     /// Conversions of earlier recalculations of this grid, so unchanged lines cost little.
     std::unique_ptr<Rechenspeicher> m_rechenspeicher;
-    double m_breite = 15240, m_hoehe = 11010;
+    double m_breite = 15240, m_hoehe = 11460;
     bool m_geladen = false;
     // Placement handler state: the cell the editor was last placed on, and the re-entry guard.
     int m_zeile = 0, m_spalte = 0;
