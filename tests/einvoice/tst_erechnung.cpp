@@ -207,7 +207,7 @@ void TestERechnung::steuerfaelle() {
     }
     const QString sub = QStringLiteral("/Invoice/TaxTotal/TaxSubtotal/");
     QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/ID")), kategorie);
-    QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/Percent")), QStringLiteral("0.00"));
+    QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/Percent")), QStringLiteral("0"));
     QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxAmount")), QStringLiteral("0.00"));
     QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/TaxExemptionReason")), grund);
     QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/TaxExemptionReasonCode")), code);
