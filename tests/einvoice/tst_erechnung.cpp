@@ -211,8 +211,9 @@ void TestERechnung::steuerfaelle() {
     QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxAmount")), QStringLiteral("0.00"));
     QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/TaxExemptionReason")), grund);
     QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/TaxExemptionReasonCode")), code);
-    QCOMPARE(xpath(d.ubl, QStringLiteral("//InvoiceLine/Item/ClassifiedTaxCategory/ID")),
-             (QStringList{kategorie, kategorie}));
+    for (int zeile = 1; zeile <= 2; ++zeile)
+        QCOMPARE(xpathText(d.ubl, QStringLiteral("//InvoiceLine[%1]/Item/ClassifiedTaxCategory/ID").arg(zeile)),
+                 kategorie);
     const QString steuer = QStringLiteral("//ApplicableHeaderTradeSettlement/ApplicableTradeTax/");
     for (const QString& datei : {d.cii, d.zugferd}) {
         QCOMPARE(xpathText(datei, steuer + QStringLiteral("CategoryCode")), kategorie);
