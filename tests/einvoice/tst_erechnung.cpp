@@ -220,11 +220,11 @@ void TestERechnung::steuerfaelle() {
         QCOMPARE(xpathText(datei, steuer + QStringLiteral("ExemptionReason")), grund);
         QCOMPARE(xpathText(datei, steuer + QStringLiteral("ExemptionReasonCode")), code);
     }
-    const bool ustid = kategorie == QStringLiteral("AE") || kategorie == QStringLiteral("K");
+    // The customer's VAT ID goes with the invoice wherever the sheet names it (BT-48).
     QCOMPARE(xpathText(d.ubl, QStringLiteral("/Invoice/AccountingCustomerParty/Party/PartyTaxScheme/CompanyID")),
-             ustid ? QStringLiteral("ATU12345678") : QString());
+             QStringLiteral("ATU12345678"));
     QCOMPARE(xpathText(d.cii, QStringLiteral("//BuyerTradeParty/SpecifiedTaxRegistration/ID")),
-             ustid ? QStringLiteral("ATU12345678") : QString());
+             QStringLiteral("ATU12345678"));
     QCOMPARE(xpathText(d.ubl, QStringLiteral("/Invoice/Delivery/DeliveryLocation/Address/Country/IdentificationCode")),
              lieferland);
     QCOMPARE(xpathText(d.cii, QStringLiteral("//ShipToTradeParty/PostalTradeAddress/CountryID")), lieferland);
