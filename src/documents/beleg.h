@@ -3,6 +3,7 @@
 #include "amounts/gebiet.h"
 #include "amounts/geld.h"
 #include "documents/bezug.h"
+#include "documents/steuerfall.h"
 #include "sheet/zellen.h"
 
 struct Summen;
@@ -81,6 +82,8 @@ struct Beleg {
     /// A Stornorechnung or Rechnungskorrektur (an invoice of either price mode): the invoice it
     /// refers to. Unset for the other kinds.
     std::optional<Rechnungsbezug> bezug;
+    /// How the document is taxed, and the buyer's VAT ID it names (Normal: as the settings say).
+    Steuerangabe steuer;
     /// The header row's texts (row 0 of the grid).
     std::array<QString, spalte::Anzahl_Spalten> kopf;
     /// Rows 1 .. of the grid, empty rows included, in grid order; read as the file stands, every line

@@ -65,11 +65,13 @@ Dateibeleg belegAusDatei(const Gelesen& gelesen, const QString& pfad, const Bele
     b.kunde = geladen.kunde;
     b.waehrung = geladen.waehrung.value_or(QStringLiteral("EUR"));
     if (!b.istAngebot()) b.bezug = geladen.bezug;
+    b.steuer = geladen.steuer;
 
     Rechenvorgaben vorgaben;
     vorgaben.netto = v.netto;
     vorgaben.waehrung = b.waehrung;
     vorgaben.gebiet = v.gebiet;
+    vorgaben.ohneSteuer = ohneSteuer(b.steuer.fall);
     vorgaben.zeile = 0; // no cell is being left: nothing to commit, no rate to fill in
     Summen summen;
     summen.betrag = geladen.betrag.value_or(QString());
@@ -118,11 +120,12 @@ Beleg belegWieGespeichert(const QByteArray& inhalt, const QString& dateiname, co
     ZeilenLeser leser(inhalt);
     QByteArrayView roh;
     int nummer = 0;
-    QString letzte;
+    QString letzte, vorletzte;
     while (leser.naechste(roh)) {
         const QString zeile = ausAnsi(QByteArray::fromRawData(roh.data(), roh.size()));
         if (++nummer > 1) {
             b.zeilen.push_back(dateizeile(zeile, nummer));
+            vorletzte = std::move(letzte);
             letzte = zeile;
             continue;
         }
@@ -137,7 +140,15 @@ Beleg belegWieGespeichert(const QByteArray& inhalt, const QString& dateiname, co
         a.infofelder = felderDerZeile(f, zeile, Infofelder);
         a.betrag = info.betrag.value_or(QString());
     }
-    // The last line of a Stornorechnung or Rechnungskorrektur is its reference, no position.
+    // The last line of a document with a tax case is that case, no position; so is the line of a
+    // Stornorechnung or Rechnungskorrektur naming its reference, last or before the case.
+    if (!b.zeilen.empty() && b.zeilen.back().datei.felder == 0) {
+        if (auto steuer = steuerfallzeileLesen(letzte); steuer) {
+            b.steuer = *steuer;
+            b.zeilen.pop_back();
+            letzte = vorletzte;
+        }
+    }
     if (!b.zeilen.empty() && !b.istAngebot() && b.zeilen.back().datei.felder == 0) {
         if (auto bezug = bezugszeileLesen(letzte); bezug) {
             b.bezug = std::move(bezug);

@@ -76,7 +76,8 @@ QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z) {
     return dokumentInhalt(infozeile, z, std::nullopt);
 }
 
-QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z, const std::optional<Rechnungsbezug>& bezug) {
+QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z, const std::optional<Rechnungsbezug>& bezug,
+                          const Steuerangabe& steuer) {
     // The info line comes ready-made, its ";" are its separators: only what would break the line.
     QString text = ohneSteuerzeichen(infozeile);
     text += QLatin1String("\r\n");
@@ -89,6 +90,7 @@ QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z, const std::
         text += QLatin1String("\r\n");
     }
     if (bezug) text += ohneSteuerzeichen(bezugszeile(*bezug)) + QLatin1String("\r\n");
+    if (!steuer.normal()) text += steuerfallzeile(steuer) + QLatin1String("\r\n");
     return alsAnsi(text);
 }
 
@@ -150,14 +152,14 @@ Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& info
 }
 
 Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& info, const Zellen& z,
-                                   const std::optional<Rechnungsbezug>& bezug) {
+                                   const std::optional<Rechnungsbezug>& bezug, const Steuerangabe& steuer) {
     if (bezug && !nummerPruefen(bezug->nummer).isEmpty()) return {Speicherstatus::Fehler, fehler::Speichern, {}};
     if (z.zeilen() <= 0) return {Speicherstatus::OhneZeilen, 0, {}};
     if (dateiname.isEmpty()) return {Speicherstatus::OhneName, 0, {}};
     // Written as "?", the text would come back changed, and no one would be told.
     if (QString text = dokumentZeichenFehler(info, z); !text.isEmpty())
         return {Speicherstatus::Zeichen, 0, std::move(text)};
-    const int n = dateiSpeichern(dateiname, dokumentInhalt(info, z, bezug));
+    const int n = dateiSpeichern(dateiname, dokumentInhalt(info, z, bezug, steuer));
     if (n != 0) return {Speicherstatus::Fehler, n, {}};
     return {Speicherstatus::Gespeichert, 0, {}};
 }
@@ -192,6 +194,33 @@ const std::array<QString, spalte::Anzahl_Spalten>& kopfzeile() {
         QStringLiteral("Gesamt"), QStringLiteral("W")};
     return kopf;
 }
+
+namespace {
+/// The closing lines from `erste` on, when they are all there is: "#Bezug …", "#Steuerfall …" or
+/// both in this order. Fills `e` only when every line is one of them.
+bool schlusszeilenLesen(QByteArrayView erste, ZeilenLeser& leser, Ladeergebnis& e) {
+    std::vector<QString> zeilen{ausAnsi(QByteArray::fromRawData(erste.data(), erste.size()))};
+    QByteArrayView weitere;
+    while (leser.naechste(weitere)) {
+        if (zeilen.size() == 2) return false;
+        zeilen.push_back(ausAnsi(QByteArray::fromRawData(weitere.data(), weitere.size())));
+    }
+    std::optional<Rechnungsbezug> bezug;
+    std::optional<Steuerangabe> steuer;
+    if (zeilen.size() == 2) {
+        bezug = bezugszeileLesen(zeilen[0]);
+        steuer = steuerfallzeileLesen(zeilen[1]);
+        if (!bezug || !steuer) return false;
+    } else {
+        bezug = bezugszeileLesen(zeilen[0]);
+        if (!bezug) steuer = steuerfallzeileLesen(zeilen[0]);
+        if (!bezug && !steuer) return false;
+    }
+    e.bezug = std::move(bezug);
+    if (steuer) e.steuer = *steuer;
+    return true;
+}
+} // namespace
 
 void infozeileLesen(QStringView zeile, const Felder& f, Ladeergebnis& e) {
     // Fields in order until the first one that is missing.
@@ -234,12 +263,9 @@ Ladeergebnis dokumentLaden(const QByteArray& bytes, bool geoeffnet, Zellen& z,
         while (leser.naechste(zeile)) {
             const qsizetype trenner = zeile.count(';');
             if (!zeile.isEmpty() && trenner < (zaehler == 0 ? 7 : spalte::Anzahl_Spalten)) {
-                // The last line of a Stornorechnung or Rechnungskorrektur names its kind and
-                // reference; it needs no row.
-                QByteArrayView danach;
-                if (zaehler > 0 && trenner == 0 && !leser.naechste(danach))
-                    e.bezug = bezugszeileLesen(ausAnsi(QByteArray::fromRawData(zeile.data(), zeile.size())));
-                if (e.bezug) break;
+                // The last lines of a Stornorechnung or Rechnungskorrektur name its kind and
+                // reference, of a document with a tax case that case; they need no row.
+                if (zaehler > 0 && trenner == 0 && schlusszeilenLesen(zeile, leser, e)) break;
                 benoetigt = std::max(benoetigt, zaehler + 2);
                 kurz = true;
                 break;

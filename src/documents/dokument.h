@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/bezug.h"
+#include "documents/steuerfall.h"
 #include "sheet/zellen.h"
 
 #include <QByteArray>
@@ -43,8 +44,10 @@ QString infozeile(const Dokumentkopf& kopf);
 /// A character Windows-1252 cannot hold becomes "?" here; `dokumentSpeichern` refuses it first.
 QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z);
 /// The same followed, for a Stornorechnung or Rechnungskorrektur, by the line `bezugszeile(*bezug)`;
-/// without a reference the bytes are those above.
-QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z, const std::optional<Rechnungsbezug>& bezug);
+/// without a reference the bytes are those above; then, for a case other than Normal, the line
+/// `steuerfallzeile(steuer)`.
+QByteArray dokumentInhalt(const QString& infozeile, const Zellen& z, const std::optional<Rechnungsbezug>& bezug,
+                          const Steuerangabe& steuer = {});
 
 /// Where the document holds a character Windows-1252 cannot hold, as the German sentence that
 /// names the field and the character ("Die Zelle „Bezeichnung“ in Zeile 2 enthält das Zeichen
@@ -80,7 +83,7 @@ Speicherergebnis dokumentSpeichern(const QString& dateiname, const Dokumentkopf&
 Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& infozeile, const Zellen& z);
 /// The same for a document that may be a Stornorechnung or Rechnungskorrektur (`bezug`).
 Speicherergebnis dokumentSpeichern(const QString& dateiname, const QString& infozeile, const Zellen& z,
-                                   const std::optional<Rechnungsbezug>& bezug);
+                                   const std::optional<Rechnungsbezug>& bezug, const Steuerangabe& steuer = {});
 
 struct Meldungstext {
     QString text;
@@ -101,6 +104,8 @@ struct Ladeergebnis {
     bool vollstaendig = false;       ///< false when the file could not be opened or a line was short
     /// A Stornorechnung or Rechnungskorrektur: its kind and reference, from the file's last line.
     std::optional<Rechnungsbezug> bezug;
+    /// The tax case from the file's last line (`steuerfallzeile`); Normal when there is none.
+    Steuerangabe steuer;
 };
 
 /// The info line `zeile` (split into `f`) as the open dialog takes it: number, amount and the
@@ -115,7 +120,8 @@ const std::array<QString, spalte::Anzahl_Spalten>& kopfzeile();
 /// grid from the file. Rows are only ever added, through `zeilenSetzen(neue Anzahl)`, so that the
 /// grid ends with max(previous rows, lines + 1) rows (the caller sets three rows first). Stops
 /// silently at the first line with too few fields, keeping what was read. A last line that is a
-/// `bezugszeile` is no position: it gives `Ladeergebnis::bezug` and the file counts as complete.
+/// `bezugszeile` is no position: it gives `Ladeergebnis::bezug` and the file counts as complete; so
+/// is a last line `steuerfallzeile` (after the `bezugszeile`, where there is one).
 Ladeergebnis dokumentLaden(const QString& datei, Zellen& z, const std::function<void(int)>& zeilenSetzen);
 /// The same over bytes already read (`geoeffnet` false: as for a file that cannot be opened).
 Ladeergebnis dokumentLaden(const QByteArray& bytes, bool geoeffnet, Zellen& z,

@@ -182,6 +182,9 @@ namespace Kategorie {
 const QString Normal = QStringLiteral("S");
 const QString Null = QStringLiteral("Z");
 const QString Befreit = QStringLiteral("E");
+const QString Umkehr = QStringLiteral("AE");              ///< the recipient owes the tax
+const QString Innergemeinschaftlich = QStringLiteral("K"); ///< intra-Community supply
+const QString Ausfuhr = QStringLiteral("G");               ///< export outside the EU
 } // namespace Kategorie
 
 /// One priced row as the e-invoice reads it.
@@ -250,6 +253,45 @@ private:
 
     void fehlt(const QString& was) { pruefung.fehlt << was; }
 
+    /// Every line is of one category without tax: a case without tax, or "Regelung" on a normal one.
+    bool befreit() const {
+        return ohneSteuer(m_b.steuer.fall) || (m_b.steuer.normal() && m_f.regelung);
+    }
+    QString befreiungsKategorie() const {
+        switch (m_b.steuer.fall) {
+        case Besteuerung::Steuerschuldnerschaft:
+            return Kategorie::Umkehr;
+        case Besteuerung::Innergemeinschaftlich:
+            return Kategorie::Innergemeinschaftlich;
+        case Besteuerung::Ausfuhr:
+            return Kategorie::Ausfuhr;
+        case Besteuerung::Kleinunternehmer:
+        case Besteuerung::Normal:
+            break;
+        }
+        return Kategorie::Befreit;
+    }
+    /// BT-120: the sentence the invoice prints.
+    QString befreiungsgrund() const {
+        if (m_b.steuer.normal()) return sauber(m_f.sondertext);
+        return sauber(steuerfallSatz(m_b.steuer.fall, m_f.sondertext));
+    }
+    /// BT-121; the small business has no code of its own in the list, its reason is the text.
+    QString befreiungsCode() const {
+        switch (m_b.steuer.fall) {
+        case Besteuerung::Steuerschuldnerschaft:
+            return QStringLiteral("VATEX-EU-AE");
+        case Besteuerung::Innergemeinschaftlich:
+            return QStringLiteral("VATEX-EU-IC");
+        case Besteuerung::Ausfuhr:
+            return QStringLiteral("VATEX-EU-G");
+        case Besteuerung::Kleinunternehmer:
+        case Besteuerung::Normal:
+            break;
+        }
+        return {};
+    }
+
     /// The model through the rule check: what it finds as Fehler refuses the invoice.
     void regelnAnwenden() {
         QStringList fehler;
@@ -311,6 +353,7 @@ private:
         k.anschrift.land = ohneLeerzeichen(m_k.land).toUpper();
         const QString email = ohneLeerzeichen(m_k.email);
         if (!email.isEmpty()) k.elektronischeAdresse = {email, erechnung::AdressSchema};
+        if (const QString ustid = ustidNormiert(m_b.steuer.ustidKaeufer); ustidGueltig(ustid)) k.ustid = ustid;
         r.kaeuferReferenz = sauber(m_k.referenz);
         if (k.name.isEmpty()) fehlt(QStringLiteral("Firmenname oder Name des Käufers"));
         const QString plzOrt = sauber(m_b.kunde[3]);
@@ -322,6 +365,10 @@ private:
             if (k.anschrift.ort.isEmpty()) fehlt(QStringLiteral("Ort des Käufers"));
         }
         landPruefen(k.anschrift.land, QStringLiteral("des Käufers"));
+        // Goods leaving the country go to the buyer's address: its country is the country of
+        // delivery (BT-80), the invoice date or the date of supply the date of delivery (BT-72).
+        if (m_b.steuer.fall == Besteuerung::Innergemeinschaftlich || m_b.steuer.fall == Besteuerung::Ausfuhr)
+            r.lieferung.anschrift = k.anschrift;
         if (r.kaeuferReferenz.isEmpty()) fehlt(QStringLiteral("Käuferreferenz (Leitweg-ID)"));
         emailPruefen(email, QStringLiteral("des Käufers"));
     }
@@ -350,8 +397,18 @@ private:
         else if (ziffern(v.kontakt.telefon) < 3)
             fehlt(QStringLiteral("gültige Telefonnummer des Verkäufers"));
         emailPruefen(v.kontakt.email, QStringLiteral("des Verkäufers"));
-        if (v.ustid.isEmpty() && v.steuernummer.isEmpty())
+        const bool ustidNoetig = befreit() && befreiungsKategorie() != Kategorie::Befreit;
+        if (ustidNoetig && v.ustid.isEmpty())
+            fehlt(QStringLiteral("USt-IdNr. des Verkäufers"));
+        else if (v.ustid.isEmpty() && v.steuernummer.isEmpty())
             fehlt(QStringLiteral("USt-IdNr. oder Steuernummer des Verkäufers"));
+        if (braucheUstidKaeufer(m_b.steuer.fall)) {
+            const QString k = ustidNormiert(m_b.steuer.ustidKaeufer);
+            if (k.isEmpty())
+                fehlt(QStringLiteral("USt-IdNr. des Käufers"));
+            else if (!ustidGueltig(k))
+                fehlt(QStringLiteral("gültige USt-IdNr. des Käufers (mit Ländercode, z. B. ATU12345678)"));
+        }
         else if (!v.ustid.isEmpty() && !istLaendercode(v.ustid.left(2)))
             fehlt(QStringLiteral("gültige USt-IdNr. des Verkäufers (mit Ländercode, z. B. DE123456789)"));
     }
@@ -420,8 +477,8 @@ private:
                 m_unstimmig << pos + QStringLiteral(" ist nicht berechnet");
             else
                 z.gesamt = *gesamt;
-            if (m_f.regelung) {
-                z.kategorie = Kategorie::Befreit;
+            if (befreit()) {
+                z.kategorie = befreiungsKategorie();
             } else if (bz.text(spalte::MWST).trimmed().isEmpty()) {
                 zeileFehlt(QStringLiteral("Steuersatz der ") + pos);
             } else {
@@ -451,9 +508,10 @@ private:
         Geld summe;
         for (const Zeile* z : zeilen)
             summe += z->gesamt;
-        if (kategorie == Kategorie::Befreit) {
+        if (befreit()) {
             s.basis = summe;
-            s.befreiungsgrund = sauber(m_f.sondertext);
+            s.befreiungsgrund = befreiungsgrund();
+            s.befreiungsCode = befreiungsCode();
             for (Zeile* z : zeilen)
                 z->netto = z->gesamt;
         } else {
@@ -502,13 +560,13 @@ private:
             return;
         }
         if (m_zeilenLueckenhaft) return;
-        if (m_f.regelung) {
-            if (sauber(m_f.sondertext).isEmpty())
+        if (befreit()) {
+            if (befreiungsgrund().isEmpty())
                 fehlt(QStringLiteral("Sondertext als Grund der Steuerbefreiung"));
             std::vector<Zeile*> alle;
             for (Zeile& z : zeilen)
                 alle.push_back(&z);
-            gruppe(alle, Kategorie::Befreit, Geld());
+            gruppe(alle, befreiungsKategorie(), Geld());
         } else {
             std::map<qint64, std::vector<Zeile*>> proSatz;
             for (Zeile& z : zeilen)
@@ -553,7 +611,7 @@ private:
                 m_unstimmig << QStringLiteral("Position %1 hat einen Betrag ohne Anzahl").arg(z.nr);
             // Nothing to divide: the price as typed, taken net in gross mode.
             Geld preis = z.preis.negativ() ? -z.preis : z.preis;
-            if (!m_b.nettoPreise && z.kategorie != Kategorie::Befreit)
+            if (!m_b.nettoPreise && !befreit())
                 preis = preis.anteil(Geld::ausGanz(100), Geld::ausGanz(100) + z.satz, 2);
             p.preis = Dezimal::aus(preis);
         } else {

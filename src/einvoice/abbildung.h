@@ -36,6 +36,11 @@ struct Firmendaten;
 //   calculator (rechner.h).
 // - "Regelung" (the special sentence instead of tax, e.g. § 19 UStG): every line category E at
 //   rate 0, one breakdown, the sentence as exemption reason.
+// - A tax case without tax (`Beleg::steuer`): every line of one category at rate 0, one breakdown
+//   with the printed sentence as reason: small business E (no code), § 13b AE (VATEX-EU-AE, the
+//   buyer's VAT ID required), intra-Community supply K (VATEX-EU-IC, both VAT IDs, the buyer's
+//   address as the delivery address, so its country is the country of delivery), export G
+//   (VATEX-EU-G, the buyer's address as delivery address). AE, K and G need the seller's VAT ID.
 // - Currency "EUR" or "CHF" ("€" is EUR); offers and Swiss documents (no tax) are refused.
 // - Date of supply: when the date-of-supply line is printed, the date in it, or the two dates of a
 //   period (the supply then counts as made on the last day); otherwise the invoice date. A printed

@@ -29,7 +29,8 @@ bool gleicheFiguren(const Ereignis& e, const Ausstellung& a) {
     return e.belegart.value_or(Rechnungsart::Rechnung) == a.art && e.datum == a.datum &&
            e.kundennummer == a.kundennummer && e.kunde == a.kunde && e.netto == a.netto &&
            e.steuer == a.steuer && e.brutto == a.brutto && e.waehrung == a.waehrung &&
-           nachSatzGeordnet(e.saetze) == nachSatzGeordnet(a.saetze);
+           nachSatzGeordnet(e.saetze) == nachSatzGeordnet(a.saetze) &&
+           e.steuerfall.value_or(Steuerfall::Normal) == a.steuerfall;
 }
 
 QString datumText(const QDate& d) {
@@ -44,6 +45,7 @@ Ausstellungsregeln ausstellungsregeln(const QString& myinifile) {
     Ausstellungsregeln r;
     r.festschreiben = ladekasten(p, Schluessel::Festschreiben, g);
     r.zahlungsfristTage = ladewert(p, Schluessel::Zahlungsfrist, g).toInt();
+    r.ustid = ladewert(p, Schluessel::Ustid, g);
     return r;
 }
 
@@ -69,6 +71,8 @@ Ausgabefreigabe belegAusstellen(const QString& ordner, int jahr, const Beleg& b,
     }
     if (ordner.isEmpty())
         return abgelehnt(QStringLiteral("Es ist kein Ordner für das Rechnungsbuch bekannt.") + NichtsAusgegeben);
+    if (const QString fehlt = steuerfallMeldung(b.steuer, r.ustid); !fehlt.isEmpty())
+        return abgelehnt(fehlt + NichtsAusgegeben);
     const Ausstellungsvorlage v = ausstellungAus(b);
     if (!v.ausstellung) return abgelehnt(v.grund + NichtsAusgegeben);
     Ausstellung a = *v.ausstellung;

@@ -25,6 +25,8 @@ struct Ausstellungsregeln {
     bool festschreiben = true;
     /// Days from the document date to the due date (the e-invoice's payment term); 0: none.
     int zahlungsfristTage = 0;
+    /// The seller's VAT ID ("USTID"), which an intra-Community supply must name.
+    QString ustid{};
 };
 
 /// The rules of the settings file `myinifile` (one read). A missing file gives the rules of a new
@@ -52,7 +54,8 @@ struct Ausgabefreigabe {
 /// exact bytes): an offer is released without a record. An invoice issued before with the same
 /// figures (the same document) is released without a new line. One whose figures changed is
 /// refused while `r.festschreiben` is on, and recorded as "erneut ausgestellt" with the new
-/// version archived while it is off. A cancelled invoice is not output again. Any failure of the
+/// version archived while it is off. A cancelled invoice is not output again, nor one whose tax
+/// case lacks a VAT ID it needs (`steuerfallMeldung`). Any failure of the
 /// record (full disk, lock held, damaged journal) refuses the output. `belegSha256`: the hash of
 /// the saved document file the output was made from, when there is one. `uhr` sets the journal's
 /// clock (tests).

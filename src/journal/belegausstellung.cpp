@@ -4,6 +4,22 @@
 
 namespace journal {
 
+Steuerfall steuerfallAus(Besteuerung f) {
+    switch (f) {
+    case Besteuerung::Kleinunternehmer:
+        return Steuerfall::Kleinunternehmer;
+    case Besteuerung::Steuerschuldnerschaft:
+        return Steuerfall::Steuerschuldnerschaft;
+    case Besteuerung::Innergemeinschaftlich:
+        return Steuerfall::Innergemeinschaftlich;
+    case Besteuerung::Ausfuhr:
+        return Steuerfall::Ausfuhr;
+    case Besteuerung::Normal:
+        break;
+    }
+    return Steuerfall::Normal;
+}
+
 QDate datumAusText(const QString& t) {
     QDate d = QDate::fromString(t.trimmed(), QStringLiteral("dd.MM.yyyy"));
     if (!d.isValid()) d = QDate::fromString(t.trimmed(), QStringLiteral("d.M.yyyy"));
@@ -52,6 +68,7 @@ Ausstellungsvorlage ausstellungAus(const Beleg& b) {
     a.brutto = f.brutto;
     a.saetze = f.saetze;
     a.waehrung = f.waehrung.isEmpty() ? QStringLiteral("EUR") : f.waehrung;
+    a.steuerfall = steuerfallAus(b.steuer.fall);
     if (b.bezug) {
         a.art = b.bezug->art == Korrekturart::Stornorechnung ? Rechnungsart::Stornorechnung
                                                              : Rechnungsart::Rechnungskorrektur;

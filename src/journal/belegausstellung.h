@@ -1,5 +1,6 @@
 #pragma once
 
+#include "documents/steuerfall.h"
 #include "journal/buchung.h"
 
 #include <QDate>
@@ -35,10 +36,13 @@ struct Ausstellungsvorlage {
     QString grund; ///< German, when there is none
 };
 
+/// The journal's tax case of a document's case.
+Steuerfall steuerfallAus(Besteuerung f);
+
 /// The issue of the invoice `b` as `Rechnungsbuch::ausstellen` takes it: kind Rechnung (a document
-/// with a reference: Stornorechnung or Rechnungskorrektur, referring to that invoice), tax case
-/// Normal, issued documents locked. The caller sets what the sheet does not hold: the due date,
-/// the tax case, the saved file's hash and the setting for locking. Refused for an offer (offers are
+/// with a reference: Stornorechnung or Rechnungskorrektur, referring to that invoice), the
+/// document's tax case, issued documents locked. The caller sets what the sheet does not hold: the
+/// due date, the saved file's hash and the setting for locking. Refused for an offer (offers are
 /// never issued), a document without a date and one whose totals are no amounts.
 Ausstellungsvorlage ausstellungAus(const Beleg& b);
 

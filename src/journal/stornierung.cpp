@@ -147,6 +147,7 @@ Stornoergebnis stornieren(const QString& datei, const Stornoumgebung& u) {
     vorgaben.netto = netto;
     vorgaben.waehrung = b.waehrung;
     vorgaben.gebiet = g;
+    vorgaben.ohneSteuer = ohneSteuer(geladen.steuer.fall);
     vorgaben.zeile = 0;
     Summen summen;
     if (const Rechenergebnis r = blattBerechnen(z, vorgaben, summen); r.fehler)
@@ -181,7 +182,7 @@ Stornoergebnis stornieren(const QString& datei, const Stornoumgebung& u) {
     kopf.datum = u.heute.toString(QStringLiteral("dd.MM.yyyy"));
     const Rechnungsbezug bezug{Korrekturart::Stornorechnung, b.nummer,
                                ausgestellt.datum.toString(QStringLiteral("dd.MM.yyyy")), jahrAlt};
-    if (const Speicherergebnis s = dokumentSpeichern(e.pfad, infozeile(kopf), z, bezug);
+    if (const Speicherergebnis s = dokumentSpeichern(e.pfad, infozeile(kopf), z, bezug, geladen.steuer);
         s.status != Speicherstatus::Gespeichert) {
         ordnerZurueck();
         const auto m = speicherMeldung(s, e.pfad);

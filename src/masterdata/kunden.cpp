@@ -115,6 +115,35 @@ bool kundeIstVerbraucher(const QString& datei, const Kundenfelder& kunde) {
     return !abschnitt.isEmpty() && ini_lesen(abschnitt, kundenschluessel::Verbraucher, datei) == QStringLiteral("1");
 }
 
+Steuerangabe kundensteuerLesen(const QString& datei, const Kundenfelder& kunde) {
+    Steuerangabe s;
+    const QString abschnitt = kundenAbschnitt(kunde);
+    if (abschnitt.isEmpty()) return s;
+    s.fall = besteuerungAusName(ini_lesen(abschnitt, kundenschluessel::Steuerfall, datei))
+                 .value_or(Besteuerung::Normal);
+    const QString ustid = ustidNormiert(ini_lesen(abschnitt, kundenschluessel::UStID, datei));
+    if (ustidGueltig(ustid)) s.ustidKaeufer = ustid;
+    return s;
+}
+
+QString kundensteuerSpeichern(const QString& datei, const Kundenfelder& kunde, const Steuerangabe& s) {
+    const QString abschnitt = kundenAbschnitt(kunde);
+    if (abschnitt.isEmpty())
+        return QStringLiteral("Ohne Kundennummer und Firmenname kann der Steuerfall des Kunden nicht "
+                              "gespeichert werden.");
+    const QString ustid = ustidNormiert(s.ustidKaeufer);
+    if (!ustid.isEmpty() && !ustidGueltig(ustid))
+        return QStringLiteral("„%1“ ist keine gültige USt-IdNr. (Ländercode und 2 bis 12 Buchstaben oder "
+                              "Ziffern, z. B. ATU12345678).")
+            .arg(s.ustidKaeufer);
+    const QList<IniEintrag> eintraege{{abschnitt, kundenschluessel::Steuerfall, besteuerungName(s.fall)},
+                                      {abschnitt, kundenschluessel::UStID, ustid}};
+    if (const int n = iniSchreibenAlle(eintraege, datei))
+        return QStringLiteral("Der Steuerfall des Kunden konnte nicht in %1 gespeichert werden.").arg(datei) +
+               fehler_code(n);
+    return {};
+}
+
 PlzOrt plzOrtTrennen(const QString& text) {
     struct Form {
         const char* vorsatz;

@@ -2,6 +2,7 @@
 
 #include "masterdata/kaeuferangaben.h"
 #include "masterdata/adressen.h"
+#include "documents/steuerfall.h"
 
 #include <QString>
 
@@ -21,6 +22,8 @@ inline const QString Land = QStringLiteral("Land");
 /// "1": the customer is a consumer (default interest 5 instead of 9 points over the base rate);
 /// missing or anything else: a business.
 inline const QString Verbraucher = QStringLiteral("Verbraucher");
+inline const QString Steuerfall = QStringLiteral("Steuerfall"); ///< the customer's default tax case
+inline const QString UStID = QStringLiteral("UStID");           ///< the customer's VAT ID
 } // namespace kundenschluessel
 
 struct Kundendaten {
@@ -50,6 +53,12 @@ QString kundendatenSpeichern(const QString& datei, const Kundenfelder& kunde, co
 
 /// True when Kunden.ini marks the customer as a consumer ("Verbraucher=1" in its section).
 bool kundeIstVerbraucher(const QString& datei, const Kundenfelder& kunde);
+/// The customer's default tax case ("Steuerfall", a name of `besteuerungName`; Normal when absent or
+/// unknown) and VAT ID ("UStID").
+Steuerangabe kundensteuerLesen(const QString& datei, const Kundenfelder& kunde);
+/// Stores both keys in the customer's section. "" on success, else the German message (nothing is
+/// written then); a VAT ID that is no VAT ID is refused.
+QString kundensteuerSpeichern(const QString& datei, const Kundenfelder& kunde, const Steuerangabe& s);
 
 /// "12345 Musterstadt" split into postcode and town, with the country the form tells: five digits
 /// are German; a country prefix ("D-", "DE-", "A-", "AT-", "CH-", "FL-", "LI-", "L-", "LU-",

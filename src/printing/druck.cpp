@@ -125,6 +125,23 @@ void zaehlen(int& zaehler, int um = 1) {
     zaehler += um;
 }
 
+} // namespace
+
+QStringList steuerfallzeilen(const Steuerangabe& s, const QString& sondertext, const QString& ustidVerkaeufer) {
+    QStringList zeilen;
+    if (!ohneSteuer(s.fall)) return zeilen;
+    zeilen << steuerfallSatz(s.fall, sondertext);
+    const QString kaeufer = ustidNormiert(s.ustidKaeufer);
+    const QString verkaeufer = ustidNormiert(ustidVerkaeufer);
+    if (braucheUstidKaeufer(s.fall)) {
+        if (!kaeufer.isEmpty()) zeilen << QStringLiteral("USt-IdNr. des Leistungsempfängers: ") + kaeufer;
+        if (!verkaeufer.isEmpty()) zeilen << QStringLiteral("USt-IdNr. des Leistenden: ") + verkaeufer;
+    }
+    return zeilen;
+}
+
+namespace {
+
 /// Totals: dash line, tax part, total line in bold, rule. Each line goes through `aus` as its text
 /// after the margin and the characters it belongs into. `breite` is the right edge of the amounts,
 /// `regel` that of the rule; the dash line has `striche`. An amount wider than its field is never
@@ -149,7 +166,12 @@ int summenAusgeben(const Druckdaten& d, int striche, int breite, int regel, Seit
     frei(zeichen(striche, '-'));
     ++gedruckt;
     const QString p = waehrungsluecke(w);
-    if (!e.netto && e.regelung) {
+    if (ohneSteuer(d.beleg.steuer.fall)) {
+        for (const QString& zeile : steuerfallzeilen(d.beleg.steuer, e.sondertext, e.ustid)) {
+            frei(zeile);
+            ++gedruckt;
+        }
+    } else if (!e.netto && e.regelung) {
         frei(e.sondertext);
         ++gedruckt;
     } else if (!(e.netto && e.regelung)) {

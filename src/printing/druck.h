@@ -9,6 +9,7 @@
 #include "settings/firmendaten.h"
 
 #include <QString>
+#include <QStringList>
 #include <array>
 
 // Layout of the printed invoice and of the preview page as pure functions over `Druckdaten`.
@@ -134,6 +135,10 @@ void absenderzeile(Seite& s, const Druckdaten& d, const QString& M);
 /// The sender line and the customer's address window of the document `d.beleg`, as on the first
 /// page of a printed invoice (for letters about it).
 void anschriftDrucken(Seite& s, const Druckdaten& d, const QString& M);
+/// The lines printed in place of the net and tax lines for a case without tax: the case's sentence,
+/// then, where the case needs them, the customer's and the seller's VAT IDs ("USt-IdNr. des
+/// Leistungsempfängers: …", "USt-IdNr. des Leistenden: …"). Empty for Normal.
+QStringList steuerfallzeilen(const Steuerangabe& s, const QString& sondertext, const QString& ustidVerkaeufer);
 
 /// Draws the whole invoice or offer: first page, positions with carry-over, totals, closing block,
 /// end of document. Throws Druckfehler; the caller sends the drawing to a printer only without one.

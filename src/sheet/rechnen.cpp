@@ -359,7 +359,9 @@ Rechenergebnis blattBerechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen
         const Geld anderer = v.spalte == spalte::Einzelpreis
                                  ? mengeAusZelle(z.text(r, spalte::Anzahl), g)
                                  : preisAusZelle(z.text(r, spalte::Einzelpreis), g);
-        if (!anderer.istNull()) z.setText(r, spalte::MWST, zweiStellenText(v.standardSteuersatz, g));
+        if (!anderer.istNull())
+            z.setText(r, spalte::MWST,
+                      zweiStellenText(v.ohneSteuer ? QStringLiteral("0") : v.standardSteuersatz, g));
     }
 
     Rechenspeicher eigener;
@@ -399,6 +401,7 @@ Rechenergebnis blattBerechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen
     };
 
     const QString nullAnzahl = QStringLiteral("0,00");
+    const QString nullSatz = v.ohneSteuer ? zweiStellenText(QStringLiteral("0"), g) : QString();
     int position = 0;
     std::optional<qint64> ersterSatz;
     bool mehrereSaetze = false;
@@ -435,6 +438,10 @@ Rechenergebnis blattBerechnen(Zellen& z, const Rechenvorgaben& v, Summen& summen
             gesamt = c.gesamt.roh();
             gesamtArt = Zellart::Zahl;
 
+            if (v.ohneSteuer && !z.text(i, spalte::MWST).isEmpty()) {
+                const std::optional<Geld> satz = satzAusZelle(z.text(i, spalte::MWST), g);
+                if (!satz || !satz->istNull()) schreiben(z, i, spalte::MWST, nullSatz);
+            }
             const QString mwst = z.text(i, spalte::MWST);
             if (!mwst.isEmpty() && !schweiz && !c.gesamt.istNull()) {
                 if (!c.steuerDa || c.mwst != mwst) {

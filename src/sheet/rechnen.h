@@ -17,6 +17,9 @@ struct Rechenvorgaben {
     QString standardSteuersatz; ///< default tax rate text (settings field "Wert")
     QString waehrung;           ///< currency written into column W
     Gebietsschema gebiet;       ///< locale; land "Schweiz" computes plain decimals without tax
+    /// The document's tax case has no tax: every priced line's rate becomes 0 (and a rate filled
+    /// in is 0), so the sheet shows no tax.
+    bool ohneSteuer = false;
     int zeile = 1;              ///< current row (the cell being left)
     int spalte = 0;             ///< current column
     QString editorText;         ///< text of the cell editor

@@ -376,6 +376,91 @@ private slots:
                 QVERIFY(!z.text(r, c).contains(QStringLiteral("Bezug")));
     }
 
+    // A tax case other than Normal: one more line at the very end; a normal document keeps its bytes.
+    void rundreiseMitSteuerfall_data() {
+        QTest::addColumn<int>("fall");
+        QTest::addColumn<QString>("ustid");
+        QTest::addColumn<bool>("mitBezug");
+        QTest::addColumn<QByteArray>("schluss");
+        QTest::newRow("Kleinunternehmer") << int(Besteuerung::Kleinunternehmer) << "" << false
+                                          << QByteArray("#Steuerfall Kleinunternehmer\r\n");
+        QTest::newRow("13b") << int(Besteuerung::Steuerschuldnerschaft) << "de 123 456 789" << false
+                             << QByteArray("#Steuerfall Steuerschuldnerschaft DE123456789\r\n");
+        QTest::newRow("innergemeinschaftlich") << int(Besteuerung::Innergemeinschaftlich) << "ATU12345678" << false
+                                               << QByteArray("#Steuerfall Innergemeinschaftlich ATU12345678\r\n");
+        QTest::newRow("Ausfuhr") << int(Besteuerung::Ausfuhr) << "" << false << QByteArray("#Steuerfall Ausfuhr\r\n");
+        QTest::newRow("Storno einer Ausfuhr")
+            << int(Besteuerung::Ausfuhr) << "" << true
+            << QByteArray("#Bezug Stornorechnung 12 01.12.2026 2026\r\n#Steuerfall Ausfuhr\r\n");
+        QTest::newRow("Normal") << int(Besteuerung::Normal) << "DE123456789" << false << QByteArray();
+    }
+    void rundreiseMitSteuerfall() {
+        QFETCH(int, fall);
+        QFETCH(QString, ustid);
+        QFETCH(bool, mitBezug);
+        QFETCH(QByteArray, schluss);
+        QTemporaryDir dir;
+        TestZellen z;
+        beispielBlatt(z);
+        const QString pfad = dir.filePath(QStringLiteral("17.rcn"));
+        const Steuerangabe steuer{static_cast<Besteuerung>(fall), ustid};
+        std::optional<Rechnungsbezug> bezug;
+        if (mitBezug)
+            bezug = Rechnungsbezug{Korrekturart::Stornorechnung, QStringLiteral("12"), QStringLiteral("01.12.2026"), 2026};
+        QCOMPARE(dokumentSpeichern(pfad, infozeile(beispielKopf()), z, bezug, steuer).status,
+                 Speicherstatus::Gespeichert);
+        QCOMPARE(lesen(pfad), lesen(fixture("rechnung.rcn")) + schluss);
+
+        TestZellen ohne(3), mit(3);
+        const Ladeergebnis a = laden(lesen(fixture("rechnung.rcn")), ohne);
+        const Ladeergebnis e = laden(lesen(pfad), mit);
+        QVERIFY(e.vollstaendig);
+        QCOMPARE(e.bezug, bezug);
+        QCOMPARE(e.steuer.fall, steuer.fall);
+        QCOMPARE(e.steuer.ustidKaeufer, steuer.normal() || ustid.isEmpty() ? QString() : ustidNormiert(ustid));
+        QCOMPARE(e.zeile, a.zeile);
+        QCOMPARE(mit.zeilen(), ohne.zeilen());
+        for (int r = 0; r < mit.zeilen(); ++r)
+            for (int c = 0; c < spalte::Anzahl_Spalten; ++c)
+                QCOMPARE(mit.text(r, c), ohne.text(r, c));
+
+        // Read as the file stands (CSV, database): the closing lines are no positions.
+        const Beleg b = belegWieGespeichert(lesen(pfad), QStringLiteral("17.rcn"), Gebietsschema{});
+        const Beleg o = belegWieGespeichert(lesen(fixture("rechnung.rcn")), QStringLiteral("17.rcn"), Gebietsschema{});
+        QCOMPARE(b.zeilen.size(), o.zeilen.size());
+        QCOMPARE(b.steuer.fall, steuer.fall);
+        QCOMPARE(b.bezug, bezug);
+    }
+
+    void steuerfallzeilen_data() {
+        QTest::addColumn<QByteArray>("datei");
+        QTest::addColumn<QString>("fall"); // "" Normal
+        QTest::addColumn<bool>("vollstaendig");
+        const QByteArray kopf(";5;1,00;F;I;S;O;K;01.02.2026;\r\n;1;A;2,00;1,00;0,00;0,000;2,00;EUR\r\n");
+        QTest::newRow("Ausfuhr ohne Zeilenende") << kopf + "#Steuerfall Ausfuhr" << "Ausfuhr" << true;
+        QTest::newRow("unbekannter Fall") << kopf + "#Steuerfall Gutschrift\r\n" << "" << false;
+        QTest::newRow("Normal steht nie da") << kopf + "#Steuerfall Normal\r\n" << "" << false;
+        QTest::newRow("keine USt-IdNr.") << kopf + "#Steuerfall Steuerschuldnerschaft 12;3\r\n" << "" << false;
+        QTest::newRow("Feld zu viel") << kopf + "#Steuerfall Ausfuhr DE123456789 x\r\n" << "" << false;
+        QTest::newRow("nicht die letzte Zeile") << kopf + "#Steuerfall Ausfuhr\r\n;2;B;;;;;;\r\n" << "" << false;
+        QTest::newRow("vor dem Bezug")
+            << kopf + "#Steuerfall Ausfuhr\r\n#Bezug Stornorechnung 4 01.01.2026 2026\r\n" << "" << false;
+        QTest::newRow("drei Schlusszeilen")
+            << kopf + "#Bezug Stornorechnung 4 01.01.2026 2026\r\n#Steuerfall Ausfuhr\r\n#Steuerfall Ausfuhr\r\n"
+            << "" << false;
+    }
+    void steuerfallzeilen() {
+        QFETCH(QByteArray, datei);
+        QFETCH(QString, fall);
+        TestZellen z(3);
+        const Ladeergebnis e = laden(datei, z);
+        QTEST(e.vollstaendig, "vollstaendig");
+        QCOMPARE(e.steuer.normal() ? QString() : besteuerungName(e.steuer.fall), fall);
+        for (int r = 0; r < z.zeilen(); ++r)
+            for (int c = 0; c < spalte::Anzahl_Spalten; ++c)
+                QVERIFY(!z.text(r, c).contains(QStringLiteral("Steuerfall")));
+    }
+
     void infozeilen_data() {
         QTest::addColumn<QByteArray>("datei");
         QTest::addColumn<QString>("datum"); // "-": not set

@@ -8,6 +8,7 @@
 #include "export/csv.h"
 #include "export/mdbexport.h"
 #include "hauptfenster.h"
+#include "masterdata/kunden.h"
 #include "documents/belegdatei.h"
 #include "journal/belegausstellung.h"
 #include "journal/rechnungsbuch.h"
@@ -18,6 +19,7 @@
 #include <QCoreApplication>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -77,6 +79,7 @@ private slots:
     void leeresDokumentLaden_data();
     void leeresDokumentLaden();
     void stornierenImHauptfenster();
+    void steuerfallImHauptfenster();
 };
 
 void TestSpeichern::rundreise() {
@@ -855,4 +858,67 @@ void TestSpeichern::leeresDokumentLaden() {
     QCOMPARE(h.f->Text7->text(), datum);
     const Belegsummen summen = belegAusHauptfenster(*h.p).summen;
     QVERIFY(summen.gesamt.istNull() && summen.betrag.istNull() && summen.steuer.istNull());
+}
+
+void TestSpeichern::steuerfallImHauptfenster() {
+    // The tax case chosen on the sheet: no tax shown, refused without the customer's VAT ID, saved
+    // as the file's last line and back on the sheet when the document is opened again.
+    Hauptfenster h("Rech-Nr=17\r\nUSTID=DE123456789\r\n");
+    QCOMPARE(h.f->Combo1->accessibleName(), QStringLiteral("Steuerfall"));
+    QCOMPARE(h.f->Text9->accessibleName(), QStringLiteral("USt-IdNr. Kunde"));
+    QCOMPARE(h.f->Label10->buddy(), h.f->Combo1);
+    QCOMPARE(h.f->Combo1->count(), 5);
+    QCOMPARE(h.f->Combo1->currentText(), QStringLiteral("Normal"));
+    beispielBlatt(h);
+    h.f->Combo1->setCurrentIndex(2);
+    h.f->Combo1_Click();
+    QCOMPARE(h.f->Combo1->currentText(),
+             QStringLiteral("Steuerschuldnerschaft des Leistungsempfängers (§ 13b UStG)"));
+    QCOMPARE(h.zeileLesen(1), QStringList({"1", "Beratung Müller & Söhne", "2,00", "4,50", "0,00", "0,000", "9,00", "EUR"}));
+    QCOMPARE(h.zeileLesen(3), QStringList({"2", "Kabel", "3,00", "1,99", "0,00", "0,000", "5,97", "EUR"}));
+    QCOMPARE(h.f->Text3[3]->text(), QStringLiteral("0,00"));
+    QCOMPARE(h.f->Text3[1]->text(), QStringLiteral("14,97"));
+    QCOMPARE(h.f->Text5->text(), QStringLiteral("14,97"));
+
+    const QString pfad = h.jahr() + QStringLiteral("/17.rcn");
+    h.f->Command1_Click();
+    QCOMPARE(h.meldungstexte(),
+             QStringList{"Für den Steuerfall „Steuerschuldnerschaft des Leistungsempfängers (§ 13b UStG)“ fehlt: "
+                         "USt-IdNr. des Kunden. Es wurde nichts gespeichert."});
+    QVERIFY(!QFile::exists(pfad));
+    QCOMPARE(h.zaehler(), QStringLiteral("17"));
+
+    h.p->meldungenLeeren();
+    h.f->Text9->setText(QStringLiteral("atu 1234 5678"));
+    h.f->Command1_Click();
+    QVERIFY(lesen(pfad).endsWith(";2;Kabel;3,00;1,99;0,00;0,000;5,97;EUR\r\n"
+                                 "#Steuerfall Steuerschuldnerschaft ATU12345678\r\n"));
+    QCOMPARE(h.zaehler(), QStringLiteral("18"));
+
+    const QString foto = qEnvironmentVariable("KONTORIX_BILDSCHIRMFOTO");
+    if (!foto.isEmpty()) QVERIFY(h.f->grab().save(foto + QStringLiteral("/hauptfenster-steuerfall.png")));
+
+    // The case is the customer's default once the customer is stored.
+    h.f->Command3_Click(0);
+    Kundenfelder kunde;
+    for (std::size_t i = 0; i < kunde.size(); ++i)
+        kunde[i] = h.f->Text4[i]->text();
+    QCOMPARE(kundensteuerLesen(kundenIniPfad(h.dir.path()), kunde),
+             (Steuerangabe{Besteuerung::Steuerschuldnerschaft, QStringLiteral("ATU12345678")}));
+
+    // A new sheet is normal again; the saved document brings its case back.
+    h.f->Command3_Click(4);
+    QCOMPARE(h.f->Combo1->currentIndex(), 0);
+    QVERIFY(h.f->Text9->text().isEmpty());
+    flex_laden(*h.f, pfad);
+    QCOMPARE(h.f->Combo1->currentIndex(), 2);
+    QCOMPARE(h.f->Text9->text(), QStringLiteral("ATU12345678"));
+    const Beleg b = belegAusHauptfenster(*h.p);
+    QCOMPARE(b.steuer, (Steuerangabe{Besteuerung::Steuerschuldnerschaft, QStringLiteral("ATU12345678")}));
+
+    // Back to Normal: the file is the one of every normal invoice.
+    h.f->Combo1->setCurrentIndex(0);
+    h.f->Combo1_Click();
+    h.f->Command1_Click();
+    QVERIFY(lesen(pfad).endsWith(";2;Kabel;3,00;1,99;0,00;0,000;5,97;EUR\r\n"));
 }

@@ -48,6 +48,10 @@ class TestERechnung : public QObject {
 private slots:
     void stornorechnung_data();
     void stornorechnung();
+    void steuerfaelle_data();
+    void steuerfaelle();
+    void steuerfallOhneUstid_data();
+    void steuerfallOhneUstid();
     void summenregeln_data();
     void summenregeln();
     void zufallsrechnungen();
@@ -141,6 +145,123 @@ void TestERechnung::stornorechnung() {
     QCOMPARE(xpathText(d.cii, QStringLiteral("//InvoiceReferencedDocument/FormattedIssueDateTime/DateTimeString")),
              QStringLiteral("20251201"));
     QVERIFY(xpathText(d.ubl, QStringLiteral("//InvoiceLine[1]/InvoicedQuantity")).startsWith(QLatin1Char('-')));
+}
+
+void TestERechnung::steuerfaelle_data() {
+    QTest::addColumn<int>("fall");
+    QTest::addColumn<bool>("netto");
+    QTest::addColumn<QString>("land"); // the buyer's country
+    QTest::addColumn<QString>("kategorie");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("grund");
+    QTest::addColumn<QString>("lieferland"); // "" none
+    QTest::newRow("Kleinunternehmer") << int(Besteuerung::Kleinunternehmer) << false << "DE" << "E" << ""
+                                      << "Gemäß § 19 UStG wird keine Umsatzsteuer berechnet." << "";
+    QTest::newRow("13b") << int(Besteuerung::Steuerschuldnerschaft) << true << "DE" << "AE" << "VATEX-EU-AE"
+                         << "Steuerschuldnerschaft des Leistungsempfängers" << "";
+    QTest::newRow("innergemeinschaftlich")
+        << int(Besteuerung::Innergemeinschaftlich) << true << "AT" << "K" << "VATEX-EU-IC"
+        << "Steuerfreie innergemeinschaftliche Lieferung nach § 4 Nr. 1b i. V. m. § 6a UStG" << "AT";
+    QTest::newRow("Ausfuhr brutto") << int(Besteuerung::Ausfuhr) << false << "CH" << "G" << "VATEX-EU-G"
+                                    << "Steuerfreie Ausfuhrlieferung nach § 4 Nr. 1a i. V. m. § 6 UStG" << "CH";
+}
+
+void TestERechnung::steuerfaelle() {
+    // Every case without tax: one category at rate 0 with its reason, the schemas and the rule
+    // check pass for each form, read back by xmllint.
+    XMLLINT_NOETIG();
+    QFETCH(int, fall);
+    QFETCH(bool, netto);
+    QFETCH(QString, land);
+    QFETCH(QString, kategorie);
+    QFETCH(QString, code);
+    QFETCH(QString, grund);
+    QFETCH(QString, lieferland);
+    // As the sheet leaves a case without tax: every rate 0.
+    Beleg b = beleg({{QStringLiteral("Dielen Eiche"), QStringLiteral("12,50"), QStringLiteral("48,20"), QStringLiteral("0,00")},
+                     {QStringLiteral("Montage"), QStringLiteral("3,00"), QStringLiteral("65,00"), QStringLiteral("0,00")}},
+                    netto);
+    b.steuer = Steuerangabe{static_cast<Besteuerung>(fall), QStringLiteral("ATU12345678")};
+    Firmendaten f = verkaeufer();
+    f.sondertext.clear(); // the small business then names § 19 in the program's own sentence
+    Kaeuferangaben k = kaeufer();
+    k.land = land;
+    ERechnungsPruefung p;
+    const std::optional<ERechnung> r = erechnungErstellen(b, f, k, &p);
+    QVERIFY2(r, qPrintable(p.meldung()));
+    QCOMPARE(r->steuern.size(), std::size_t(1));
+    QTemporaryDir dir;
+    const Dateien d = alleSchreiben(dir, *r);
+    for (const auto& [datei, syntax] :
+         {std::pair{d.cii, cii()}, std::pair{d.ubl, ubl()}, std::pair{d.zugferd, cii()}}) {
+        const Rueckgelesen g = lesenUndPruefen(datei, syntax);
+        QVERIFY2(g.verstoesse.isEmpty(),
+                 qPrintable(syntax.name + QStringLiteral(": ") + g.verstoesse.join(QStringLiteral("\n"))));
+        QCOMPARE(g.zahlbar, QStringLiteral("797.50")); // 12.5 × 48.20 + 3 × 65.00, no tax
+        const ERechnungGelesen gelesen = erechnungLesen(testdateien::lesen(datei));
+        QVERIFY2(gelesen.rechnung, qPrintable(gelesen.fehler));
+        QStringList fehler;
+        for (const Befund& x : regelnPruefen(*gelesen.rechnung, gelesen.pruefsyntax))
+            if (x.stufe == Stufe::Fehler) fehler << befundZeile(x);
+        QVERIFY2(fehler.isEmpty(), qPrintable(syntax.name + QStringLiteral(": ") + fehler.join('\n')));
+    }
+    const QString sub = QStringLiteral("/Invoice/TaxTotal/TaxSubtotal/");
+    QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/ID")), kategorie);
+    QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/Percent")), QStringLiteral("0"));
+    QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxAmount")), QStringLiteral("0.00"));
+    QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/TaxExemptionReason")), grund);
+    QCOMPARE(xpathText(d.ubl, sub + QStringLiteral("TaxCategory/TaxExemptionReasonCode")), code);
+    for (int zeile = 1; zeile <= 2; ++zeile)
+        QCOMPARE(xpathText(d.ubl, QStringLiteral("//InvoiceLine[%1]/Item/ClassifiedTaxCategory/ID").arg(zeile)),
+                 kategorie);
+    const QString steuer = QStringLiteral("//ApplicableHeaderTradeSettlement/ApplicableTradeTax/");
+    for (const QString& datei : {d.cii, d.zugferd}) {
+        QCOMPARE(xpathText(datei, steuer + QStringLiteral("CategoryCode")), kategorie);
+        QCOMPARE(xpathText(datei, steuer + QStringLiteral("ExemptionReason")), grund);
+        QCOMPARE(xpathText(datei, steuer + QStringLiteral("ExemptionReasonCode")), code);
+    }
+    // The customer's VAT ID goes with the invoice wherever the sheet names it (BT-48).
+    QCOMPARE(xpathText(d.ubl, QStringLiteral("/Invoice/AccountingCustomerParty/Party/PartyTaxScheme/CompanyID")),
+             QStringLiteral("ATU12345678"));
+    QCOMPARE(xpathText(d.cii, QStringLiteral("//BuyerTradeParty/SpecifiedTaxRegistration/ID")),
+             QStringLiteral("ATU12345678"));
+    QCOMPARE(xpathText(d.ubl, QStringLiteral("/Invoice/Delivery/DeliveryLocation/Address/Country/IdentificationCode")),
+             lieferland);
+    QCOMPARE(xpathText(d.cii, QStringLiteral("//ShipToTradeParty/PostalTradeAddress/CountryID")), lieferland);
+    QCOMPARE(xpathText(d.ubl, QStringLiteral("/Invoice/Delivery/ActualDeliveryDate")), QStringLiteral("2025-12-15"));
+}
+
+void TestERechnung::steuerfallOhneUstid_data() {
+    QTest::addColumn<int>("fall");
+    QTest::addColumn<QString>("ustidKaeufer");
+    QTest::addColumn<QString>("ustidVerkaeufer");
+    QTest::addColumn<QString>("fehlt");
+    QTest::newRow("13b ohne Kunde") << int(Besteuerung::Steuerschuldnerschaft) << "" << "DE123456789"
+                                    << "USt-IdNr. des Käufers";
+    QTest::newRow("ig. Lieferung ohne Kunde") << int(Besteuerung::Innergemeinschaftlich) << "" << "DE123456789"
+                                              << "USt-IdNr. des Käufers";
+    QTest::newRow("ig. Lieferung, Kunde ungültig") << int(Besteuerung::Innergemeinschaftlich) << "12345" << "DE123456789"
+                                                   << "gültige USt-IdNr. des Käufers (mit Ländercode, z. B. ATU12345678)";
+    QTest::newRow("ig. Lieferung ohne eigene") << int(Besteuerung::Innergemeinschaftlich) << "ATU12345678" << ""
+                                               << "USt-IdNr. des Verkäufers";
+    QTest::newRow("Ausfuhr ohne eigene") << int(Besteuerung::Ausfuhr) << "" << "" << "USt-IdNr. des Verkäufers";
+}
+
+void TestERechnung::steuerfallOhneUstid() {
+    QFETCH(int, fall);
+    QFETCH(QString, ustidKaeufer);
+    QFETCH(QString, ustidVerkaeufer);
+    QFETCH(QString, fehlt);
+    Beleg b = beleg({{QStringLiteral("Dielen"), QStringLiteral("1,00"), QStringLiteral("10,00"), QStringLiteral("0,00")}},
+                    true);
+    b.steuer = Steuerangabe{static_cast<Besteuerung>(fall), ustidKaeufer};
+    Firmendaten f = verkaeufer();
+    f.ustid = ustidVerkaeufer;
+    Kaeuferangaben k = kaeufer();
+    k.land = QStringLiteral("AT");
+    ERechnungsPruefung p;
+    QVERIFY(!erechnungErstellen(b, f, k, &p));
+    QVERIFY2(p.fehlt.contains(fehlt), qPrintable(p.meldung()));
 }
 
 void TestERechnung::summenregeln_data() {

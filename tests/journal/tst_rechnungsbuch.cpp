@@ -212,6 +212,8 @@ class TestRechnungsbuch : public QObject {
     Q_OBJECT
 
 private slots:
+    void ausgabeMitSteuerfall_data();
+    void ausgabeMitSteuerfall();
     void init() { schreibstoerungSetzen({}); }
     void ausstellenUndArchiv();
     void festgeschriebenUndVersionen();
@@ -1390,6 +1392,60 @@ void TestRechnungsbuch::ausgabeStelltAus() {
     QVERIFY(a.freigegeben);
     QVERIFY(!a.eingetragen);
     QCOMPARE(lesen(b.pfad()), vorher);
+}
+
+void TestRechnungsbuch::ausgabeMitSteuerfall_data() {
+    QTest::addColumn<QString>("schluss");    ///< the file's last line
+    QTest::addColumn<QString>("ustid");      ///< the seller's
+    QTest::addColumn<QString>("steuerfall"); ///< as the journal writes it; "" refused
+    QTest::addColumn<QString>("meldung");
+    QTest::newRow("normal") << "" << "" << "Normal" << "";
+    QTest::newRow("13b") << "#Steuerfall Steuerschuldnerschaft ATU12345678" << "" << "§13b" << "";
+    QTest::newRow("13b ohne USt-IdNr.")
+        << "#Steuerfall Steuerschuldnerschaft" << "DE123456789" << ""
+        << "Für den Steuerfall „Steuerschuldnerschaft des Leistungsempfängers (§ 13b UStG)“ fehlt: USt-IdNr. "
+           "des Kunden. Es wurde nichts ausgegeben.";
+    QTest::newRow("innergemeinschaftlich") << "#Steuerfall Innergemeinschaftlich ATU12345678" << "de 123456789"
+                                           << "innergemeinschaftlich" << "";
+    QTest::newRow("innergemeinschaftlich ohne eigene")
+        << "#Steuerfall Innergemeinschaftlich ATU12345678" << "" << ""
+        << "Für den Steuerfall „Innergemeinschaftliche Lieferung (§ 4 Nr. 1b UStG)“ fehlt: USt-IdNr. des "
+           "Verkäufers (Einstellungen). Es wurde nichts ausgegeben.";
+    QTest::newRow("Ausfuhr") << "#Steuerfall Ausfuhr" << "" << "Ausfuhr" << "";
+    QTest::newRow("Kleinunternehmer") << "#Steuerfall Kleinunternehmer" << "" << "§19" << "";
+}
+
+void TestRechnungsbuch::ausgabeMitSteuerfall() {
+    // Issuing records the document's tax case; a case without the VAT ID it needs is refused
+    // before anything is written.
+    QFETCH(QString, schluss);
+    QFETCH(QString, ustid);
+    QFETCH(QString, steuerfall);
+    QTemporaryDir dir;
+    const Rechnungsbuch b = buch(dir.path());
+    QVERIFY(QDir().mkpath(b.jahresordner()));
+    const QString datei = b.jahresordner() + "/6.rcn";
+    QList<QByteArray> zeilen{";1;Buch;2,00;10,70;0,00;0,000;21,40;EUR"};
+    if (!schluss.isEmpty()) zeilen << schluss.toLatin1();
+    QVERIFY(schreiben(datei, rechnungsdatei(";6;21,40;Gr\xFCn Ltd;Weg 2;;;K-6;15.04.2026;", zeilen)));
+    const Dateibeleg gelesen = belegAusDatei(datei, Belegvorgaben{});
+    QVERIFY(gelesen.beleg);
+    Ausstellungsregeln regeln{true, 14};
+    regeln.ustid = ustid;
+    const auto uhr = [] { return zeit("2026-04-15T09:00:00+02:00"); };
+    const Ausgabefreigabe f = belegAusstellen(dir.path(), 2026, *gelesen.beleg, regeln, {pdf("eins")}, "", uhr);
+    QCOMPARE(f.freigegeben, !steuerfall.isEmpty());
+    QTEST(f.meldung, "meldung");
+    if (steuerfall.isEmpty()) {
+        QVERIFY(!QFileInfo::exists(b.pfad()));
+        QVERIFY(!QFileInfo::exists(b.archivordner() + "/6.pdf"));
+        return;
+    }
+    const std::vector<Ereignis> ereignisse = b.lesen().ereignisse;
+    QCOMPARE(ereignisse.size(), std::size_t(1));
+    QVERIFY(ereignisse.front().steuerfall);
+    QCOMPARE(steuerfallText(*ereignisse.front().steuerfall), steuerfall);
+    QCOMPARE(ereignisse.front().steuer, Geld());
 }
 
 void TestRechnungsbuch::belegjahrAusDemOrdner_data() {

@@ -33,6 +33,7 @@ private slots:
     void abschnitt_data();
     void abschnitt();
     void rundreise();
+    void steuerfallDesKunden();
     void feindlicheNamen();
     void werteAbgelehnt_data();
     void werteAbgelehnt();
@@ -104,6 +105,31 @@ void TestKunden::rundreise() {
                                                "[B\xe4"
                                                "ckerei Krume]",
                                                "Referenz=Bestellung 88", "EMail=buero@krume.example"}));
+}
+
+void TestKunden::steuerfallDesKunden() {
+    // The customer's default tax case and VAT ID live beside the buyer data and leave them alone.
+    QTemporaryDir dir;
+    const QString datei = kundenIniPfad(dir.path());
+    const Kundenfelder a = kunde(QStringLiteral("Bau Wien GmbH"), QStringLiteral("K-40"));
+    QCOMPARE(kundensteuerLesen(datei, a), Steuerangabe());
+    const Kundendaten daten{QStringLiteral("K-40"), QStringLiteral("buchhaltung@bauwien.example")};
+    QCOMPARE(kundendatenSpeichern(datei, a, daten), QString());
+    QCOMPARE(kundensteuerSpeichern(datei, a, {Besteuerung::Innergemeinschaftlich, QStringLiteral("atu 1234 5678")}),
+             QString());
+    QCOMPARE(kundensteuerLesen(datei, a),
+             (Steuerangabe{Besteuerung::Innergemeinschaftlich, QStringLiteral("ATU12345678")}));
+    QCOMPARE(kundendatenLesen(datei, a), daten);
+    QCOMPARE(zeilen(datei), (QList<QByteArray>{"[K-40]", "Referenz=K-40", "EMail=buchhaltung@bauwien.example",
+                                               "Steuerfall=Innergemeinschaftlich", "UStID=ATU12345678"}));
+    // A VAT ID that is none is refused, nothing is written.
+    const QByteArray vorher = testdateien::lesen(datei);
+    QVERIFY(kundensteuerSpeichern(datei, a, {Besteuerung::Steuerschuldnerschaft, QStringLiteral("12;34")})
+                .contains(QStringLiteral("keine gültige USt-IdNr.")));
+    QCOMPARE(testdateien::lesen(datei), vorher);
+    // A case the program does not know reads as Normal.
+    QVERIFY(testdateien::schreiben(datei, "[K-40]\r\nSteuerfall=Gutschrift\r\nUStID=kaputt\r\n"));
+    QCOMPARE(kundensteuerLesen(datei, a), Steuerangabe());
 }
 
 void TestKunden::feindlicheNamen() {

@@ -107,6 +107,8 @@ private slots:
     void logo();
     void speichern_data();
     void speichern();
+    void steuerfaelle_data();
+    void steuerfaelle();
 
 private:
     QTemporaryDir m_dir;
@@ -268,6 +270,52 @@ void TstPdfausgabe::logo() {
         if (t.size() > 4) bilder.append(t[0] + QLatin1Char(' ') + t[3] + QLatin1Char('x') + t[4]);
     }
     QCOMPARE(bilder, QStringList{QStringLiteral("1 150x90")});
+}
+
+void TstPdfausgabe::steuerfaelle_data() {
+    QTest::addColumn<int>("fall");
+    QTest::addColumn<QString>("sondertext");
+    QTest::addColumn<QStringList>("zeilen");
+    QTest::newRow("Kleinunternehmer, eigener Satz")
+        << int(Besteuerung::Kleinunternehmer) << "Kein Ausweis der Umsatzsteuer nach § 19 UStG."
+        << QStringList{"Kein Ausweis der Umsatzsteuer nach § 19 UStG."};
+    QTest::newRow("Kleinunternehmer ohne Satz") << int(Besteuerung::Kleinunternehmer) << ""
+                                               << QStringList{"Gemäß § 19 UStG wird keine Umsatzsteuer berechnet."};
+    QTest::newRow("13b") << int(Besteuerung::Steuerschuldnerschaft) << ""
+                         << QStringList{"Steuerschuldnerschaft des Leistungsempfängers",
+                                        "USt-IdNr. des Leistungsempfängers: DE987654321",
+                                        "USt-IdNr. des Leistenden: DE123456789"};
+    QTest::newRow("innergemeinschaftlich")
+        << int(Besteuerung::Innergemeinschaftlich) << ""
+        << QStringList{"Steuerfreie innergemeinschaftliche Lieferung nach § 4 Nr. 1b i. V. m. § 6a UStG",
+                       "USt-IdNr. des Leistungsempfängers: DE987654321", "USt-IdNr. des Leistenden: DE123456789"};
+    QTest::newRow("Ausfuhr") << int(Besteuerung::Ausfuhr) << ""
+                             << QStringList{"Steuerfreie Ausfuhrlieferung nach § 4 Nr. 1a i. V. m. § 6 UStG"};
+}
+
+void TstPdfausgabe::steuerfaelle() {
+    // A case without tax prints its sentence and the VAT IDs it needs in place of the net and tax
+    // lines; the total is the sum of the lines.
+    QFETCH(int, fall);
+    QFETCH(QString, sondertext);
+    QFETCH(QStringList, zeilen);
+    Rechnung r(0, QStringLiteral("35,70"), QStringLiteral("35,70"), QStringLiteral("0,00"));
+    for (int i = 1; i <= 3; ++i)
+        r.zellen.anhaengen({QString::number(i), QStringLiteral("Artikel %1").arg(i), QStringLiteral("1,00"),
+                            QStringLiteral("11,90"), QStringLiteral("0,00"), QStringLiteral("0,000"),
+                            QStringLiteral("11,90"), QStringLiteral("EUR")});
+    r.d.beleg.steuer = Steuerangabe{static_cast<Besteuerung>(fall), QStringLiteral("DE987654321")};
+    r.d.einstellungen.sondertext = sondertext;
+    const QString pdf = m_dir.filePath(QStringLiteral("steuerfall-%1.pdf").arg(fall));
+    QCOMPARE(pdfSpeichern(pdf, r.layout(), Titel, Autor), 0);
+    const QString text = pw::seitentexte(pdf).join(QLatin1Char('\n'));
+    for (const QString& zeile : zeilen)
+        QVERIFY2(text.contains(zeile), qPrintable(zeile + QStringLiteral(" fehlt in ") + text));
+    QVERIFY(text.contains(QStringLiteral("RECHNUNGSBETRAG = 35,70 EUR")));
+    QVERIFY(!text.contains(QStringLiteral("NETTO =")));
+    QVERIFY(!text.contains(QStringLiteral("MWSt.")));
+    if (!braucheUstidKaeufer(static_cast<Besteuerung>(fall)))
+        QVERIFY(!text.contains(QStringLiteral("DE987654321")));
 }
 
 void TstPdfausgabe::speichern_data() {

@@ -400,6 +400,8 @@ class TestRechnen : public QObject {
 private slots:
     void steuer_data();
     void steuer();
+    void ohneSteuer_data();
+    void ohneSteuer();
     void summieren();
     void ableiten_data();
     void ableiten();
@@ -454,6 +456,31 @@ void TestRechnen::steuer() {
                                                        netto, Gebietsschema::deutschland());
     QCOMPARE(st.has_value(), !erwartet.isEmpty());
     if (st) QCOMPARE(*st, erwartet);
+}
+
+void TestRechnen::ohneSteuer_data() {
+    QTest::addColumn<bool>("netto");
+    QTest::addColumn<QStringList>("summen");
+    // 2 × 10,00 + 1 × 5,35: no tax in either mode, the amount is the sum of the lines.
+    QTest::newRow("brutto") << false << QStringList{"25,35", "25,35", "", "0,00", "25,35"};
+    QTest::newRow("netto") << true << QStringList{"25,35", "", "25,35", "0,00", "25,35"};
+}
+
+void TestRechnen::ohneSteuer() {
+    // A case without tax: every priced line's rate becomes 0, whatever was typed; a rate filled in
+    // for a new line is 0; text lines keep their empty rate.
+    QFETCH(bool, netto);
+    ZellenListe z = blatt({";Farbe;2,00;10,00;19,00;3,193;20,00;EUR", ";Anfahrt am 3.;;;;;;",
+                           ";Buch;1,00;5,35;;;;"});
+    Rechenvorgaben v = vorgaben(netto, false, 3, spalte::Einzelpreis, QStringLiteral("5,35"));
+    v.ohneSteuer = true;
+    editorUebernehmen(z, v);
+    Summen s;
+    const Rechenergebnis e = blattBerechnen(z, v, s);
+    QVERIFY(!e.fehler);
+    QCOMPARE(zeilenVon(z), (QStringList{"1;Farbe;2,00;10,00;0,00;0,000;20,00;EUR", ";Anfahrt am 3.;;;;;;",
+                                        "2;Buch;1,00;5,35;0,00;0,000;5,35;EUR"}));
+    QTEST(alsListe(s), "summen");
 }
 
 void TestRechnen::summieren() {

@@ -15,6 +15,7 @@
 #include "sheet/ui/flexzellen.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -194,6 +195,34 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     Check1[1]->setAccessibleName(QStringLiteral("Angebot / Rechnung"));
     schrift(Check1[1], arial, 9.75);
 
+    // The tax case, on a row of its own below the grid.
+    Label10 = anlegen<QLabel>(this, 60, 11070, 1100, 330);
+    Label10->setText(QStringLiteral("Steuerfall"));
+    Label10->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    schrift(Label10, arial, 9.75);
+    Combo1 = anlegen<QComboBox>(this, 1215, 11070, 5850, 330);
+    for (Besteuerung fall : AlleBesteuerungen)
+        Combo1->addItem(besteuerungTitel(fall), static_cast<int>(fall));
+    Combo1->setAccessibleName(QStringLiteral("Steuerfall"));
+    Combo1->setToolTip(QStringLiteral("Wie die Rechnung besteuert wird. „Normal“ rechnet mit den Steuersätzen "
+                                      "der Positionen (oder druckt den Satz der Einstellungen statt der "
+                                      "Steuer); die anderen Fälle weisen keine Steuer aus."));
+    schrift(Combo1, arial, 9.75);
+    Label10->setBuddy(Combo1);
+    Label11 = anlegen<QLabel>(this, 7200, 11070, 1700, 330);
+    Label11->setText(QStringLiteral("USt-IdNr. Kunde"));
+    Label11->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    schrift(Label11, arial, 9.75);
+    Text9 = anlegen<Textfeld>(this, 8955, 11070, 2595, 330);
+    Text9->setMaxLaenge(20);
+    Text9->setOhneFeldtrenner(true);
+    Text9->setAccessibleName(QStringLiteral("USt-IdNr. Kunde"));
+    Text9->setToolTip(QStringLiteral("Die USt-IdNr. des Kunden, nötig bei Steuerschuldnerschaft des "
+                                     "Leistungsempfängers und innergemeinschaftlicher Lieferung"));
+    farbe(Text9, "#FFFFC0");
+    schrift(Text9, arial, 9.75);
+    Label11->setBuddy(Text9);
+
     Label2 = beschriftung(this, 11700, 8205, 1965, 285, QStringLiteral("Rechnungsbetrag"));
     Label3 = beschriftung(this, 13800, 8205, 1365, 285, QStringLiteral("Rechn.-Nr.,"));
     Text5 = dokumentfeld(11700, 8475, 1965, 420, QStringLiteral("Rechnungsbetrag"));
@@ -260,6 +289,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
         });
 
     connect(MSFlexGrid1, &FlexGrid::LeaveCell, this, &Form1::MSFlexGrid1_LeaveCell);
+    connect(Combo1, &QComboBox::activated, this, [this](int) { Combo1_Click(); });
     connect(MSFlexGrid1, &FlexGrid::RowColChange, this, &Form1::MSFlexGrid1_RowColChange);
     connect(MSFlexGrid1, &FlexGrid::Click, this, &Form1::MSFlexGrid1_Click);
     connect(MSFlexGrid1, &FlexGrid::GotFocus, this, &Form1::MSFlexGrid1_GotFocus);
@@ -416,6 +446,10 @@ void Form1::zielzeileSchreiben() {
 void Form1::MSFlexGrid1_LeaveCell() {
     zielzeileSchreiben();
     if (bereit != 1) return;
+    blattRechnen(true);
+}
+
+void Form1::blattRechnen(bool zelleVerlassen) {
     const Einstellungen& e = p.fenster<Einstellungen>();
     Rechenvorgaben v;
     v.netto = e.Check4->isChecked();
@@ -424,13 +458,15 @@ void Form1::MSFlexGrid1_LeaveCell() {
     v.waehrung = ohneFeldtrenner(waehrung);
     v.gebiet = p.gebiet();
     v.gebiet.land = land;
-    v.zeile = MSFlexGrid1->Row();
+    v.ohneSteuer = ohneSteuer(steuerangabe().fall);
+    // Without leaving a cell nothing is committed and no rate filled in.
+    v.zeile = zelleVerlassen ? MSFlexGrid1->Row() : 0;
     v.spalte = MSFlexGrid1->Col();
     v.editorText = Text1->text();
     v.speicher = m_rechenspeicher.get();
 
     FlexZellen zellen(*MSFlexGrid1);
-    editorUebernehmen(zellen, v);
+    if (zelleVerlassen) editorUebernehmen(zellen, v);
     Summen s{Text3[0]->text(), Text3[1]->text(), Text3[2]->text(), Text3[3]->text(), Text5->text()};
     const Rechenergebnis r = blattBerechnen(zellen, v, s);
     Text3[3]->setText(s.steuer);
@@ -738,9 +774,35 @@ void Form1::Command3_Click(int index) {
     }
 }
 
+Steuerangabe Form1::steuerangabe() const {
+    Steuerangabe s;
+    const int i = Combo1->currentIndex();
+    if (i > 0 && i < static_cast<int>(AlleBesteuerungen.size()))
+        s.fall = AlleBesteuerungen[static_cast<std::size_t>(i)];
+    s.ustidKaeufer = ustidNormiert(Text9->text());
+    return s;
+}
+
+void Form1::steuerangabeSetzen(const Steuerangabe& s) {
+    const auto i = std::find(AlleBesteuerungen.begin(), AlleBesteuerungen.end(), s.fall) - AlleBesteuerungen.begin();
+    Combo1->setCurrentIndex(static_cast<int>(i));
+    Text9->setText(s.ustidKaeufer);
+    Combo1_Click();
+}
+
+void Form1::Combo1_Click() {
+    // What was typed into the editor counts; then the whole sheet is worked out under the case.
+    eingabeFestschreiben();
+    if (bereit == 1) blattRechnen(false);
+    // The editor shows its cell as the recalculation left it (a rate may have become 0).
+    if (bereit == 1 && !Text1->isModified()) Text1->setText(MSFlexGrid1->Text());
+}
+
 void Form1::blattLeeren() {
     datei.clear();
     bezug.reset();
+    Combo1->setCurrentIndex(0);
+    Text9->setText(QString());
     Text1->setText(QString());
     MSFlexGrid1->Clear();
     flex_kopf();

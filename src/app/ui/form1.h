@@ -1,6 +1,7 @@
 #pragma once
 
 #include "documents/bezug.h"
+#include "documents/steuerfall.h"
 
 #include <QImage>
 #include <QSize>
@@ -17,6 +18,7 @@ class FlexGrid;
 struct Druckdaten;
 class Programm;
 class QCheckBox;
+class QComboBox;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -79,6 +81,13 @@ public:
     /// 0 "Autoartikel", 1 "Angebot / Rechnung" (ticked: the document is an offer).
     std::array<QCheckBox*, 2> Check1{};
 
+    // The document's tax case (below the grid): Combo1 "Steuerfall" with its caption Label10, and
+    // the customer's VAT ID Text9 "USt-IdNr. Kunde" with its caption Label11.
+    QLabel* Label10 = nullptr;
+    QComboBox* Combo1 = nullptr;
+    QLabel* Label11 = nullptr;
+    Textfeld* Text9 = nullptr;
+
     // --- Public state ------------------------------------------------------------------------
     QString land;     ///< country of the user's locale; "Schweiz" changes the arithmetic
     QString waehrung; ///< currency written into every priced line
@@ -133,6 +142,10 @@ public:
     /// 8 Backspace, 13 Enter, 37 Left, 38 Up, 39 Right, 40 Down.
     void Text1_KeyDown(int& KeyCode, int Shift);
     void Text1_KeyPress(int& KeyAscii);
+    /// The tax case the sheet shows and the customer's VAT ID (normalised).
+    Steuerangabe steuerangabe() const;
+    /// Shows the case and the VAT ID and recalculates the sheet under the case.
+    void steuerangabeSetzen(const Steuerangabe& s);
 
 public slots:
     void Command1_Click(); ///< save the document
@@ -150,6 +163,8 @@ public slots:
     void Command11_Click(); ///< the window "Rechnungsbuch" with the year of the sheet
     /// Title switch: the offer box decides the title and the save button's caption.
     void Check1_Click(int index);
+    /// Another tax case chosen: the sheet is recalculated (a case without tax shows no tax).
+    void Combo1_Click();
 
     // Actions of Command3 and the editor that other windows fill in.
     void kundeSpeichern();     ///< store the customer block in the address book
@@ -185,12 +200,15 @@ private:
     void editorMitrollen();
     void zielzeileSchreiben();
     void blattLeeren();
+    /// Recalculates the sheet and the totals; `zelleVerlassen`: the editor is committed into the cell
+    /// being left first (and a rate filled in), as leaving a cell does.
+    void blattRechnen(bool zelleVerlassen);
 
     Programm& p;
     std::vector<Steuerelement> m_elemente;
     /// Conversions of earlier recalculations of this grid, so unchanged lines cost little.
     std::unique_ptr<Rechenspeicher> m_rechenspeicher;
-    double m_breite = 15240, m_hoehe = 11010;
+    double m_breite = 15240, m_hoehe = 11460;
     bool m_geladen = false;
     // Placement handler state: the cell the editor was last placed on, and the re-entry guard.
     int m_zeile = 0, m_spalte = 0;

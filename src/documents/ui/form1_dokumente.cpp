@@ -17,6 +17,7 @@
 #include "sheet/ui/flexgrid.h"
 #include "sheet/ui/flexzellen.h"
 
+#include <QComboBox>
 #include <QCheckBox>
 #include <QFileInfo>
 
@@ -95,6 +96,9 @@ Ladeergebnis flex_laden(Form1& f, const Gelesen& datei) {
         }
         f.angeboteneNummer.clear();
         f.bezug = e.bezug;
+        f.Combo1->setCurrentIndex(static_cast<int>(
+            std::find(AlleBesteuerungen.begin(), AlleBesteuerungen.end(), e.steuer.fall) - AlleBesteuerungen.begin()));
+        f.Text9->setText(e.steuer.ustidKaeufer);
         if (e.nummer) f.Text6->setText(*e.nummer);
         for (std::size_t i = 0; i < f.Text4.size(); ++i)
             f.Text4[i]->setText(e.kunde[i]);
@@ -133,6 +137,14 @@ void Form1::Command1_Click() {
     if (const QString fehler = dokumentZeichenFehler(infozeile(kopf), zellen); !fehler.isEmpty()) {
         p.meldung(fehler + QStringLiteral(" Es wurde nichts gespeichert."), SpeichernTitel,
                   Programm::Knoepfe::OK, Programm::Symbol::Warnung);
+        return;
+    }
+    // A tax case is saved only with the VAT IDs it needs.
+    const Steuerangabe steuer = steuerangabe();
+    if (const QString fehlt = steuerfallMeldung(steuer, p.fenster<Einstellungen>().Text8[0]->text());
+        !angebot && !fehlt.isEmpty()) {
+        p.meldung(fehlt + QStringLiteral(" Es wurde nichts gespeichert."), SpeichernTitel, Programm::Knoepfe::OK,
+                  Programm::Symbol::Warnung);
         return;
     }
     // An invoice takes its number for good when it is saved: one without anything to pay is
@@ -228,7 +240,7 @@ void Form1::Command1_Click() {
             }
         }
         kopf.nummer = nummer;
-        ergebnis = dokumentSpeichern(pfad, infozeile(kopf), zellen, angebot ? std::nullopt : bezug);
+        ergebnis = dokumentSpeichern(pfad, infozeile(kopf), zellen, angebot ? std::nullopt : bezug, steuer);
         // The counter advances after every invoice save that passed the question, whatever the
         // save reported; a counter that cannot be stored would offer the same number again.
         if (!angebot) zaehlerFehler = zaehlerWeiterschalten(ini);

@@ -4,6 +4,7 @@
 #include "app/ui/programm.h"
 #include "app/ui/steuerelemente.h"
 #include "masterdata/adressen.h"
+#include "masterdata/kunden.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -143,6 +144,8 @@ void Adressen::List1_DblClick() {
     const Kundenfelder k = adresseAufteilen(gewaehlt.isEmpty() ? QString() : gewaehlt.first()->text());
     for (std::size_t i = 0; i < k.size(); ++i)
         f.Text4[i]->setText(k[i]);
+    // The customer's tax case and VAT ID, where Kunden.ini keeps them.
+    f.steuerangabeSetzen(kundensteuerLesen(kundenIniPfad(p.programmverzeichnis()), k));
     hide();
 }
 

@@ -2,11 +2,23 @@
 // the article list.
 #include "app/ui/form1.h"
 #include "app/ui/programm.h"
+#include "app/ui/steuerelemente.h"
+#include "masterdata/kunden.h"
 #include "masterdata/ui/adressen.h"
 #include "masterdata/ui/form5.h"
 
 void Form1::kundeSpeichern() {
     p.fenster<Adressen>().speicher_adresse();
+    // The tax case becomes the customer's default where it is not the normal one, or where the
+    // customer had another one before.
+    Kundenfelder kunde;
+    for (std::size_t i = 0; i < kunde.size(); ++i)
+        kunde[i] = Text4[i]->text();
+    const QString ini = kundenIniPfad(p.programmverzeichnis());
+    const Steuerangabe s = steuerangabe();
+    if (kundenAbschnitt(kunde).isEmpty() || s == kundensteuerLesen(ini, kunde)) return;
+    if (const QString fehler = kundensteuerSpeichern(ini, kunde, s); !fehler.isEmpty())
+        p.meldung(fehler, Programm::StandardTitel, Programm::Knoepfe::OK, Programm::Symbol::Warnung);
 }
 
 void Form1::adressbuchZeigen() {

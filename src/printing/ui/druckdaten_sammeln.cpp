@@ -26,6 +26,7 @@ Beleg belegAusHauptfenster(Programm& p) {
     b.gebiet = p.gebiet();
     b.nettoPreise = e.Check4->isChecked();
     if (!b.istAngebot()) b.bezug = f.bezug;
+    b.steuer = f.steuerangabe();
     zeilenUebernehmen(b, FlexZellen(*f.MSFlexGrid1));
     Summen s;
     s.gesamt = f.Text3[0]->text();
