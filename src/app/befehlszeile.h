@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +13,9 @@ class QTextStream;
 // "kontorix --journal <Jahr>" prints the year's documents as CSV (as the window "Rechnungsbuch"
 // lists them), "kontorix --journal-pruefen [<Jahr>]" checks the Rechnungsbuch of a year folder (of
 // every one without a year) and its archive, "kontorix --stornieren <datei.rcn>" cancels an issued
-// invoice with a Stornorechnung (saved, printed to PDF and issued; its path is printed). Settings,
+// invoice with a Stornorechnung (saved, printed to PDF and issued; its path is printed), "kontorix
+// --zahlung <datei.rcn> <Betrag> [--datum JJJJ-MM-TT]" records a payment on an issued invoice,
+// "kontorix --offene-posten [--stichtag JJJJ-MM-TT]" prints the open invoices of every year. Settings,
 // letterhead, logo and Kunden.ini come from the
 // program's folder as always.
 //
@@ -21,12 +24,16 @@ class QTextStream;
 // window system's own options (`-style fusion`, `-platform …`) belong to the window start.
 
 struct Befehl {
-    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, Journal, JournalPruefen, Stornieren, Hilfe };
+    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, Journal, JournalPruefen, Stornieren, Zahlung, OffenePosten,
+                      Hilfe };
     Art art = Art::Keiner;
     int jahr = 0;   ///< "--journal": the year; "--journal-pruefen": the year folder, 0 every one
     QString datei;  ///< the document file
     QString ziel;   ///< "-o": the file to write; empty: the default beside the document
     QString format; ///< "--format" of "--e-rechnung": "xrechnung-cii" (default), "xrechnung-ubl", "zugferd"
+    QString betrag; ///< "--zahlung": the amount as typed ("200,00")
+    QDate datum;    ///< "--datum" of "--zahlung"; null: today
+    QDate stichtag; ///< "--stichtag" of "--offene-posten"; null: today
     QString fehler; ///< German message when the arguments cannot be used
 
     /// Everything but the window start runs without a window: the commands, the help and a call

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/buchung.h"
+#include "settings/zahlungsbedingungen.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -25,6 +26,10 @@ struct Ausstellungsregeln {
     bool festschreiben = true;
     /// Days from the document date to the due date (the e-invoice's payment term); 0: none.
     int zahlungsfristTage = 0;
+    /// Payment terms of the settings: due days and cash discount; a customer's entry in
+    /// `kundenIni` overrides them.
+    Zahlungsbedingungen bedingungen{};
+    QString kundenIni{};
 };
 
 /// The rules of the settings file `myinifile` (one read). A missing file gives the rules of a new

@@ -88,6 +88,8 @@ std::array<Einstellung, SchluesselAnzahl> tabelleAufbauen() {
         zusatz(r::Abschnitt, r::Telefon),
         zusatz(r::Abschnitt, r::EMail),
         zusatz(r::Abschnitt, r::Zahlungsfrist, R::Tage),
+        zusatz(r::Abschnitt, r::SkontoProzent),
+        zusatz(r::Abschnitt, r::SkontoTage, R::Tage),
     }};
 }
 

@@ -35,6 +35,9 @@ inline const QString Kontakt = QStringLiteral("Kontakt");
 inline const QString Telefon = QStringLiteral("Telefon");
 inline const QString EMail = QStringLiteral("EMail");
 inline const QString Zahlungsfrist = QStringLiteral("Zahlungsfrist");
+/// Cash discount offered on every invoice: percent ("2", "2,5") and days from the invoice date.
+inline const QString SkontoProzent = QStringLiteral("SkontoProzent");
+inline const QString SkontoTage = QStringLiteral("SkontoTage");
 inline const QString LandStandard = QStringLiteral("DE");
 } // namespace erechnungsschluessel
 
@@ -95,8 +98,10 @@ enum class Schluessel {
     Telefon,
     EMail,
     Zahlungsfrist,
+    SkontoProzent,
+    SkontoTage,
 };
-inline constexpr int SchluesselAnzahl = static_cast<int>(Schluessel::Zahlungsfrist) + 1;
+inline constexpr int SchluesselAnzahl = static_cast<int>(Schluessel::SkontoTage) + 1;
 
 /// How the settings load turns the stored text (empty for a missing file, section or key) into the
 /// field's content. Boxes are "1" (ticked) or "0".

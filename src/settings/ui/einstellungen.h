@@ -72,8 +72,8 @@ public:
     QCheckBox* festschreiben = nullptr;         ///< "Festschreiben": issued invoices are locked
     /// The seller's e-invoice data (section "ERechnung"): 0 "Firma" (follows the letterhead's
     /// company name until set), 1 "Strasse", 2 "PLZ", 3 "Ort", 4 "Land", 5 "Kontakt",
-    /// 6 "Telefon", 7 "EMail", 8 "Zahlungsfrist" (days, digits only).
-    std::array<QLineEdit*, 9> erechnung{};
+    /// 6 "Telefon", 7 "EMail", 8 "Zahlungsfrist" (days, digits only), 9 "SkontoProzent", 10 "SkontoTage".
+    std::array<QLineEdit*, 11> erechnung{};
 
     std::array<QPushButton*, 2> Command2{}; ///< 0 save, 1 cancel
     QPushButton* Command3 = nullptr;        ///< "Info"
