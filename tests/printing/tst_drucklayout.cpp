@@ -831,8 +831,7 @@ void TstDrucklayout::schlussblock_zeilen() {
     e.zahlungsziel = QStringLiteral("Zahlbar innerhalb 14 Tagen ohne Abzug.");
     e.bedingungen.skontoProzent = Geld::ausGanz(2);
     e.bedingungen.skontoTage = 14;
-    f.d.beleg.datum = QStringLiteral("16.12.2026");
-    f.d.beleg.summen.betrag = *Geld::ausPunktText(u"500.93");
+    f.summen.betrag = QStringLiteral("500,93"); // dated 16.12.2026
     t = texte(f.drucken());
     const int u3 = index(t, reihe(99, '_'));
     QCOMPARE(t.size(), u3 + 4);
