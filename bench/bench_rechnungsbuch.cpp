@@ -5,6 +5,7 @@
 #include "documents/belegdatei.h"
 #include "journal/ausgabefreigabe.h"
 #include "journal/jahresuebersicht.h"
+#include "journal/offeneposten.h"
 #include "journal/uebersichtsmodell.h"
 #include "journal/ui/rechnungsbuchansicht.h"
 #include "printing/druckdatei.h"
@@ -199,9 +200,39 @@ QString fenster() {
     });
 }
 
+/// The hint at start: open items of three year folders of n issued invoices each, read quickly (no
+/// hash of every line, as the main window does) and in full (as `kontorix --offene-posten` does).
+QString offenePostenBeimStart() {
+    return jeGroesse({10, 1000, 10000}, [](int n) -> QString {
+        QTemporaryDir dir;
+        for (int jahr : {2024, 2025, 2026}) {
+            const Rechnungsbuch b(dir.path(), jahr);
+            QDir().mkpath(b.jahresordner());
+            std::vector<Ereignis> e;
+            for (int i = 1; i <= n; ++i)
+                e.push_back(ereignisVon(rechnung(QString::number(i), QDate(jahr, 1 + i % 12, 1 + i % 28))));
+            if (!schreiben(b.pfad(), journalBytes(std::move(e), jahr))) return QStringLiteral("FEHLER: Journal");
+        }
+        messen::Zeitreihe schnell, voll;
+        QString hinweis;
+        for (int i = 0; i < runden(7); ++i) {
+            schnell.lauf([&] {
+                hinweis = ueberfaelligHinweis(offenePosten(alleBelegstaende(dir.path(), nullptr, true)),
+                                              QDate(2027, 1, 1), Gebietsschema::deutschland());
+            });
+            voll.lauf([&] { (void)offenePosten(alleBelegstaende(dir.path())); });
+        }
+        if (hinweis.isEmpty()) return QStringLiteral("FEHLER: kein Hinweis");
+        return QStringLiteral("3 Jahre je %1 Rechnungen: Hinweis beim Start %2, ganz geprüft %3")
+            .arg(n)
+            .arg(schnell.text(), voll.text());
+    });
+}
+
 BenchmarkRegistrierung r1{QStringLiteral("rechnungsbuch_ausstellen"), ausstellen};
 BenchmarkRegistrierung r2{QStringLiteral("rechnungsbuch_uebersicht"), uebersicht};
 BenchmarkRegistrierung r3{QStringLiteral("rechnungsbuch_ausgabe"), ausgabe};
 BenchmarkRegistrierung r4{QStringLiteral("rechnungsbuch_fenster"), fenster};
+BenchmarkRegistrierung r5{QStringLiteral("offene_posten_start"), offenePostenBeimStart};
 
 } // namespace

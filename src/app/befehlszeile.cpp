@@ -12,6 +12,7 @@
 #include "journal/ausgabefreigabe.h"
 #include "journal/jahresuebersicht.h"
 #include "journal/mahnlauf.h"
+#include "journal/offeneposten.h"
 #include "journal/rechnungsbuch.h"
 #include "journal/stornierung.h"
 #include "journal/umsatzausjournal.h"
@@ -146,6 +147,23 @@ Befehl befehlLesen(const QStringList& argumente) {
             if (!umsatz::zeitraumAus(b.zeitraum))
                 return fehlt(QStringLiteral("Der Zeitraum muss ein Monat (JJJJ-MM) oder ein Quartal (JJJJ-Qn) sein: %1")
                                  .arg(b.zeitraum));
+        } else if (a == QStringLiteral("--zahlung")) {
+            if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
+            b.art = Befehl::Art::Zahlung;
+            if (i + 2 >= argumente.size())
+                return fehlt(QStringLiteral("Nach --zahlung fehlen die Datei und der Betrag."));
+            b.datei = argumente[++i];
+            b.betrag = argumente[++i];
+        } else if (a == QStringLiteral("--offene-posten")) {
+            if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
+            b.art = Befehl::Art::OffenePosten;
+        } else if (a == QStringLiteral("--datum") || a == QStringLiteral("--stichtag")) {
+            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt das Datum.").arg(a));
+            const QString text = argumente[++i];
+            const QDate d = QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
+            if (!d.isValid())
+                return fehlt(QStringLiteral("Das Datum muss die Form JJJJ-MM-TT haben: %1").arg(text));
+            (a == QStringLiteral("--datum") ? b.datum : b.stichtag) = d;
         } else if (a == QStringLiteral("--format")) {
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --format fehlt das Format."));
             b.format = argumente[++i];
@@ -183,6 +201,12 @@ Befehl befehlLesen(const QStringList& argumente) {
         return fehlt(QStringLiteral("--von und --bis gelten nur für --datev."));
     if (b.art == Befehl::Art::Datev && (!b.von.isValid() || !b.bis.isValid()))
         return fehlt(QStringLiteral("--datev braucht den Zeitraum: --von JJJJ-MM-TT --bis JJJJ-MM-TT."));
+    if (b.datum.isValid() && b.art != Befehl::Art::Zahlung)
+        return fehlt(QStringLiteral("--datum gilt nur für --zahlung."));
+    if (b.stichtag.isValid() && b.art != Befehl::Art::OffenePosten)
+        return fehlt(QStringLiteral("--stichtag gilt nur für --offene-posten."));
+    if ((b.art == Befehl::Art::Zahlung || b.art == Befehl::Art::OffenePosten) && !b.ziel.isEmpty())
+        return fehlt(QStringLiteral("-o gilt nicht für --zahlung und --offene-posten."));
     if (b.art != Befehl::Art::ERechnung && !b.format.isEmpty())
         return fehlt(QStringLiteral("--format gilt nur für --e-rechnung."));
     if (b.art == Befehl::Art::ERechnung && b.format.isEmpty()) b.format = QStringLiteral("xrechnung-cii");
@@ -200,7 +224,9 @@ QString befehlHilfe() {
                           "       kontorix --stornieren <datei.rcn>\n"
                           "       kontorix --mahnung <datei.rcn> [--stufe 0|1|2] [-o <ziel.pdf>]\n"
                           "       kontorix --datev --von <JJJJ-MM-TT> --bis <JJJJ-MM-TT> [-o <ziel.csv>]\n"
-                          "       kontorix --ustva <JJJJ-MM|JJJJ-Qn>");
+                          "       kontorix --ustva <JJJJ-MM|JJJJ-Qn>\n"
+                          "       kontorix --zahlung <datei.rcn> <Betrag> [--datum JJJJ-MM-TT]\n"
+                          "       kontorix --offene-posten [--stichtag JJJJ-MM-TT]");
 }
 
 namespace {
@@ -369,6 +395,10 @@ int mahnen(const Befehl& b, const QString& verzeichnis, const QString& name, QTe
             << Qt::endl;
         return befehlscode::Abgelehnt;
     }
+    aus << QDir::toNativeSeparators(ziel) << Qt::endl;
+    return befehlscode::Erledigt;
+}
+
 /// The DATEV booking batch of the period `b.von` to `b.bis`: the file's path on stdout, notes on
 /// stderr.
 int datevSchreiben(const Befehl& b, const QString& verzeichnis, const QString& name, QTextStream& aus,
@@ -414,6 +444,63 @@ int ustvaAusgeben(const Befehl& b, const QString& verzeichnis, const QString& na
     return befehlscode::Erledigt;
 }
 
+/// Records a payment on the invoice `b.datei`: what was booked and what stays open on stdout.
+int zahlungBuchen(const Befehl& b, const QString& verzeichnis, QTextStream& aus, QTextStream& err) {
+    const QFileInfo info(b.datei);
+    if (info.suffix().compare(QStringLiteral("rcn"), Qt::CaseInsensitive) != 0 || !info.isFile()) {
+        err << QStringLiteral("Die Rechnung %1 gibt es nicht (erwartet wird eine Datei *.rcn).")
+                   .arg(QDir::toNativeSeparators(b.datei))
+            << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    const Gebietsschema g = gebietAusSystem();
+    const std::optional<Geld> betrag = Geld::ausGebietsText(b.betrag, g);
+    if (!betrag || !betrag->gueltig()) {
+        err << QStringLiteral("Der Betrag „%1“ ist keine Zahl (etwa %2).").arg(b.betrag, Geld::ausGanz(200).text(2, g))
+            << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    const QDate heute = QDate::currentDate();
+    const int jahr = journal::belegjahr(verzeichnis, b.datei, heute);
+    const QString nummer = info.completeBaseName();
+    const journal::Buchungsergebnis e =
+        journal::zahlungErfassen(verzeichnis, jahr, nummer, *betrag, b.datum.isValid() ? b.datum : heute);
+    if (!e.ok()) {
+        err << e.meldung << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    const journal::Belegstaende staende = journal::alleBelegstaende(verzeichnis);
+    QString text = QStringLiteral("Zahlung von %1 zur Rechnung %2 gebucht.").arg(betrag->text(2, g), nummer);
+    if (const journal::Belegstand* s = journal::belegstandVon(staende, jahr, nummer)) {
+        const journal::OffenerPosten p = journal::offenerPosten(*s, staende);
+        const QString w = p.waehrung.isEmpty() ? QString() : QLatin1Char(' ') + p.waehrung;
+        Geld skonto;
+        for (const journal::Ereignis& z : e.ereignisse)
+            for (const journal::Satzbetrag& t : z.skonto)
+                skonto += t.netto + t.steuer;
+        if (!skonto.istNull()) text += QStringLiteral(" Skonto abgezogen: %1%2.").arg(skonto.text(2, g), w);
+        if (p.ueberzahlt() > Geld())
+            text += QStringLiteral(" Überzahlt um %1%2.").arg(p.ueberzahlt().text(2, g), w);
+        else
+            text += QStringLiteral(" Offen: %1%2.").arg(p.offen.text(2, g), w);
+    }
+    aus << text << Qt::endl;
+    if (!e.warnung.isEmpty()) err << e.warnung << Qt::endl;
+    return befehlscode::Erledigt;
+}
+
+/// The open invoices of every year folder as CSV on stdout; damaged journals on stderr.
+int offenePostenAuflisten(const Befehl& b, const QString& verzeichnis, QTextStream& aus, QTextStream& err) {
+    QStringList hinweise;
+    const journal::Belegstaende staende = journal::alleBelegstaende(verzeichnis, &hinweise);
+    for (const QString& h : hinweise)
+        err << h << Qt::endl;
+    const QDate stichtag = b.stichtag.isValid() ? b.stichtag : QDate::currentDate();
+    aus << QString::fromUtf8(journal::offenePostenCsv(journal::offenePosten(staende), stichtag, gebietAusSystem()));
+    aus.flush();
+    return befehlscode::Erledigt;
+}
+
 } // namespace
 
 int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, const QString& programmname,
@@ -443,6 +530,10 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
         return datevSchreiben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::Ustva:
         return ustvaAusgeben(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
+    case Befehl::Art::Zahlung:
+        return zahlungBuchen(befehl, programmverzeichnis, ausgabe, fehlerausgabe);
+    case Befehl::Art::OffenePosten:
+        return offenePostenAuflisten(befehl, programmverzeichnis, ausgabe, fehlerausgabe);
     case Befehl::Art::Hilfe:
         ausgabe << befehlHilfe() << Qt::endl;
         return befehlscode::Erledigt;

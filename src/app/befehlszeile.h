@@ -17,7 +17,9 @@ class QTextStream;
 // --mahnung <datei.rcn> [--stufe N] [-o <ziel.pdf>]" writes the next (or the given) reminder of an
 // issued invoice as PDF and records it in the Rechnungsbuch,
 // "kontorix --datev --von JJJJ-MM-TT --bis JJJJ-MM-TT [-o ziel.csv]" writes the period's DATEV booking
-// batch, "kontorix --ustva <JJJJ-MM|JJJJ-Qn>" prints the figures of the advance VAT return. Settings,
+// batch, "kontorix --ustva <JJJJ-MM|JJJJ-Qn>" prints the figures of the advance VAT return,
+// "kontorix --zahlung <datei.rcn> <Betrag> [--datum JJJJ-MM-TT]" records a payment on an issued invoice,
+// "kontorix --offene-posten [--stichtag JJJJ-MM-TT]" prints the open invoices of every year. Settings,
 // letterhead, logo and Kunden.ini come from the
 // program's folder as always.
 //
@@ -38,6 +40,8 @@ struct Befehl {
         Mahnung,
         Datev,
         Ustva,
+        Zahlung,
+        OffenePosten,
         Hilfe
     };
     Art art = Art::Keiner;
@@ -48,6 +52,9 @@ struct Befehl {
     QDate von;       ///< "--datev": first day of the period ("--von JJJJ-MM-TT")
     QDate bis;       ///< "--datev": last day ("--bis JJJJ-MM-TT")
     QString zeitraum; ///< "--ustva": "JJJJ-MM" or "JJJJ-Qn"
+    QString betrag; ///< "--zahlung": the amount as typed ("200,00")
+    QDate datum;    ///< "--datum" of "--zahlung"; null: today
+    QDate stichtag; ///< "--stichtag" of "--offene-posten"; null: today
     QString fehler; ///< German message when the arguments cannot be used
     int stufe = -1; ///< "--stufe" of "--mahnung": the level asked for; -1 the next one
 

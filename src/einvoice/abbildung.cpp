@@ -424,13 +424,21 @@ private:
         z.konten.push_back(k);
         r.verwendungszweck = r.nummer;
         r.zahlungsbedingungen = sauber(m_f.zahlungsziel);
-        if (m_f.zahlungsfristTage > 0 && r.datum.isValid())
-            r.faellig = r.datum.addDays(m_f.zahlungsfristTage);
+        Zahlungsbedingungen bedingungen = m_f.bedingungen;
+        bedingungen.fristTage = m_f.zahlungsfristTage;
+        bedingungen = mitKundenwerten(bedingungen, m_k.zahlungsfrist, m_k.skontoProzent, m_k.skontoTage);
+        if (bedingungen.fristTage > 0 && r.datum.isValid()) r.faellig = r.datum.addDays(bedingungen.fristTage);
+        // The cash discount in the XRechnung form: one line per term, each ended by a line break.
+        // It applies to the whole amount, so no base amount is named.
+        if (bedingungen.mitSkonto() && !m_b.bezug && m_b.summen.betrag > Geld()) {
+            if (!r.zahlungsbedingungen.isEmpty()) r.zahlungsbedingungen += QLatin1Char('\n');
+            r.zahlungsbedingungen += skontoZeile(bedingungen) + QLatin1Char('\n');
+        }
         if (k.iban.isEmpty())
             fehlt(QStringLiteral("IBAN des Verkäufers"));
         else if (!ibanGueltig(k.iban))
             fehlt(QStringLiteral("gültige IBAN des Verkäufers"));
-        if (m_b.summen.betrag > Geld() && r.zahlungsbedingungen.isEmpty() && m_f.zahlungsfristTage <= 0)
+        if (m_b.summen.betrag > Geld() && r.zahlungsbedingungen.isEmpty() && bedingungen.fristTage <= 0)
             fehlt(QStringLiteral("Zahlungsbedingungen (Zahlungsziel oder Zahlungsfrist in Tagen)"));
     }
 

@@ -3,6 +3,7 @@
 #include "documents/beleg.h"
 #include "journal/belegausstellung.h"
 #include "journal/rechnungsbuch.h"
+#include "masterdata/kunden.h"
 #include "settings/einstellungstabelle.h"
 #include "settings/profil.h"
 
@@ -46,6 +47,8 @@ Ausstellungsregeln ausstellungsregeln(const QString& myinifile) {
     r.festschreiben = ladekasten(p, Schluessel::Festschreiben, g);
     r.zahlungsfristTage = ladewert(p, Schluessel::Zahlungsfrist, g).toInt();
     r.ustid = ladewert(p, Schluessel::Ustid, g);
+    r.bedingungen = zahlungsbedingungenAus(p);
+    r.kundenIni = kundenIniPfad(QFileInfo(myinifile).absolutePath());
     return r;
 }
 
@@ -77,7 +80,11 @@ Ausgabefreigabe belegAusstellen(const QString& ordner, int jahr, const Beleg& b,
     if (!v.ausstellung) return abgelehnt(v.grund + NichtsAusgegeben);
     Ausstellung a = *v.ausstellung;
     a.festgeschrieben = r.festschreiben;
-    if (r.zahlungsfristTage > 0) a.faellig = a.datum.addDays(r.zahlungsfristTage);
+    Zahlungsbedingungen bedingungen = r.bedingungen;
+    if (bedingungen.fristTage <= 0) bedingungen.fristTage = r.zahlungsfristTage;
+    bedingungen = kundenbedingungen(r.kundenIni, b.kunde, bedingungen);
+    a.faellig = faelligAm(bedingungen, a.datum);
+    if (a.art == Rechnungsart::Rechnung && a.brutto > Geld()) a.text = skontoZeile(bedingungen);
     a.belegSha256 = belegSha256;
 
     Rechnungsbuch buch(ordner, jahr);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "journal/buchung.h"
+#include "settings/zahlungsbedingungen.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,6 +28,10 @@ struct Ausstellungsregeln {
     int zahlungsfristTage = 0;
     /// The seller's VAT ID ("USTID"), which an intra-Community supply must name.
     QString ustid{};
+    /// Payment terms of the settings: due days and cash discount; a customer's entry in
+    /// `kundenIni` overrides them.
+    Zahlungsbedingungen bedingungen{};
+    QString kundenIni{};
 };
 
 /// The rules of the settings file `myinifile` (one read). A missing file gives the rules of a new

@@ -36,7 +36,12 @@ Belegstaende belegstaende(const std::vector<Ereignis>& ereignisse) {
     };
     std::vector<Verweis> verweise;
     // Payments by (journal year, Lfd), for their counter-entries.
-    std::map<std::pair<int, int>, std::pair<Belegschluessel, Geld>> zahlungen;
+    struct Gezahlt {
+        Belegschluessel beleg;
+        Geld betrag;
+        Geld skonto;
+    };
+    std::map<std::pair<int, int>, Gezahlt> zahlungen;
 
     for (const Ereignis& e : ereignisse) {
         const Belegschluessel schluessel{e.jahr, e.nummer};
@@ -73,19 +78,24 @@ Belegstaende belegstaende(const std::vector<Ereignis>& ereignisse) {
         case Ereignisart::Zahlung:
             if (e.betrag.gueltig()) {
                 s.zahlungen.push_back(e.lfd);
+                Geld skonto;
+                for (const Satzbetrag& t : e.skonto)
+                    skonto += t.netto + t.steuer;
                 s.bezahlt += e.betrag;
-                zahlungen[{e.jahr, e.lfd}] = {schluessel, e.betrag};
+                s.skonto += skonto;
+                zahlungen[{e.jahr, e.lfd}] = {schluessel, e.betrag, skonto};
             }
             break;
         case Ereignisart::ZahlungStorniert: {
             if (!e.bezug) break;
             const int lfd = e.bezug->nummer.toInt();
             const auto z = zahlungen.find({e.jahr, lfd});
-            if (z == zahlungen.end() || z->second.first != schluessel) break;
+            if (z == zahlungen.end() || z->second.beleg != schluessel) break;
             const auto pos = std::find(s.zahlungen.begin(), s.zahlungen.end(), lfd);
             if (pos == s.zahlungen.end()) break; // undone before
             s.zahlungen.erase(pos);
-            s.bezahlt -= z->second.second;
+            s.bezahlt -= z->second.betrag;
+            s.skonto -= z->second.skonto;
             break;
         }
         case Ereignisart::Mahnung:

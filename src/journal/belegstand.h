@@ -38,6 +38,8 @@ struct Belegstand {
     /// Lfd of the payment lines not undone, with their amounts summed in `bezahlt`.
     std::vector<int> zahlungen;
     Geld bezahlt;
+    /// Cash discount taken by those payments (net and tax of every rate together).
+    Geld skonto;
     int mahnstufe = -1; ///< highest reminder level sent, -1 for none
     QDate letzteMahnung;
     /// False when a line about the document is not as it was written.

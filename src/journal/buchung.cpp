@@ -73,6 +73,7 @@ Ereignis ausgabeEreignis(const Ausstellung& a) {
     e.faellig = a.faellig;
     e.bezug = a.bezug;
     e.belegSha256 = a.belegSha256;
+    e.text = a.text;
     return e;
 }
 

@@ -99,6 +99,8 @@ struct Ausstellung {
     std::optional<Belegbezug> bezug;
     /// SHA-256 of the saved document file as issued, when there is one ("" otherwise).
     QString belegSha256;
+    /// The line's text: the cash discount offered, as "#SKONTO#TAGE=14#PROZENT=2.00#"; "" for none.
+    QString text;
     /// Issued documents are locked (the setting "Ausgestellte Rechnungen festschreiben (GoBD)"): a
     /// document issued before is not issued again. Off, a second issue records a new version.
     bool festgeschrieben = true;
@@ -112,6 +114,9 @@ struct Zahlung {
     /// Cash discount taken, per rate as net and tax; empty when none.
     std::vector<Satzbetrag> skonto;
     QString text; ///< optional note
+    /// The booking works out the discount itself, under the lock, from the invoice's offered
+    /// discount and the payments before (see offeneposten.h); `skonto` is then ignored.
+    bool skontoErmitteln{};
 };
 
 /// Counter-entry of an earlier payment line.

@@ -1,5 +1,7 @@
 #include "journal/jahresuebersicht.h"
 
+#include "journal/offeneposten.h"
+
 #include "documents/belegdatei.h"
 #include "base/dateihilfen.h"
 #include "journal/belegausstellung.h"
@@ -101,6 +103,9 @@ Jahresuebersicht jahresuebersicht(int jahr, const std::vector<Dokumentangabe>& d
         z.status = s.status;
         z.faellig = a.faellig;
         z.bezahlt = s.bezahlt;
+        const OffenerPosten posten = offenerPosten(s, staende);
+        z.offen = posten.offen;
+        z.fordert = posten.fordert();
         z.mahnstufe = s.mahnstufe;
         z.geprueft = s.geprueft;
         QStringList bezug;
@@ -143,8 +148,25 @@ Jahresuebersicht jahresuebersicht(int jahr, const std::vector<Dokumentangabe>& d
     return u;
 }
 
+bool istOffen(const Uebersichtszeile& z) {
+    return z.fordert && z.offen.gueltig() && z.offen > Geld();
+}
+
+int tageUeberfaellig(const Uebersichtszeile& z, const QDate& stichtag) {
+    if (!istOffen(z) || !z.faellig.isValid() || !stichtag.isValid()) return 0;
+    return static_cast<int>(std::max<qint64>(0, z.faellig.daysTo(stichtag)));
+}
+
+QString mahnstufeText(int stufe) {
+    if (stufe < 0) return {};
+    if (stufe == 0) return QStringLiteral("Zahlungserinnerung");
+    return QStringLiteral("%1. Mahnung").arg(stufe);
+}
+
 bool Uebersichtsfilter::passt(const Uebersichtszeile& z) const {
     if (status && z.status != *status) return false;
+    if (zahlstand == Zahlstand::Offen && !istOffen(z)) return false;
+    if (zahlstand == Zahlstand::Ueberfaellig && tageUeberfaellig(z, stichtag) <= 0) return false;
     if (monat != 0 && (!z.datum.isValid() || z.datum.month() != monat)) return false;
     if (text.isEmpty()) return true;
     const auto enthaelt = [this](const QString& t) { return t.contains(text, Qt::CaseInsensitive); };
@@ -176,6 +198,10 @@ Uebersichtssummen summieren(const std::vector<Uebersichtszeile>& zeilen, const s
         g.steuer += z.steuer;
         g.brutto += z.brutto;
         ++g.belege;
+        if (istOffen(z)) {
+            g.offen += z.offen;
+            ++g.offene;
+        }
         std::vector<Satzbetrag> saetze = z.saetze;
         if (saetze.empty()) saetze.push_back({Geld(), z.netto, z.steuer});
         for (const Satzbetrag& b : saetze) {
@@ -198,14 +224,22 @@ QByteArray uebersichtCsv(const std::vector<Uebersichtszeile>& zeilen, const std:
     QByteArray aus;
     aus.reserve(static_cast<qsizetype>(gezeigt.size()) * 120 + 100);
     if (mitBom) aus += "\xEF\xBB\xBF";
-    aus += "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug\n";
+    aus += "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug;Bezahlt;Offen;Faellig;"
+           "Mahnstufe\n";
     for (int i : gezeigt) {
         const Uebersichtszeile& z = zeilen.at(static_cast<std::size_t>(i));
         aus += csvFeld(z.nummer) + ';' + csvFeld(rechnungsartText(z.art)) + ';' +
                (z.datum.isValid() ? z.datum.toString(Qt::ISODate).toLatin1() : QByteArray()) + ';' +
                csvFeld(z.kundennummer) + ';' + csvFeld(z.kunde) + ';' + geldCsv(z.netto, g) + ';' +
                geldCsv(z.steuer, g) + ';' + geldCsv(z.brutto, g) + ';' + csvFeld(z.waehrung) + ';' +
-               csvFeld(statusText(z.status)) + ';' + csvFeld(z.bezug) + '\n';
+               csvFeld(statusText(z.status)) + ';' + csvFeld(z.bezug) + ';';
+        if (z.status != Belegstatus::NichtAusgestellt)
+            aus += geldCsv(z.bezahlt, g) + ';' + geldCsv(z.offen, g) + ';' +
+                   (z.faellig.isValid() ? z.faellig.toString(Qt::ISODate).toLatin1() : QByteArray()) + ';' +
+                   (z.mahnstufe >= 0 ? QByteArray::number(z.mahnstufe) : QByteArray());
+        else
+            aus += ";;;";
+        aus += '\n';
     }
     return aus;
 }
@@ -225,6 +259,11 @@ QString summenText(const Uebersichtssummen& s, const Gebietsschema& g) {
             zeilen << QStringLiteral("    %1 %: Netto %2%3").arg(satzText(t.satz, g), t.netto.text(2, g), e) +
                           trenner + QStringLiteral("Steuer ") + t.steuer.text(2, g) + e;
         }
+        if (w.offene > 0)
+            zeilen << QStringLiteral("    Offen (%1): %2%3")
+                          .arg(w.offene == 1 ? QStringLiteral("1 Rechnung")
+                                             : QStringLiteral("%1 Rechnungen").arg(w.offene),
+                               w.offen.text(2, g), e);
     }
     if (s.gesamt.empty()) zeilen << QStringLiteral("Gesamt: keine Belege");
     if (s.ohneBetraege == 1)

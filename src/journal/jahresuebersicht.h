@@ -49,6 +49,10 @@ struct Uebersichtszeile {
     QString bezug; ///< "Storno zu 17", "storniert durch 23", "korrigiert durch 24, 25", ...
     QDate faellig;
     Geld bezahlt;
+    /// What is still to pay after payments and discount (below zero: overpaid); invalid for a
+    /// document not issued. See offeneposten.h.
+    Geld offen = Geld::ungueltig();
+    bool fordert = false; ///< an issued, not cancelled invoice that asks for payment
     int mahnstufe = -1;
     QString datei;        ///< the invoice file, when there is one
     QString hinweis;      ///< why the figures are missing, or that a journal line is damaged
@@ -75,8 +79,20 @@ struct Uebersichtsfilter {
     QString text;
     int monat = 0;
     std::optional<Belegstatus> status;
+    /// "offen": invoices that ask for payment and are not settled; "überfällig": those past their due
+    /// date at `stichtag`.
+    enum class Zahlstand { Alle, Offen, Ueberfaellig };
+    Zahlstand zahlstand = Zahlstand::Alle;
+    QDate stichtag = QDate::currentDate();
     bool passt(const Uebersichtszeile& z) const;
 };
+
+/// Open: an issued invoice that asks for payment and is not settled.
+bool istOffen(const Uebersichtszeile& z);
+/// Days past the due date at `stichtag` while the row is open; 0 otherwise.
+int tageUeberfaellig(const Uebersichtszeile& z, const QDate& stichtag);
+/// "Zahlungserinnerung", "1. Mahnung", "2. Mahnung", ...; "" for -1 (none sent).
+QString mahnstufeText(int stufe);
 
 /// Indexes of the rows the filter shows, in order.
 std::vector<int> gefiltert(const std::vector<Uebersichtszeile>& zeilen, const Uebersichtsfilter& f);
@@ -95,6 +111,8 @@ struct Waehrungssumme {
     Geld steuer;
     Geld brutto;
     int belege = 0;
+    Geld offen;      ///< what the shown open invoices still ask for
+    int offene = 0;  ///< how many of the shown invoices are open
 };
 struct Uebersichtssummen {
     std::vector<Satzsumme> jeSatz;      ///< by currency, then rate ascending
@@ -103,7 +121,9 @@ struct Uebersichtssummen {
 };
 Uebersichtssummen summieren(const std::vector<Uebersichtszeile>& zeilen, const std::vector<int>& gezeigt);
 
-/// The shown rows as CSV: "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug",
+/// The shown rows as CSV: "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug;
+/// Bezahlt;Offen;Faellig;Mahnstufe" (the last four empty for a document not issued, the level empty
+/// when no reminder was sent),
 /// UTF-8, dates as "2026-03-14", amounts as the program writes them in `g` ("1234,50": decimal
 /// separator of the locale, no grouping), a field with ";", a quote or a line break quoted (RFC 4180),
 /// lines ended by LF. `mitBom`: a byte order mark first, for a file a spreadsheet opens.
@@ -112,7 +132,8 @@ QByteArray uebersichtCsv(const std::vector<Uebersichtszeile>& zeilen, const std:
 
 /// The sums as the window shows them below the list, in German, one line per currency total and
 /// one per rate: "Gesamt (3 Belege): Netto 150,00 EUR · Steuer 22,50 EUR · Brutto 172,50 EUR",
-/// "  19 %: Netto 100,00 EUR · Steuer 19,00 EUR", and a line for rows without figures.
+/// "  19 %: Netto 100,00 EUR · Steuer 19,00 EUR", a line "  Offen (2 Rechnungen): 300,00 EUR" where
+/// shown invoices are open, and a line for rows without figures.
 QString summenText(const Uebersichtssummen& s, const Gebietsschema& g);
 
 /// Reads the invoice files ("*.rcn") of the year folder `jahresordner`, except those whose number is

@@ -3,6 +3,7 @@
 #include "base/dateihilfen.h"
 #include "base/dateizugriff.h"
 #include "base/sperre.h"
+#include "journal/offeneposten.h"
 #include "journal/archiv.h"
 #include "journal/journalzeile.h"
 
@@ -513,8 +514,9 @@ Buchungsergebnis Rechnungsbuch::zahlungBuchen(const Zahlung& z) const {
     Vorhaben v;
     v.nummern = {z.nummer};
     const int jahr = m_jahr;
-    v.entscheiden = [&e, jahr](const Belegstaende& staende, const std::vector<Ereignis>&,
-                               std::vector<Ereignis>& hier, std::vector<Ereignis>&) -> QString {
+    const bool ermitteln = z.skontoErmitteln;
+    v.entscheiden = [&e, jahr, ermitteln](const Belegstaende& staende, const std::vector<Ereignis>&,
+                                          std::vector<Ereignis>& hier, std::vector<Ereignis>&) -> QString {
         const Belegstand* s = belegstandVon(staende, jahr, e.nummer);
         if (!s)
             return QStringLiteral(
@@ -528,6 +530,7 @@ Buchungsergebnis Rechnungsbuch::zahlungBuchen(const Zahlung& z) const {
                 .arg(e.nummer, s->storniertDurch->nummer);
         e.belegart = s->ausgabe.belegart;
         e.waehrung = s->ausgabe.waehrung;
+        if (ermitteln) e.skonto = skontoFuerZahlung(*s, staende, e.datum, e.betrag);
         hier.push_back(e);
         return {};
     };

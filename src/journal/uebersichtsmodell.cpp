@@ -8,6 +8,14 @@
 namespace journal {
 
 namespace {
+bool rechtsbuendig(int spalte) {
+    using M = Uebersichtsmodell;
+    return spalte == M::Netto || spalte == M::Steuer || spalte == M::Brutto || spalte == M::Bezahlt ||
+           spalte == M::Offen || spalte == M::TageUeberfaellig;
+}
+} // namespace
+
+namespace {
 
 /// -1, 0, 1; an invalid value before every valid one.
 template <class T> int vergleich(const T& a, bool aGueltig, const T& b, bool bGueltig) {
@@ -37,9 +45,16 @@ void Uebersichtsmodell::setUebersicht(Jahresuebersicht u) {
     endResetModel();
 }
 
+void Uebersichtsmodell::setStichtag(const QDate& tag) {
+    m_stichtag = tag;
+    m_filter.stichtag = tag;
+    setFilter(m_filter);
+}
+
 void Uebersichtsmodell::setFilter(const Uebersichtsfilter& f) {
     beginResetModel();
     m_filter = f;
+    m_filter.stichtag = m_stichtag;
     m_gezeigt = gefiltert(m_uebersicht.zeilen, m_filter);
     ordnen();
     endResetModel();
@@ -84,6 +99,18 @@ QString Uebersichtsmodell::zellentext(const Uebersichtszeile& z, int spalte) con
         return statusText(z.status);
     case Bezug:
         return z.bezug;
+    case Bezahlt:
+        return z.status == Belegstatus::NichtAusgestellt ? QString() : z.bezahlt.text(2, m_gebiet);
+    case Offen:
+        return z.offen.text(2, m_gebiet);
+    case Faellig:
+        return z.faellig.isValid() ? z.faellig.toString(QStringLiteral("dd.MM.yyyy")) : QString();
+    case TageUeberfaellig: {
+        const int tage = tageUeberfaellig(z, m_stichtag);
+        return tage > 0 ? QString::number(tage) : QString();
+    }
+    case Mahnstufe:
+        return mahnstufeText(z.mahnstufe);
     default:
         return {};
     }
@@ -105,7 +132,7 @@ QVariant Uebersichtsmodell::data(const QModelIndex& index, int rolle) const {
     case Qt::AccessibleTextRole:
         return zellentext(*z, index.column());
     case Qt::TextAlignmentRole:
-        if (index.column() == Netto || index.column() == Steuer || index.column() == Brutto)
+        if (rechtsbuendig(index.column()))
             return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
         return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     case Qt::ToolTipRole:
@@ -119,7 +146,7 @@ QVariant Uebersichtsmodell::data(const QModelIndex& index, int rolle) const {
 
 QVariant Uebersichtsmodell::headerData(int abschnitt, Qt::Orientation richtung, int rolle) const {
     if (richtung != Qt::Horizontal) return {};
-    if (rolle == Qt::TextAlignmentRole && (abschnitt == Netto || abschnitt == Steuer || abschnitt == Brutto))
+    if (rolle == Qt::TextAlignmentRole && rechtsbuendig(abschnitt))
         return QVariant::fromValue(Qt::Alignment(Qt::AlignRight | Qt::AlignVCenter));
     if (rolle != Qt::DisplayRole && rolle != Qt::AccessibleTextRole) return {};
     switch (abschnitt) {
@@ -141,6 +168,16 @@ QVariant Uebersichtsmodell::headerData(int abschnitt, Qt::Orientation richtung, 
         return QStringLiteral("Status");
     case Bezug:
         return QStringLiteral("Bezug");
+    case Bezahlt:
+        return QStringLiteral("Bezahlt");
+    case Offen:
+        return QStringLiteral("Offen");
+    case Faellig:
+        return QStringLiteral("Fällig");
+    case TageUeberfaellig:
+        return QStringLiteral("Tage überfällig");
+    case Mahnstufe:
+        return QStringLiteral("Mahnstufe");
     default:
         return {};
     }
@@ -198,6 +235,28 @@ void Uebersichtsmodell::ordnen() {
     case Brutto:
         schluessel = [&z](int a, int b) { return geldVergleich(z(a).brutto, z(b).brutto); };
         break;
+    case Bezahlt:
+        schluessel = [&z](int a, int b) { return geldVergleich(z(a).bezahlt, z(b).bezahlt); };
+        break;
+    case Offen:
+        schluessel = [&z](int a, int b) { return geldVergleich(z(a).offen, z(b).offen); };
+        break;
+    case Faellig:
+        schluessel = [&z](int a, int b) {
+            return vergleich(z(a).faellig, z(a).faellig.isValid(), z(b).faellig, z(b).faellig.isValid());
+        };
+        break;
+    case TageUeberfaellig:
+    case Mahnstufe: {
+        const QDate tag = m_stichtag;
+        const bool tage = m_sortSpalte == TageUeberfaellig;
+        schluessel = [&z, tag, tage](int a, int b) {
+            const int x = tage ? tageUeberfaellig(z(a), tag) : z(a).mahnstufe;
+            const int y = tage ? tageUeberfaellig(z(b), tag) : z(b).mahnstufe;
+            return x < y ? -1 : (x > y ? 1 : 0);
+        };
+        break;
+    }
     default: {
         const int spalte = m_sortSpalte;
         schluessel = [this, &z, &sammler, spalte](int a, int b) {

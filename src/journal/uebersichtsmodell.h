@@ -15,7 +15,23 @@ namespace journal {
 class Uebersichtsmodell : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Spalte { Nummer, Datum, Kunde, Netto, Steuer, Brutto, Waehrung, Status, Bezug, Spaltenzahl };
+    enum Spalte {
+        Nummer,
+        Datum,
+        Kunde,
+        Netto,
+        Steuer,
+        Brutto,
+        Waehrung,
+        Status,
+        Bezug,
+        Bezahlt,
+        Offen,
+        Faellig,
+        TageUeberfaellig,
+        Mahnstufe,
+        Spaltenzahl
+    };
 
     explicit Uebersichtsmodell(QObject* eltern = nullptr);
 
@@ -26,6 +42,10 @@ public:
     /// Replaces the overview; the filter and the sort order stay.
     void setUebersicht(Jahresuebersicht u);
     const Jahresuebersicht& uebersicht() const { return m_uebersicht; }
+
+    /// The day "Tage überfällig" counts to (today unless set).
+    void setStichtag(const QDate& tag);
+    const QDate& stichtag() const { return m_stichtag; }
 
     void setFilter(const Uebersichtsfilter& f);
     const Uebersichtsfilter& filter() const { return m_filter; }
@@ -59,6 +79,7 @@ private:
     Jahresuebersicht m_uebersicht;
     Uebersichtsfilter m_filter;
     Gebietsschema m_gebiet;
+    QDate m_stichtag = QDate::currentDate();
     std::vector<int> m_gezeigt;
     int m_sortSpalte = -1;
     Qt::SortOrder m_ordnung = Qt::AscendingOrder;

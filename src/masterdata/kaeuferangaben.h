@@ -10,4 +10,9 @@ struct Kaeuferangaben {
     QString plz;
     QString ort;
     QString land;
+    /// The customer's own payment terms from Kunden.ini, as written there ("" keeps the seller's):
+    /// days until due, cash discount percent and days.
+    QString zahlungsfrist{};
+    QString skontoProzent{};
+    QString skontoTage{};
 };

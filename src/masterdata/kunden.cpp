@@ -188,5 +188,19 @@ Kaeuferangaben kaeuferangabenVorschlag(const Kundenfelder& kunde, const QString&
     k.plz = p.getrennt ? p.plz : d.plz;
     k.ort = p.getrennt ? p.ort : d.ort;
     k.land = !p.land.isEmpty() ? p.land : d.land;
+    if (const QString abschnitt = kundenAbschnitt(kunde); !abschnitt.isEmpty() && !kundenIni.isEmpty()) {
+        k.zahlungsfrist = ini_lesen(abschnitt, kundenschluessel::Zahlungsfrist, kundenIni);
+        k.skontoProzent = ini_lesen(abschnitt, kundenschluessel::SkontoProzent, kundenIni);
+        k.skontoTage = ini_lesen(abschnitt, kundenschluessel::SkontoTage, kundenIni);
+    }
     return k;
+}
+
+Zahlungsbedingungen kundenbedingungen(const QString& kundenIni, const Kundenfelder& kunde,
+                                      const Zahlungsbedingungen& standard) {
+    const QString abschnitt = kundenAbschnitt(kunde);
+    if (abschnitt.isEmpty() || kundenIni.isEmpty()) return standard;
+    return mitKundenwerten(standard, ini_lesen(abschnitt, kundenschluessel::Zahlungsfrist, kundenIni),
+                           ini_lesen(abschnitt, kundenschluessel::SkontoProzent, kundenIni),
+                           ini_lesen(abschnitt, kundenschluessel::SkontoTage, kundenIni));
 }

@@ -3,6 +3,7 @@
 #include "masterdata/kaeuferangaben.h"
 #include "masterdata/adressen.h"
 #include "documents/steuerfall.h"
+#include "settings/zahlungsbedingungen.h"
 
 #include <QString>
 
@@ -24,6 +25,11 @@ inline const QString Land = QStringLiteral("Land");
 inline const QString Verbraucher = QStringLiteral("Verbraucher");
 inline const QString Steuerfall = QStringLiteral("Steuerfall"); ///< the customer's default tax case
 inline const QString UStID = QStringLiteral("UStID");           ///< the customer's VAT ID
+/// The customer's own payment terms, over the settings' defaults: days until due, cash discount in
+/// percent and its days. Empty or missing: the default; "0": none for this customer.
+inline const QString Zahlungsfrist = QStringLiteral("Zahlungsfrist");
+inline const QString SkontoProzent = QStringLiteral("SkontoProzent");
+inline const QString SkontoTage = QStringLiteral("SkontoTage");
 } // namespace kundenschluessel
 
 struct Kundendaten {
@@ -77,3 +83,8 @@ PlzOrt plzOrtTrennen(const QString& text);
 /// country split from the customer block (the country of a German-looking postcode is "DE"); what
 /// the split does not give, from Kunden.ini.
 Kaeuferangaben kaeuferangabenVorschlag(const Kundenfelder& kunde, const QString& kundenIni);
+
+/// The payment terms for the customer: `standard` (the settings') with the customer's own values
+/// from Kunden.ini where they are set and usable.
+Zahlungsbedingungen kundenbedingungen(const QString& kundenIni, const Kundenfelder& kunde,
+                                      const Zahlungsbedingungen& standard);

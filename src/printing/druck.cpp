@@ -1,9 +1,12 @@
 #include "printing/druck.h"
 
 #include "amounts/betrag.h"
+#include "masterdata/kunden.h"
 #include "printing/girocode.h"
 #include "settings/profil.h"
 
+#include <QDate>
+#include <QFileInfo>
 #include <QVarLengthArray>
 #include <algorithm>
 #include <cmath>
@@ -30,6 +33,17 @@ qsizetype randbreite(double m) {
 
 bool istAngebot(const Druckdaten& d) {
     return d.beleg.art == Belegart::Angebot;
+}
+
+/// The cash discount sentence of an invoice that offers one (the customer's terms over the
+/// settings'); "" for an offer, a Stornorechnung or Rechnungskorrektur and an amount not above zero.
+QString skontoSatzFuer(const Druckdaten& d) {
+    const Beleg& b = d.beleg;
+    if (b.istAngebot() || b.bezug) return {};
+    const Zahlungsbedingungen z = kundenbedingungen(d.einstellungen.kundenIni, b.kunde, d.einstellungen.bedingungen);
+    if (!z.mitSkonto()) return {};
+    const QDate datum = QDate::fromString(b.datum.trimmed(), QStringLiteral("dd.MM.yyyy"));
+    return skontoSatz(z, datum, b.summen.betrag, b.waehrung.trimmed(), b.gebiet);
 }
 
 /// A hidden total as printed: a total that is not a number stops the job (13).
@@ -332,6 +346,7 @@ Druckeinstellungen druckeinstellungenAus(const Profil& p, const Gebietsschema& g
     e.schriftart = datei(S::Schriftart);
     e.groesse = datei(S::Groesse);
     e.zahlungsziel = datei(S::Zahlungsziel);
+    e.bedingungen = zahlungsbedingungenAus(p);
 
     e.combo3 = feld(S::Rand);
     e.rText = feld(S::RText);
@@ -365,7 +380,9 @@ Druckeinstellungen druckeinstellungenAus(const Profil& p, const Gebietsschema& g
 }
 
 Druckeinstellungen druckeinstellungenLaden(const QString& myinifile, const Gebietsschema& g) {
-    return druckeinstellungenAus(Profil::laden(myinifile), g);
+    Druckeinstellungen e = druckeinstellungenAus(Profil::laden(myinifile), g);
+    e.kundenIni = kundenIniPfad(QFileInfo(myinifile).absolutePath());
+    return e;
 }
 
 Briefkopf briefkopf_setzen(const Briefkopftexte& gehalten, const Druckeinstellungen& e) {
@@ -524,6 +541,7 @@ void rechnungSetzen(Seite& s, const Druckdaten& d) {
     else if (e.steuerNrSichtbar)
         s.zeile(M + e.steuerNrName + blanks(1) + e.steuerNr);
     if (!istAngebot(d)) s.zeile(M + (e.zzAnzeigen && !e.zahlungsziel.isEmpty() ? e.zahlungsziel : QString()));
+    if (const QString satz = skontoSatzFuer(d); !satz.isEmpty()) s.zeile(M + satz);
     if (!e.szeile1.isEmpty()) s.zeile(M + e.szeile1);
     s.dokumentEnde();
 }

@@ -6,6 +6,7 @@
 #include "printing/briefkopf.h"
 #include "printing/seite.h"
 #include "settings/einstellungstabelle.h"
+#include "settings/zahlungsbedingungen.h"
 #include "settings/firmendaten.h"
 
 #include <QString>
@@ -27,6 +28,10 @@ struct Druckeinstellungen {
     QString schriftart;   ///< "Schriftart": company-name face (read by `briefkopf_setzen`)
     QString groesse;      ///< "Große": company-name size (read by `briefkopf_setzen`)
     QString zahlungsziel; ///< "Zahlungsziel": payment-term text
+    /// Payment terms of section "ERechnung" (due days, cash discount): an invoice offering a discount
+    /// prints the sentence with its date and amount. A customer's entry in `kundenIni` overrides them.
+    Zahlungsbedingungen bedingungen{};
+    QString kundenIni{}; ///< Kunden.ini beside the settings file; "" when there is none to ask
 
     // Dialog fields.
     QString combo3 = einstellung(Schluessel::Rand).vorgabe; ///< `Combo3` "Rand"

@@ -89,6 +89,8 @@ std::array<Einstellung, SchluesselAnzahl> tabelleAufbauen() {
         zusatz(r::Abschnitt, r::Telefon),
         zusatz(r::Abschnitt, r::EMail),
         zusatz(r::Abschnitt, r::Zahlungsfrist, R::Tage),
+        zusatz(r::Abschnitt, r::SkontoProzent),
+        zusatz(r::Abschnitt, r::SkontoTage, R::Tage),
 
         zusatz(m::Abschnitt, m::Gebuehr0, R::LeerGibtVorgabe, QStringLiteral("0,00")),
         zusatz(m::Abschnitt, m::Gebuehr1, R::LeerGibtVorgabe, QStringLiteral("5,00")),

@@ -35,6 +35,9 @@ inline const QString Kontakt = QStringLiteral("Kontakt");
 inline const QString Telefon = QStringLiteral("Telefon");
 inline const QString EMail = QStringLiteral("EMail");
 inline const QString Zahlungsfrist = QStringLiteral("Zahlungsfrist");
+/// Cash discount offered on every invoice: percent ("2", "2,5") and days from the invoice date.
+inline const QString SkontoProzent = QStringLiteral("SkontoProzent");
+inline const QString SkontoTage = QStringLiteral("SkontoTage");
 inline const QString LandStandard = QStringLiteral("DE");
 } // namespace erechnungsschluessel
 
@@ -109,6 +112,8 @@ enum class Schluessel {
     Telefon,
     EMail,
     Zahlungsfrist,
+    SkontoProzent,
+    SkontoTage,
     // "Mahnwesen"
     Mahngebuehr0,
     Mahngebuehr1,

@@ -33,6 +33,7 @@ Firmendaten firmendatenAus(const Profil& profil) {
     f.telefon = text(S::Telefon);
     f.email = text(S::EMail);
     f.zahlungsfristTage = text(S::Zahlungsfrist).toInt();
+    f.bedingungen = zahlungsbedingungenAus(profil);
     return f;
 }
 

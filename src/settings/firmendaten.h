@@ -2,6 +2,7 @@
 
 #include "settings/briefkopftexte.h"
 #include "settings/einstellungstabelle.h"
+#include "settings/zahlungsbedingungen.h"
 
 #include <QString>
 
@@ -38,6 +39,8 @@ struct Firmendaten {
     QString telefon;
     QString email;
     int zahlungsfristTage = 0; ///< days until due; 0: none set
+    /// Due days and cash discount ("Zahlungsfrist", "SkontoProzent", "SkontoTage").
+    Zahlungsbedingungen bedingungen{};
 };
 
 /// The seller's data in a settings profile, each key under the settings load's rule (missing keys

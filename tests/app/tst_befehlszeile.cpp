@@ -13,6 +13,7 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QtTest>
@@ -108,6 +109,8 @@ private slots:
     void journalAlsCsv();
     void mahnung();
     void datevUndUstva();
+    void zahlungUndOffenePosten();
+    void handbuchNenntJedeOption();
 };
 
 void TstBefehlszeile::lesen_data() {
@@ -606,12 +609,13 @@ void TstBefehlszeile::journalAlsCsv() {
     QCOMPARE(l.code, befehlscode::Erledigt);
     QCOMPARE(l.aus,
              QStringLiteral(
-                 "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug\n"
+                 "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug;Bezahlt;Offen;"
+                 "Faellig;Mahnstufe\n"
                  "17;Rechnung;2026-03-14;K-100;\"Gasthaus \"\"Zur Post\"\"; Inh. Müller\";150,00;22,50;"
-                 "172,50;EUR;storniert;storniert durch 18\n"
+                 "172,50;EUR;storniert;storniert durch 18;0,00;0,00;2026-03-28;\n"
                  "18;Stornorechnung;2026-03-20;K-100;\"Gasthaus \"\"Zur Post\"\"; Inh. Müller\";-150,00;"
-                 "-22,50;-172,50;EUR;Stornorechnung;Storno zu 17\n"
-                 "20;Rechnung;2026-04-05;K-7;Malerei Nord;110,00;19,70;129,70;EUR;nicht ausgestellt;\n"));
+                 "-22,50;-172,50;EUR;Stornorechnung;Storno zu 17;0,00;0,00;;\n"
+                 "20;Rechnung;2026-04-05;K-7;Malerei Nord;110,00;19,70;129,70;EUR;nicht ausgestellt;;;;;\n"));
 
     // A year without a folder is refused; nothing on stdout.
     const Befehlslauf ohne =
@@ -688,6 +692,8 @@ void TstBefehlszeile::mahnung() {
     const Befehlslauf nicht = befehlLaufen({QStringLiteral("--mahnung"), neu}, programm.path());
     QCOMPARE(nicht.code, 1);
     QVERIFY2(nicht.fehler.contains(QStringLiteral("Die Rechnung 4713 ist nicht ausgestellt")), qPrintable(nicht.fehler));
+}
+
 void TstBefehlszeile::datevUndUstva() {
     // "--datev" writes the period's booking batch from the Rechnungsbuch and prints its path;
     // "--ustva" prints the figures of the return. Both read section "DATEV" of the settings.
@@ -729,6 +735,77 @@ void TstBefehlszeile::datevUndUstva() {
     const Befehlslauf falsch = befehlLaufen({QStringLiteral("--ustva"), QStringLiteral("Mai")}, programm.path());
     QCOMPARE(falsch.code, befehlscode::FalscherAufruf);
     QVERIFY(falsch.fehler.startsWith(QStringLiteral("Der Zeitraum muss ein Monat (JJJJ-MM) oder ein Quartal")));
+}
+
+
+void TstBefehlszeile::zahlungUndOffenePosten() {
+    // "--zahlung 2026/21.rcn 100,00 --datum 2026-03-20" books on the issued invoice 21 (172,50, due
+    // 28.03.2026, 3 % discount for 14 days); "--offene-posten" lists what is open in every year.
+    QTemporaryDir programm;
+    const journal::Rechnungsbuch buch(programm.path(), 2026);
+    QVERIFY(journalhilfen::beispieljahr(programm.path()));
+    journal::Ausstellung a = journalhilfen::rechnung(QStringLiteral("21"));
+    a.text = QStringLiteral("#SKONTO#TAGE=14#PROZENT=3.00#");
+    QVERIFY(buch.ausstellen(a, {}).ok());
+    const QString datei = buch.jahresordner() + QStringLiteral("/21.rcn");
+    QVERIFY(testdateien::schreiben(datei, ";21;172,50;Gasthaus;;;;K-100;14.03.2026;\r\n"));
+
+    Befehlslauf l = befehlLaufen({"--zahlung", datei, "100,00", "--datum", "2026-03-20"}, programm.path());
+    QCOMPARE(l.fehler, QString());
+    QCOMPARE(l.code, befehlscode::Erledigt);
+    QCOMPARE(l.aus, QStringLiteral("Zahlung von 100,00 zur Rechnung 21 gebucht. Offen: 72,50 EUR.\n"));
+    // The rest within the discount period settles it: 172,50 − 5,18 = 167,32.
+    l = befehlLaufen({"--zahlung", datei, "67,32", "--datum", "2026-03-28"}, programm.path());
+    QCOMPARE(l.aus, QStringLiteral(
+                        "Zahlung von 67,32 zur Rechnung 21 gebucht. Skonto abgezogen: 5,18 EUR. Offen: 0,00 EUR.\n"));
+    l = befehlLaufen({"--zahlung", datei, "10,00", "--datum", "2026-03-29"}, programm.path());
+    QCOMPARE(l.aus, QStringLiteral("Zahlung von 10,00 zur Rechnung 21 gebucht. Überzahlt um 10,00 EUR.\n"));
+
+    // Refusals: German message on stderr, exit code 1, nothing booked.
+    const QByteArray vorher = testdateien::lesen(buch.pfad());
+    for (const QStringList& args :
+         {QStringList{"--zahlung", buch.jahresordner() + "/17.rcn", "10,00"},
+          QStringList{"--zahlung", datei, "zehn"}, QStringList{"--zahlung", datei, "0,00"},
+          QStringList{"--zahlung", buch.jahresordner() + "/99.rcn", "10,00"}}) {
+        if (args[1].endsWith("17.rcn")) QVERIFY(testdateien::schreiben(args[1], ";17;172,50;\r\n"));
+        const Befehlslauf r = befehlLaufen(args, programm.path());
+        QCOMPARE(r.code, befehlscode::Abgelehnt);
+        QCOMPARE(r.aus, QString());
+        QVERIFY(!r.fehler.isEmpty());
+    }
+    QVERIFY(befehlLaufen({"--zahlung", buch.jahresordner() + "/17.rcn", "10,00"}, programm.path())
+                .fehler.startsWith(QStringLiteral("Die Rechnung 17 ist storniert (Stornorechnung 18)")));
+    QCOMPARE(testdateien::lesen(buch.pfad()), vorher);
+    QCOMPARE(befehlLaufen({"--zahlung", datei, "10,00", "--datum", "20.03.2026"}, programm.path()).code,
+             befehlscode::FalscherAufruf);
+    QCOMPARE(befehlLaufen({"--offene-posten", "--datum", "2026-03-20"}, programm.path()).code,
+             befehlscode::FalscherAufruf);
+
+    // A second invoice of another year, open and overdue.
+    QVERIFY(journal::Rechnungsbuch(programm.path(), 2025)
+                .ausstellen(journalhilfen::rechnung(QStringLiteral("5"), QDate(2025, 12, 1)), {})
+                .ok());
+    l = befehlLaufen({"--offene-posten", "--stichtag", "2026-01-05"}, programm.path());
+    QCOMPARE(l.code, befehlscode::Erledigt);
+    QCOMPARE(l.aus, QStringLiteral("Nummer;Datum;Kunde;Brutto;Bezahlt;Offen;Faellig;TageUeberfaellig;Mahnstufe\n"
+                                   "5;2025-12-01;\"Gasthaus \"\"Zur Post\"\"; Inh. Müller\";172,50;0,00;172,50;"
+                                   "2025-12-15;21;\n"
+                                   "21;2026-03-14;\"Gasthaus \"\"Zur Post\"\"; Inh. Müller\";172,50;177,32;-10,00;"
+                                   "2026-03-28;0;\n"));
+
+    // "--journal" shows paid, open and due.
+    l = befehlLaufen({"--journal", "2026"}, programm.path());
+    QVERIFY(l.aus.contains(QStringLiteral("ausgestellt;;177,32;-10,00;2026-03-28;\n")));
+}
+
+void TstBefehlszeile::handbuchNenntJedeOption() {
+    // Every option the usage names is described in the manual page.
+    QFile handbuch(QStringLiteral(KONTORIX_TESTDATEN "/../packaging/kontorix.1.in"));
+    QVERIFY(handbuch.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(handbuch.readAll()).remove(QLatin1Char('\\'));
+    const QRegularExpression option(QStringLiteral("--[a-z-]+"));
+    for (const QRegularExpressionMatch& m : option.globalMatch(befehlHilfe()))
+        QVERIFY2(text.contains(m.captured()), qPrintable(m.captured()));
 }
 
 QTEST_MAIN(TstBefehlszeile)

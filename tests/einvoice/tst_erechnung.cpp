@@ -66,6 +66,7 @@ private slots:
     void nurSteuernummer();
     void zugferdProfil();
     void texteAusDemBlatt();
+    void skontoInDenZahlungsbedingungen();
 };
 
 
@@ -835,6 +836,48 @@ void TestERechnung::texteAusDemBlatt() {
     QCOMPARE(xpathText(d.ubl, QStringLiteral("/Invoice/Note")), QStringLiteral("Hinweis mit ]]> Ende"));
     QCOMPARE(xpathText(d.cii, QStringLiteral("//BuyerTradeParty/Name")),
              QStringLiteral("Müller & Söhne <GmbH>"));
+}
+
+void TestERechnung::skontoInDenZahlungsbedingungen() {
+    XMLLINT_NOETIG();
+    // The payment terms carry the cash discount as XRechnung writes it: the seller's text, then one
+    // line per discount ended by a line break; the due date stays BT-9. A customer's own terms
+    // from Kunden.ini win.
+    Firmendaten f = verkaeufer();
+    f.bedingungen.skontoProzent = Geld::ausGanz(2);
+    f.bedingungen.skontoTage = 10;
+    Kaeuferangaben k = kaeufer();
+    const Beleg b = beleg({{"Beratung", "2,00", "10,00", "19,00"}}, false);
+    for (const auto& [kundenfrist, kundenprozent, zeile, faellig] :
+         {std::tuple{"", "", "#SKONTO#TAGE=10#PROZENT=2.00#", "2025-12-29"},
+          std::tuple{"30", "3,5", "#SKONTO#TAGE=10#PROZENT=3.50#", "2026-01-14"}}) {
+        k.zahlungsfrist = QString::fromUtf8(kundenfrist);
+        k.skontoProzent = QString::fromUtf8(kundenprozent);
+        ERechnungsPruefung pruefung;
+        const std::optional<ERechnung> r = erechnungErstellen(b, f, k, &pruefung);
+        QVERIFY2(r, qPrintable(pruefung.meldung()));
+        QCOMPARE(r->zahlungsbedingungen,
+                 QStringLiteral("Zahlbar innerhalb von 14 Tagen ohne Abzug.\n") + QString::fromUtf8(zeile) + "\n");
+        QTemporaryDir dir;
+        const Dateien d = alleSchreiben(dir, *r);
+        QCOMPARE(schemaFehler(d.cii, cii().schema), QString());
+        QCOMPARE(schemaFehler(d.ubl, ubl().schema), QString());
+        for (const QString& datei : {d.cii, d.ubl}) {
+            const QString pfad = datei == d.cii ? QStringLiteral("//SpecifiedTradePaymentTerms/Description")
+                                                : QStringLiteral("//PaymentTerms/Note");
+            QCOMPARE(xpath(datei, QStringLiteral("count(") + pfad + QLatin1Char(')')), QStringList{"1"});
+            QStringList zeilen = xpath(datei, pfad + QStringLiteral("/text()"));
+            QCOMPARE(zeilen, (QStringList{"Zahlbar innerhalb von 14 Tagen ohne Abzug.", QString::fromUtf8(zeile), ""}));
+        }
+        QCOMPARE(QDate::fromString(xpathText(d.cii, QStringLiteral("//SpecifiedTradePaymentTerms/DueDateDateTime/DateTimeString")),
+                                   QStringLiteral("yyyyMMdd"))
+                     .toString(Qt::ISODate),
+                 QString::fromUtf8(faellig));
+        QCOMPARE(xpathText(d.ubl, QStringLiteral("/Invoice/DueDate")), QString::fromUtf8(faellig));
+    }
+    // "0" switches the discount off for the customer.
+    k.skontoProzent = QStringLiteral("0");
+    QVERIFY(!erechnungErstellen(b, f, k)->zahlungsbedingungen.contains(QLatin1Char('#')));
 }
 
 QTEST_GUILESS_MAIN(TestERechnung)

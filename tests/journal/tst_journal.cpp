@@ -916,12 +916,13 @@ void TestJournal::summenUndCsv() {
     zeilen[5].kunde = "Otto\r\nZweite Zeile";
     QCOMPARE(uebersichtCsv(zeilen, {1, 2, 5}, Gebietsschema::deutschland()),
              QByteArray(
-                 "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug\n"
-                 "2;Stornorechnung;2026-03-02;;;-150,00;-22,50;-172,50;EUR;Stornorechnung;Storno zu 1\n"
-                 "3;Rechnung;2026-03-03;\"K;1\";\"Zur \"\"Post\"\"; Wirt\";0,10;0,02;0,12;EUR;ausgestellt;\n"
-                 "6;Rechnung;;;\"Otto\r\nZweite Zeile\";;;;;nicht ausgestellt;\n"));
+                 "Nummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug;Bezahlt;Offen;"
+                 "Faellig;Mahnstufe\n"
+                 "2;Stornorechnung;2026-03-02;;;-150,00;-22,50;-172,50;EUR;Stornorechnung;Storno zu 1;0,00;;;\n"
+                 "3;Rechnung;2026-03-03;\"K;1\";\"Zur \"\"Post\"\"; Wirt\";0,10;0,02;0,12;EUR;ausgestellt;;0,00;;;\n"
+                 "6;Rechnung;;;\"Otto\r\nZweite Zeile\";;;;;nicht ausgestellt;;;;;\n"));
     QCOMPARE(uebersichtCsv(zeilen, {0}, Gebietsschema::schweiz()).split('\n').value(1),
-             QByteArray("1;Rechnung;2026-03-01;;;150.00;22.50;172.50;EUR;ausgestellt;"));
+             QByteArray("1;Rechnung;2026-03-01;;;150.00;22.50;172.50;EUR;ausgestellt;;0.00;;;"));
     QVERIFY(uebersichtCsv(zeilen, {}, Gebietsschema::deutschland(), true).startsWith("\xEF\xBB\xBFNummer;"));
     QCOMPARE(summenText(summieren(zeilen, {0, 4}), Gebietsschema::deutschland()),
              QString::fromUtf8(

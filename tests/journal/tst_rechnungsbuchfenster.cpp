@@ -74,6 +74,7 @@ private slots:
     void bildschirmfoto();
     void mahnen();
     void steuerfenster();
+    void zahlungenImFenster();
 };
 
 void TstRechnungsbuchfenster::listeSortierenFiltern() {
@@ -90,7 +91,8 @@ void TstRechnungsbuchfenster::listeSortierenFiltern() {
     for (int s = 0; s < a.Tabelle->model()->columnCount(); ++s)
         koepfe << a.Tabelle->model()->headerData(s, Qt::Horizontal).toString();
     QCOMPARE(koepfe, QStringList({"Nummer", "Datum", "Kunde", "Netto", "Steuer", "Brutto", "Währung",
-                                  "Status", "Bezug"}));
+                                  "Status", "Bezug", "Bezahlt", "Offen", "Fällig", "Tage überfällig",
+                                  "Mahnstufe"}));
     const auto zelle = [&a](const QString& nr, int spalte) {
         return a.modell().index(a.modell().reiheVon(nr), spalte).data().toString();
     };
@@ -191,7 +193,7 @@ void TstRechnungsbuchfenster::knoepfeUndTastatur() {
 
     // Tab walks the filters, the list, the buttons; Enter in the list opens the document.
     a.Jahr->setFocus();
-    const QList<QWidget*> reihe = {a.Suche, a.Monat, a.Status, a.Tabelle, a.Oeffnen, a.Ausstellen};
+    const QList<QWidget*> reihe = {a.Suche, a.Monat, a.Status, a.Zahlstand, a.Tabelle, a.Oeffnen, a.Ausstellen};
     for (QWidget* w : reihe) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), w);
@@ -232,9 +234,10 @@ void TstRechnungsbuchfenster::alsCsv() {
     // What is shown, in the order shown, as "kontorix --journal" writes it, with the byte order mark.
     QCOMPARE(testdateien::lesen(ziel + ".csv"),
              QByteArray(
-                 "\xEF\xBB\xBFNummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug\n"
-                 "21;Rechnung;2026-05-12;K-8;Bau, Holz & Co;50,00;9,50;59,50;EUR;nicht ausgestellt;\n"
-                 "20;Rechnung;2026-04-05;K-7;Malerei Nord;110,00;19,70;129,70;EUR;nicht ausgestellt;\n"));
+                 "\xEF\xBB\xBFNummer;Art;Datum;Kundennummer;Kunde;Netto;Steuer;Brutto;Waehrung;Status;Bezug;"
+                 "Bezahlt;Offen;Faellig;Mahnstufe\n"
+                 "21;Rechnung;2026-05-12;K-8;Bau, Holz & Co;50,00;9,50;59,50;EUR;nicht ausgestellt;;;;;\n"
+                 "20;Rechnung;2026-04-05;K-7;Malerei Nord;110,00;19,70;129,70;EUR;nicht ausgestellt;;;;;\n"));
     QCOMPARE(meldungen.size(), 1);
     QVERIFY(meldungen[0].startsWith(QStringLiteral("Die Liste (2 Belege) wurde gespeichert:")));
 
@@ -424,6 +427,8 @@ void TstRechnungsbuchfenster::mahnen() {
     QVERIFY(!zweiter.Meldung->isHidden());
     QVERIFY(zweiter.Meldung->text().contains(QStringLiteral("läuft bis zum 15.07.2026")));
     QVERIFY(!zweiter.AlsPdf->isEnabled());
+}
+
 void TstRechnungsbuchfenster::steuerfenster() {
     // From the window "Rechnungsbuch" to "DATEV-Export" and "Umsatzsteuer-Voranmeldung", both on the
     // previous month, and the settings "DATEV und Umsatzsteuer". KONTORIX_BILDER keeps the pictures.
@@ -521,6 +526,93 @@ void TstRechnungsbuchfenster::steuerfenster() {
     // The return follows the setting when read again: Ist, the money received in May.
     v.aktualisieren();
     QCOMPARE(v.Zahlen->item(0, 2)->text(), QStringLiteral("996"));
+}
+
+void TstRechnungsbuchfenster::zahlungenImFenster() {
+    // Invoices 30 (open, overdue) and 31 (3 % discount) beside the example year; payments are
+    // entered and undone through the window, the columns, the filter and the sums follow.
+    QTemporaryDir dir;
+    jahrAnlegen(dir.path());
+    const Rechnungsbuch buch(dir.path(), 2026);
+    QVERIFY(buch.ausstellen(journalhilfen::rechnung("30"), {}).ok());
+    Ausstellung mitSkonto = journalhilfen::rechnung("31", QDate(2026, 4, 1));
+    mitSkonto.kunde = QStringLiteral("Malerei Nord");
+    mitSkonto.text = QStringLiteral("#SKONTO#TAGE=14#PROZENT=3.00#");
+    QVERIFY(buch.ausstellen(mitSkonto, {}).ok());
+
+    Rechnungsbuchansicht a;
+    QStringList meldungen;
+    a.meldung = [&meldungen](const QString&, const QString& text, bool) { meldungen << text; };
+    std::optional<Rechnungsbuchansicht::Zahlungseingabe> eingabe;
+    a.zahlungAbfragen = [&eingabe](const Uebersichtszeile&) { return eingabe; };
+    std::vector<Rechnungsbuchansicht::Zahlungswahl> angeboten;
+    a.zahlungsstornoAbfragen = [&angeboten](const Uebersichtszeile&,
+                                            const std::vector<Rechnungsbuchansicht::Zahlungswahl>& w) {
+        angeboten = w;
+        return std::make_optional(std::pair<int, QString>(w.front().lfd, QStringLiteral("Rücklastschrift")));
+    };
+    a.modell().setStichtag(QDate(2026, 4, 10));
+    a.zeigen(dir.path(), 2026, {false, Gebietsschema::deutschland()});
+    a.show();
+    const auto zelle = [&a](const QString& nr, int spalte) {
+        return a.modell().index(a.modell().reiheVon(nr), spalte).data().toString();
+    };
+    QCOMPARE(zelle("30", Uebersichtsmodell::Offen), QStringLiteral("172,50"));
+    QCOMPARE(zelle("30", Uebersichtsmodell::Faellig), QStringLiteral("28.03.2026"));
+    QCOMPARE(zelle("30", Uebersichtsmodell::TageUeberfaellig), QStringLiteral("13"));
+    QCOMPARE(zelle("31", Uebersichtsmodell::TageUeberfaellig), QString());
+    QCOMPARE(zelle("17", Uebersichtsmodell::Offen), QStringLiteral("0,00")); // cancelled
+    QCOMPARE(zelle("20", Uebersichtsmodell::Offen), QString());              // not issued
+
+    waehlen(a, "20");
+    QVERIFY(!a.ZahlungErfassen->isEnabled());
+    QVERIFY(!a.ZahlungStornieren->isEnabled());
+    waehlen(a, "17");
+    QVERIFY(!a.ZahlungErfassen->isEnabled()); // cancelled
+
+    // 31: 167,32 on the 10th day settles it with 5,18 discount.
+    waehlen(a, "31");
+    QVERIFY(a.ZahlungErfassen->isEnabled());
+    eingabe = Rechnungsbuchansicht::Zahlungseingabe{QStringLiteral("167,32"), QDate(2026, 4, 11), QStringLiteral("Überweisung")};
+    a.ZahlungErfassen->click();
+    QCOMPARE(meldungen, QStringList());
+    QCOMPARE(zelle("31", Uebersichtsmodell::Bezahlt), QStringLiteral("167,32"));
+    QCOMPARE(zelle("31", Uebersichtsmodell::Offen), QStringLiteral("0,00"));
+    QCOMPARE(a.gewaehlt()->nummer, QStringLiteral("31"));
+    // A mistyped amount is refused with a message.
+    eingabe->betrag = QStringLiteral("zehn");
+    a.ZahlungErfassen->click();
+    QCOMPARE(meldungen, QStringList({QStringLiteral("Der Betrag „zehn“ ist keine Zahl.")}));
+
+    // 30: a partial payment; the filter "offen" and "überfällig" show it, the sums name what is open.
+    waehlen(a, "30");
+    eingabe = Rechnungsbuchansicht::Zahlungseingabe{QStringLiteral("100,00"), QDate(2026, 4, 2), QString()};
+    a.ZahlungErfassen->click();
+    QCOMPARE(zelle("30", Uebersichtsmodell::Offen), QStringLiteral("72,50"));
+    a.Zahlstand->setCurrentIndex(a.Zahlstand->findText(QStringLiteral("offen")));
+    QCOMPARE(nummern(a), QStringList({"30"}));
+    QVERIFY2(a.Summen->text().contains(QStringLiteral("Offen (1 Rechnung): 72,50 EUR")), qPrintable(a.Summen->text()));
+    a.Zahlstand->setCurrentIndex(a.Zahlstand->findText(QStringLiteral("überfällig")));
+    QCOMPARE(nummern(a), QStringList({"30"}));
+    a.modell().setStichtag(QDate(2026, 3, 28));
+    QCOMPARE(nummern(a), QStringList());
+    a.modell().setStichtag(QDate(2026, 4, 10));
+
+    // Undone by a counter-entry: the open amount returns.
+    a.Zahlstand->setCurrentIndex(0);
+    waehlen(a, "30");
+    QVERIFY(a.ZahlungStornieren->isEnabled());
+    a.ZahlungStornieren->click();
+    QCOMPARE(angeboten.size(), std::size_t(1));
+    QCOMPARE(angeboten[0].text, QStringLiteral("02.04.2026: 100,00 EUR"));
+    QCOMPARE(zelle("30", Uebersichtsmodell::Offen), QStringLiteral("172,50"));
+    QCOMPARE(buch.lesen().ereignisse.back().art, Ereignisart::ZahlungStorniert);
+    QCOMPARE(a.ZahlungErfassen->accessibleName(), QStringLiteral("Zahlung erfassen…"));
+    QCOMPARE(a.Zahlstand->accessibleName(), QStringLiteral("Zahlung"));
+
+    const QString ordner = qEnvironmentVariable("KONTORIX_BILDER", QDir::tempPath());
+    a.Tabelle->scrollTo(a.modell().index(0, Uebersichtsmodell::Mahnstufe));
+    QVERIFY(a.grab().save(ordner + QStringLiteral("/rechnungsbuch-zahlungen.png")));
 }
 
 QTEST_MAIN(TstRechnungsbuchfenster)

@@ -825,6 +825,21 @@ void TstDrucklayout::schlussblock_zeilen() {
     e.ustidSichtbar = true;
     t = texte(f.drucken());
     QCOMPARE(t[index(t, reihe(99, '_')) + 1].text, M + QStringLiteral("UST-ID: DE123456789"));
+
+    // An invoice offering a cash discount prints one sentence with the last day and the amount
+    // (500,93 − 2 % of it rounded to the cent, 10,02); an offer prints none.
+    e.zahlungsziel = QStringLiteral("Zahlbar innerhalb 14 Tagen ohne Abzug.");
+    e.bedingungen.skontoProzent = Geld::ausGanz(2);
+    e.bedingungen.skontoTage = 14;
+    f.summen.betrag = QStringLiteral("500,93"); // dated 16.12.2026
+    t = texte(f.drucken());
+    const int u3 = index(t, reihe(99, '_'));
+    QCOMPARE(t.size(), u3 + 4);
+    QCOMPARE(t[u3 + 2].text, M + e.zahlungsziel);
+    QCOMPARE(t[u3 + 3].text, M + QStringLiteral("Bei Zahlung bis 30.12.2026 abzüglich 2 % Skonto: 490,91 EUR"));
+    f.d.beleg.art = Belegart::Angebot;
+    t = texte(f.drucken());
+    QCOMPARE(index(t, QStringLiteral("Skonto")), -1);
 }
 
 void TstDrucklayout::fehler_im_auftrag() {

@@ -264,9 +264,9 @@ private slots:
 
             // The second page beside it: "<name>-zusatz.png".
             e.leistungsdatumDrucken->setChecked(true);
-            const char* verkaeufer[9] = {"Muster GmbH", "Hauptstraße 1", "12345",       "Musterstadt",
-                                         "DE",          "Erika Muster",  "01234 56789", "info@muster.example",
-                                         "14"};
+            const char* verkaeufer[11] = {"Muster GmbH", "Hauptstraße 1", "12345",       "Musterstadt",
+                                          "DE",          "Erika Muster",  "01234 56789", "info@muster.example",
+                                          "14",          "2",             "10"};
             for (std::size_t i = 0; i < e.erechnung.size(); ++i) {
                 e.erechnung[i]->setText(QString::fromUtf8(verkaeufer[i]));
                 e.erechnung[i]->setCursorPosition(0);

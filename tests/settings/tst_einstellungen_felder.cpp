@@ -104,7 +104,10 @@ std::pair<QString, QString> probe(S s) {
     case S::PLZ:
         return {"12345", "54321"};
     case S::Zahlungsfrist:
+    case S::SkontoTage:
         return {"14", "30"};
+    case S::SkontoProzent:
+        return {"2", "2,5"};
     case S::Festschreiben:
         return {"1", "0"};
     case S::Mahngebuehr0:
@@ -402,7 +405,8 @@ private slots:
         for (QLineEdit* f : e.erechnung)
             namen << f->accessibleName();
         QCOMPARE(namen, (QStringList{"Firma", "Straße + Nr.", "PLZ", "Ort", "Land", "Ansprechpartner",
-                                     "Telefon", "E-Mail", "Zahlungsfrist (Tage)"}));
+                                     "Telefon", "E-Mail", "Zahlungsfrist (Tage)", "Skonto (%)",
+                                     "Skontofrist (Tage)"}));
         QCOMPARE(e.leistungsdatum->accessibleName(), QStringLiteral("Leistungsdatum"));
         QCOMPARE(e.leistungsdatumDrucken->accessibleName(), QStringLiteral("Leistungsdatum drucken"));
         QCOMPARE(e.giroCode->accessibleName(), QStringLiteral("GiroCode drucken"));

@@ -7,6 +7,7 @@
 #include "base/dateizugriff.h"
 #include "documents/dokument.h"
 #include "documents/nummern.h"
+#include "journal/offeneposten.h"
 #include "einvoice/ui/erechnungansehen.h"
 #include "printing/ui/vorschau.h"
 #include "settings/ui/einstellungen.h"
@@ -27,6 +28,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <QScreen>
 #include <QScrollBar>
 #include <cmath>
@@ -248,6 +250,10 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     Label8->setText(QStringLiteral("Version " KONTORIX_VERSION));
     Label8->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     schrift(Label8, QStringLiteral("MS Sans Serif"), 13.5);
+    Ueberfaellig = anlegen<QLabel>(this, 60, 10545, 11500, 420);
+    Ueberfaellig->setAccessibleName(QStringLiteral("Überfällige Rechnungen"));
+    Ueberfaellig->setStyleSheet(QStringLiteral("color: #A00000;"));
+    Ueberfaellig->hide();
 
     // Totals between the calculation and printing; the frame is never shown.
     Frame2 = anlegen<QGroupBox>(this, 6675, 10530, 4815, 1635);
@@ -371,6 +377,16 @@ void Form1::Form_Load() {
     Command2->setAccessibleName(QStringLiteral("Rechnung Angebot laden"));
     waehrung = e.Text6->text();
     land = p.gebiet().land;
+    // After the first paint: reading every year's journal must not hold up the window.
+    QTimer::singleShot(0, this, &Form1::ueberfaelligZeigen);
+}
+
+void Form1::ueberfaelligZeigen() {
+    const journal::Belegstaende staende = journal::alleBelegstaende(p.programmverzeichnis(), nullptr, true);
+    const QString text = journal::ueberfaelligHinweis(journal::offenePosten(staende), p.heute(), p.gebiet());
+    Ueberfaellig->setText(text);
+    Ueberfaellig->setAccessibleDescription(text);
+    Ueberfaellig->setVisible(!text.isEmpty());
 }
 
 void Form1::form_anpassen(float faktorX, float faktorY) {

@@ -54,6 +54,8 @@ public:
     QLabel* Label6 = nullptr;  ///< "Rechn.-Datum"
     QLabel* Label7 = nullptr;  ///< "Bearbeiter"
     QLabel* Label8 = nullptr;  ///< "Version 3.0"
+    /// One line at start naming the overdue invoices of every year ("" when none is overdue).
+    QLabel* Ueberfaellig = nullptr;
     /// Document kind: "Rechnung", "Nettorechnung" or "Angebot"; printing decides by it.
     QLabel* Label4 = nullptr;
 
@@ -121,6 +123,8 @@ public:
     Druckdaten druckdatenFuerAusgabe();
     /// Start-up sequence; runs once, when the window is first shown.
     void Form_Load();
+    /// Fills `Ueberfaellig` from the journals of every year folder.
+    void ueberfaelligZeigen();
     /// Writes the header row and centres the header cells of columns 2, 1, 3, 4, 5 and 6.
     void flex_kopf();
     /// Scales the window and its controls, laid out for 1024 x 768, by the two factors; fonts by

@@ -146,6 +146,12 @@ void ERechnungsfenster::erstellen() {
     k.plz = plzFeld->text().trimmed();
     k.ort = ortFeld->text().trimmed();
     k.land = landFeld->text().trimmed().toUpper();
+    {
+        const Kaeuferangaben gespeichert = kaeuferangabenVorschlag(m_kunde, kundenIniPfad(p.programmverzeichnis()));
+        k.zahlungsfrist = gespeichert.zahlungsfrist;
+        k.skontoProzent = gespeichert.skontoProzent;
+        k.skontoTage = gespeichert.skontoTage;
+    }
 
     // Remembered for the next e-invoice of this customer, also when something else is missing now;
     // postcode, town and country only where the customer block does not tell them.

@@ -2,9 +2,15 @@
 
 #include "base/dateihilfen.h"
 #include "base/dateizugriff.h"
+#include "journal/offeneposten.h"
 #include "journal/rechnungsbuch.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFormLayout>
+#include <QRegularExpressionValidator>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -66,6 +72,11 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     for (const Belegstatus s : Stati)
         Status->addItem(statusText(s), int(s));
 
+    Zahlstand = new QComboBox;
+    Zahlstand->addItem(QStringLiteral("alle"), int(Uebersichtsfilter::Zahlstand::Alle));
+    Zahlstand->addItem(QStringLiteral("offen"), int(Uebersichtsfilter::Zahlstand::Offen));
+    Zahlstand->addItem(QStringLiteral("überfällig"), int(Uebersichtsfilter::Zahlstand::Ueberfaellig));
+
     auto* filter = new QHBoxLayout;
     filter->addWidget(beschriftung(QStringLiteral("&Jahr"), Jahr));
     filter->addWidget(Jahr);
@@ -78,6 +89,9 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     filter->addSpacing(12);
     filter->addWidget(beschriftung(QStringLiteral("S&tatus"), Status));
     filter->addWidget(Status);
+    filter->addSpacing(12);
+    filter->addWidget(beschriftung(QStringLiteral("&Zahlung"), Zahlstand));
+    filter->addWidget(Zahlstand);
 
     Hinweis = new QLabel;
     Hinweis->setWordWrap(true);
@@ -112,6 +126,11 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
         Tabelle->setColumnWidth(s, breite("-100000,00"));
     Tabelle->setColumnWidth(Uebersichtsmodell::Waehrung, breite("Währung"));
     Tabelle->setColumnWidth(Uebersichtsmodell::Status, breite("nicht ausgestellt"));
+    Tabelle->setColumnWidth(Uebersichtsmodell::Bezug, breite("storniert durch 100"));
+    for (int s : {Uebersichtsmodell::Bezahlt, Uebersichtsmodell::Offen})
+        Tabelle->setColumnWidth(s, breite("-100000,00"));
+    Tabelle->setColumnWidth(Uebersichtsmodell::Faellig, breite("00.00.0000"));
+    Tabelle->setColumnWidth(Uebersichtsmodell::TageUeberfaellig, breite("Tage überfällig"));
     kopf->setSortIndicator(Uebersichtsmodell::Nummer, Qt::AscendingOrder);
     Tabelle->setSortingEnabled(true);
 
@@ -125,11 +144,13 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     Oeffnen = knopf(QStringLiteral("Öffnen"));
     Ausstellen = knopf(QStringLiteral("Ausstellen"));
     Stornieren = knopf(QStringLiteral("Stornieren"));
+    ZahlungErfassen = knopf(QStringLiteral("Zahlung erfassen…"));
+    ZahlungStornieren = knopf(QStringLiteral("Zahlung stornieren…"));
     Mahnen = knopf(QStringLiteral("Mahnung schreiben…"));
     AlsCsv = knopf(QStringLiteral("Als CSV exportieren"));
     Schliessen = knopf(QStringLiteral("Schließen"));
     auto* knoepfe = new QHBoxLayout;
-    for (QPushButton* k : {Oeffnen, Ausstellen, Stornieren, Mahnen, AlsCsv})
+    for (QPushButton* k : {Oeffnen, Ausstellen, Stornieren, ZahlungErfassen, ZahlungStornieren, Mahnen, AlsCsv})
         knoepfe->addWidget(k);
     knoepfe->addStretch(1);
     knoepfe->addWidget(Schliessen);
@@ -141,12 +162,13 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     rahmen->addWidget(Anzahl);
     rahmen->addWidget(Summen);
     rahmen->addLayout(knoepfe);
-    resize(1060, 640);
+    resize(1380, 640);
 
     connect(Jahr, &QComboBox::currentIndexChanged, this, &Rechnungsbuchansicht::jahrGewaehlt);
     connect(Suche, &QLineEdit::textChanged, this, &Rechnungsbuchansicht::filterGeaendert);
     connect(Monat, &QComboBox::currentIndexChanged, this, &Rechnungsbuchansicht::filterGeaendert);
     connect(Status, &QComboBox::currentIndexChanged, this, &Rechnungsbuchansicht::filterGeaendert);
+    connect(Zahlstand, &QComboBox::currentIndexChanged, this, &Rechnungsbuchansicht::filterGeaendert);
     connect(Tabelle->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             &Rechnungsbuchansicht::auswahlGeaendert);
     connect(m_modell, &QAbstractItemModel::modelReset, this, &Rechnungsbuchansicht::auswahlGeaendert);
@@ -157,6 +179,8 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     connect(Stornieren, &QPushButton::clicked, this, &Rechnungsbuchansicht::Stornieren_Click);
     connect(Mahnen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Mahnen_Click);
     connect(AlsCsv, &QPushButton::clicked, this, &Rechnungsbuchansicht::AlsCsv_Click);
+    connect(ZahlungErfassen, &QPushButton::clicked, this, &Rechnungsbuchansicht::ZahlungErfassen_Click);
+    connect(ZahlungStornieren, &QPushButton::clicked, this, &Rechnungsbuchansicht::ZahlungStornieren_Click);
     connect(Schliessen, &QPushButton::clicked, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
     auswahlGeaendert();
@@ -220,6 +244,7 @@ void Rechnungsbuchansicht::filterGeaendert() {
     f.text = Suche->text().trimmed();
     f.monat = Monat->currentData().toInt();
     if (const int s = Status->currentData().toInt(); s >= 0) f.status = static_cast<Belegstatus>(s);
+    f.zahlstand = static_cast<Uebersichtsfilter::Zahlstand>(Zahlstand->currentData().toInt());
     m_modell->setFilter(f);
     if (m_modell->rowCount() > 0) {
         const int reihe = nummer.isEmpty() ? 0 : std::max(0, m_modell->reiheVon(nummer));
@@ -238,6 +263,8 @@ void Rechnungsbuchansicht::auswahlGeaendert() {
     // Whether a reminder may go (paid, due, deadline) the dialog says; it needs the saved file.
     Mahnen->setEnabled(z && !z->datei.isEmpty() &&
                        (z->status == Belegstatus::Ausgestellt || z->status == Belegstatus::Korrektur));
+    ZahlungErfassen->setEnabled(z && z->fordert);
+    ZahlungStornieren->setEnabled(z && z->status != Belegstatus::NichtAusgestellt && !z->bezahlt.istNull());
 }
 
 void Rechnungsbuchansicht::summenZeigen() {
@@ -327,4 +354,125 @@ void Rechnungsbuchansicht::AlsCsv_Click() {
                .arg(m_modell->rowCount())
                .arg(QDir::toNativeSeparators(ziel)),
            false);
+}
+
+void Rechnungsbuchansicht::ZahlungErfassen_Click() {
+    const Uebersichtszeile* z = gewaehlt();
+    if (!z) return;
+    const Uebersichtszeile kopie = *z;
+    const QString titel = QStringLiteral("Zahlung erfassen");
+    const std::optional<Zahlungseingabe> e = zahlungAbfragen ? zahlungAbfragen(kopie) : zahlungsdialog(kopie);
+    if (!e) return;
+    const std::optional<Geld> betrag = Geld::ausGebietsText(e->betrag, m_modell->gebiet());
+    if (!betrag || !betrag->gueltig()) {
+        melden(titel, QStringLiteral("Der Betrag „%1“ ist keine Zahl.").arg(e->betrag), true);
+        return;
+    }
+    const Buchungsergebnis r = zahlungErfassen(m_ordner, m_jahr, kopie.nummer, *betrag, e->datum, e->notiz);
+    if (!r.ok()) {
+        melden(titel, r.meldung, true);
+        return;
+    }
+    if (!r.warnung.isEmpty()) melden(titel, r.warnung, true);
+    neuLaden();
+}
+
+void Rechnungsbuchansicht::ZahlungStornieren_Click() {
+    const Uebersichtszeile* z = gewaehlt();
+    if (!z) return;
+    const Uebersichtszeile kopie = *z;
+    const QString titel = QStringLiteral("Zahlung stornieren");
+    const Rechnungsbuch buch(m_ordner, m_jahr);
+    const Belegauskunft a = buch.belegauskunft(kopie.nummer);
+    std::vector<Zahlungswahl> wahl;
+    if (a.stand) {
+        const Journalstand st = buch.lesen();
+        for (const Ereignis& e : st.ereignisse) {
+            if (e.art != Ereignisart::Zahlung || e.nummer != kopie.nummer) continue;
+            if (std::find(a.stand->zahlungen.begin(), a.stand->zahlungen.end(), e.lfd) == a.stand->zahlungen.end())
+                continue;
+            QString text = QStringLiteral("%1: %2 %3")
+                               .arg(e.datum.toString(QStringLiteral("dd.MM.yyyy")),
+                                    e.betrag.text(2, m_modell->gebiet()), e.waehrung)
+                               .trimmed();
+            if (!e.text.isEmpty()) text += QStringLiteral(" (%1)").arg(e.text);
+            wahl.push_back({e.lfd, text});
+        }
+    }
+    if (wahl.empty()) {
+        melden(titel, QStringLiteral("Zur Rechnung %1 gibt es keine Zahlung, die storniert werden kann.").arg(kopie.nummer),
+               true);
+        return;
+    }
+    const auto w = zahlungsstornoAbfragen ? zahlungsstornoAbfragen(kopie, wahl) : stornodialog(kopie, wahl);
+    if (!w) return;
+    Zahlungsstorno st;
+    st.nummer = kopie.nummer;
+    st.zahlungLfd = w->first;
+    st.datum = QDate::currentDate();
+    st.text = w->second.trimmed();
+    const Buchungsergebnis r = buch.zahlungStornieren(st);
+    if (!r.ok()) {
+        melden(titel, r.meldung, true);
+        return;
+    }
+    if (!r.warnung.isEmpty()) melden(titel, r.warnung, true);
+    neuLaden();
+}
+
+std::optional<Rechnungsbuchansicht::Zahlungseingabe> Rechnungsbuchansicht::zahlungsdialog(const Uebersichtszeile& z) {
+    QDialog d(this);
+    d.setWindowTitle(QStringLiteral("Zahlung erfassen"));
+    d.setAccessibleName(d.windowTitle());
+    auto* betrag = new QLineEdit;
+    betrag->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[0-9]{0,12}([,.][0-9]{0,2})?")), betrag));
+    if (z.offen.gueltig() && z.offen > Geld()) betrag->setText(z.offen.text(2, m_modell->gebiet()));
+    auto* datum = new QDateEdit(QDate::currentDate());
+    datum->setCalendarPopup(true);
+    datum->setDisplayFormat(QStringLiteral("dd.MM.yyyy"));
+    auto* notiz = new QLineEdit;
+    notiz->setMaxLength(200);
+    auto* form = new QFormLayout(&d);
+    form->addRow(new QLabel(QStringLiteral("Rechnung %1, %2").arg(z.nummer, z.kunde)));
+    form->addRow(beschriftung(QStringLiteral("&Betrag"), betrag), betrag);
+    form->addRow(beschriftung(QStringLiteral("&Datum"), datum), datum);
+    form->addRow(beschriftung(QStringLiteral("&Notiz"), notiz), notiz);
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    knoepfe->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Buchen"));
+    knoepfe->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("Buchen"));
+    knoepfe->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    knoepfe->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Abbrechen"));
+    form->addRow(knoepfe);
+    connect(knoepfe, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    connect(knoepfe, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    betrag->selectAll();
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return Zahlungseingabe{betrag->text(), datum->date(), notiz->text()};
+}
+
+std::optional<std::pair<int, QString>> Rechnungsbuchansicht::stornodialog(const Uebersichtszeile& z,
+                                                                         const std::vector<Zahlungswahl>& zahlungen) {
+    QDialog d(this);
+    d.setWindowTitle(QStringLiteral("Zahlung stornieren"));
+    d.setAccessibleName(d.windowTitle());
+    auto* liste = new QComboBox;
+    for (const Zahlungswahl& w : zahlungen)
+        liste->addItem(w.text, w.lfd);
+    auto* notiz = new QLineEdit;
+    notiz->setMaxLength(200);
+    auto* form = new QFormLayout(&d);
+    form->addRow(new QLabel(QStringLiteral("Rechnung %1, %2").arg(z.nummer, z.kunde)));
+    form->addRow(beschriftung(QStringLiteral("&Zahlung"), liste), liste);
+    form->addRow(beschriftung(QStringLiteral("&Grund"), notiz), notiz);
+    auto* knoepfe = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    knoepfe->button(QDialogButtonBox::Ok)->setText(QStringLiteral("Stornieren"));
+    knoepfe->button(QDialogButtonBox::Ok)->setAccessibleName(QStringLiteral("Stornieren"));
+    knoepfe->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    knoepfe->button(QDialogButtonBox::Cancel)->setAccessibleName(QStringLiteral("Abbrechen"));
+    form->addRow(knoepfe);
+    connect(knoepfe, &QDialogButtonBox::accepted, &d, &QDialog::accept);
+    connect(knoepfe, &QDialogButtonBox::rejected, &d, &QDialog::reject);
+    if (d.exec() != QDialog::Accepted) return std::nullopt;
+    return std::pair<int, QString>{liste->currentData().toInt(), notiz->text()};
 }

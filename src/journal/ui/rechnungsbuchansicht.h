@@ -3,8 +3,10 @@
 #include "documents/belegdatei.h"
 #include "journal/uebersichtsmodell.h"
 
+#include <QDate>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class QComboBox;
 class QLabel;
@@ -14,7 +16,9 @@ class QTableView;
 
 /// The window "Rechnungsbuch": every document of a year, issued, cancelled or never issued, with its
 /// figures and state; filtered by text, month and state, with the sums of what is shown below the
-/// list. Opening, issuing and cancelling are the program's business: the window hands the chosen
+/// list, and what each invoice still asks for (paid, open, due, days overdue, reminder level) with
+/// a filter for open and overdue invoices. Payments are recorded and undone here. Opening, issuing
+/// and cancelling are the program's business: the window hands the chosen
 /// document to its hooks and reads the year again afterwards.
 class Rechnungsbuchansicht : public QWidget {
     Q_OBJECT
@@ -26,6 +30,7 @@ public:
     QLineEdit* Suche;        ///< "Suche": number, customer, customer number, state, reference
     QComboBox* Monat;        ///< "Monat": "alle", "Januar" … "Dezember"
     QComboBox* Status;       ///< "Status": "alle" and the states
+    QComboBox* Zahlstand;    ///< "Zahlung": "alle", "offen", "überfällig"
     QTableView* Tabelle;     ///< "Belege"
     QLabel* Hinweis;         ///< a damaged journal, shown only then
     QLabel* Anzahl;          ///< "12 von 140 Belegen"
@@ -34,6 +39,8 @@ public:
     QPushButton* Ausstellen; ///< "Ausstellen"
     QPushButton* Stornieren; ///< "Stornieren"
     QPushButton* Mahnen;     ///< "Mahnung schreiben…"
+    QPushButton* ZahlungErfassen;   ///< "Zahlung erfassen…"
+    QPushButton* ZahlungStornieren; ///< "Zahlung stornieren…"
     QPushButton* AlsCsv;     ///< "Als CSV exportieren"
     QPushButton* Schliessen; ///< "Schließen"
 
@@ -59,6 +66,25 @@ public:
     /// Where the list is saved: title, suggested path, filter; empty when the user cancels. Tests
     /// replace the file dialog.
     std::function<QString(const QString&, const QString&, const QString&)> speicherortWaehlen;
+    /// A payment as the user enters it.
+    struct Zahlungseingabe {
+        QString betrag; ///< as typed ("200,00")
+        QDate datum;
+        QString notiz;
+    };
+    /// Asks for a payment on the document (the dialog "Zahlung erfassen"); nullopt when cancelled.
+    /// Tests replace the dialog.
+    std::function<std::optional<Zahlungseingabe>(const journal::Uebersichtszeile&)> zahlungAbfragen;
+    /// One payment of a document that can be undone: its line number in the journal and a text.
+    struct Zahlungswahl {
+        int lfd = 0;
+        QString text; ///< "19.03.2026: 100,00 EUR (Teilzahlung)"
+    };
+    /// Asks which of `zahlungen` to undo and why (the dialog "Zahlung stornieren"); nullopt when
+    /// cancelled, else the Lfd and the note. Tests replace the dialog.
+    std::function<std::optional<std::pair<int, QString>>(const journal::Uebersichtszeile&,
+                                                         const std::vector<Zahlungswahl>&)>
+        zahlungsstornoAbfragen;
     /// Shows a German message (title, text, whether it is a warning). Tests record it instead.
     std::function<void(const QString&, const QString&, bool)> meldung;
 
@@ -68,6 +94,8 @@ public slots:
     void Stornieren_Click();
     void Mahnen_Click();
     void AlsCsv_Click();
+    void ZahlungErfassen_Click();
+    void ZahlungStornieren_Click();
 
 private:
     void jahrGewaehlt();
@@ -76,6 +104,9 @@ private:
     void summenZeigen();
     void laden(int jahr);
     void melden(const QString& titel, const QString& text, bool warnung);
+    std::optional<Zahlungseingabe> zahlungsdialog(const journal::Uebersichtszeile& z);
+    std::optional<std::pair<int, QString>> stornodialog(const journal::Uebersichtszeile& z,
+                                                        const std::vector<Zahlungswahl>& zahlungen);
 
     journal::Uebersichtsmodell* m_modell;
     QString m_ordner;

@@ -489,6 +489,8 @@ void Einstellungen::aufbauen() {
         {S::Telefon, erechnung[6]},
         {S::EMail, erechnung[7]},
         {S::Zahlungsfrist, erechnung[8]},
+        {S::SkontoProzent, erechnung[9]},
+        {S::SkontoTage, erechnung[10]},
         {S::Mahngebuehr0, mahnwesen[0]},
         {S::Mahngebuehr1, mahnwesen[1]},
         {S::Mahngebuehr2, mahnwesen[2]},
@@ -560,10 +562,11 @@ QWidget* Einstellungen::zusaetzeAufbauen() {
         int laenge;
         const char* muster; ///< characters the field takes; nullptr: any
     };
-    const Angabe angaben[9] = {
+    const Angabe angaben[11] = {
         {"Firma", 70, nullptr},   {"Straße + Nr.", 70, nullptr}, {"PLZ", 10, nullptr},
         {"Ort", 50, nullptr},     {"Land", 2, "[A-Za-z]{0,2}"},  {"Ansprechpartner", 70, nullptr},
-        {"Telefon", 30, nullptr}, {"E-Mail", 100, nullptr},      {"Zahlungsfrist (Tage)", 4, "[0-9]{0,4}"}};
+        {"Telefon", 30, nullptr}, {"E-Mail", 100, nullptr},      {"Zahlungsfrist (Tage)", 4, "[0-9]{0,4}"},
+        {"Skonto (%)", 6, "[0-9]{0,3}([,.][0-9]{0,2})?"}, {"Skontofrist (Tage)", 4, "[0-9]{0,4}"}};
     auto* verkaeufer = rahmen(QStringLiteral("E-Rechnung (Verkäufer)"));
     auto* ge = new QGridLayout(verkaeufer);
     for (std::size_t i = 0; i < erechnung.size(); ++i) {
@@ -600,6 +603,8 @@ QWidget* Einstellungen::zusaetzeAufbauen() {
     erechnung[0]->setToolTip(QStringLiteral("Ohne eigene Angabe der Firmenname aus dem Briefkopf"));
     erechnung[7]->setToolTip(QStringLiteral("Auch die elektronische Adresse des Verkäufers"));
     erechnung[8]->setToolTip(QStringLiteral("Tage bis zur Fälligkeit, für das Fälligkeitsdatum"));
+    erechnung[9]->setToolTip(QStringLiteral("Skonto in Prozent, z.B. 2 oder 2,5; leer: kein Skonto"));
+    erechnung[10]->setToolTip(QStringLiteral("Tage ab Rechnungsdatum, in denen Skonto abgezogen werden darf"));
     ge->addWidget(hinweis(QStringLiteral("UST-ID, Steuer-Nr., IBAN, BIC, Inhaber und "
                                          "Zahlungsziel kommen von der Seite „Allgemein“.")),
                   static_cast<int>(erechnung.size()), 0, 1, 2);

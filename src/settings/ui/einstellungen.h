@@ -73,8 +73,8 @@ public:
     QPushButton* steuerberatung = nullptr;      ///< "DATEV und Umsatzsteuer …": its own dialog
     /// The seller's e-invoice data (section "ERechnung"): 0 "Firma" (follows the letterhead's
     /// company name until set), 1 "Strasse", 2 "PLZ", 3 "Ort", 4 "Land", 5 "Kontakt",
-    /// 6 "Telefon", 7 "EMail", 8 "Zahlungsfrist" (days, digits only).
-    std::array<QLineEdit*, 9> erechnung{};
+    /// 6 "Telefon", 7 "EMail", 8 "Zahlungsfrist" (days, digits only), 9 "SkontoProzent", 10 "SkontoTage".
+    std::array<QLineEdit*, 11> erechnung{};
     /// Reminders (section "Mahnwesen"): 0 … 2 the fee of the Zahlungserinnerung, 1. and 2. Mahnung,
     /// 3 "Frist" (days), 4 "Basiszins" (dates and rates).
     std::array<QLineEdit*, 5> mahnwesen{};
