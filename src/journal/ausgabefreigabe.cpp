@@ -24,17 +24,6 @@ Ausgabefreigabe abgelehnt(const QString& meldung, int fehler = 0) {
     return f;
 }
 
-/// True when the issue line `e` holds the figures of `a`: the same document output again.
-bool gleicheFiguren(const Ereignis& e, const Ausstellung& a) {
-    return e.belegart.value_or(Rechnungsart::Rechnung) == a.art && e.datum == a.datum &&
-           e.kundennummer == a.kundennummer && e.kunde == a.kunde && e.netto == a.netto &&
-           e.steuer == a.steuer && e.brutto == a.brutto && e.waehrung == a.waehrung &&
-           nachSatzGeordnet(e.saetze) == nachSatzGeordnet(a.saetze);
-}
-
-QString datumText(const QDate& d) {
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
 
 } // namespace
 
@@ -78,31 +67,8 @@ Ausgabefreigabe belegAusstellen(const QString& ordner, int jahr, const Beleg& b,
 
     Rechnungsbuch buch(ordner, jahr);
     if (uhr) buch.setUhr(uhr);
-    // Asked without the lock; the booking checks again under it.
-    const Belegauskunft auskunft = buch.belegauskunft(a.nummer);
-    if (const std::optional<Belegstand>& s = auskunft.stand) {
-        if (s->status == Belegstatus::Storniert)
-            return abgelehnt(
-                QStringLiteral("Die Rechnung %1 ist storniert (Stornorechnung %2) und wird nicht mehr "
-                               "ausgegeben.")
-                    .arg(a.nummer, s->storniertDurch ? s->storniertDurch->nummer : QString()) +
-                NichtsAusgegeben);
-        if (gleicheFiguren(s->ausgabe, a)) {
-            // Printed again, it is the same document: it goes out as often as needed.
-            Ausgabefreigabe f;
-            f.freigegeben = true;
-            return f;
-        }
-        if (r.festschreiben)
-            return abgelehnt(
-                QStringLiteral("Die Rechnung %1 wurde am %2 ausgestellt und ist festgeschrieben; die "
-                               "geänderte Fassung wird nicht ausgegeben. Stornieren Sie die Rechnung und "
-                               "schreiben Sie eine neue, oder speichern Sie das Blatt als neue Rechnung "
-                               "unter der nächsten freien Nummer.")
-                    .arg(a.nummer, datumText(s->ausgabe.zeitpunkt.date())) +
-                NichtsAusgegeben);
-    }
-    const Buchungsergebnis e = buch.ausstellen(a, ausgaben);
+    // One reading of the journal, under the lock, decides and records.
+    const Buchungsergebnis e = buch.ausgeben(a, ausgaben);
     if (!e.ok()) return abgelehnt(e.meldung + NichtsAusgegeben, e.fehler);
     Ausgabefreigabe f;
     f.freigegeben = true;

@@ -125,10 +125,11 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     Oeffnen = knopf(QStringLiteral("Öffnen"));
     Ausstellen = knopf(QStringLiteral("Ausstellen"));
     Stornieren = knopf(QStringLiteral("Stornieren"));
+    Korrektur = knopf(QStringLiteral("Rechnungskorrektur"));
     AlsCsv = knopf(QStringLiteral("Als CSV exportieren"));
     Schliessen = knopf(QStringLiteral("Schließen"));
     auto* knoepfe = new QHBoxLayout;
-    for (QPushButton* k : {Oeffnen, Ausstellen, Stornieren, AlsCsv})
+    for (QPushButton* k : {Oeffnen, Ausstellen, Stornieren, Korrektur, AlsCsv})
         knoepfe->addWidget(k);
     knoepfe->addStretch(1);
     knoepfe->addWidget(Schliessen);
@@ -154,6 +155,7 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     connect(Oeffnen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Oeffnen_Click);
     connect(Ausstellen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Ausstellen_Click);
     connect(Stornieren, &QPushButton::clicked, this, &Rechnungsbuchansicht::Stornieren_Click);
+    connect(Korrektur, &QPushButton::clicked, this, &Rechnungsbuchansicht::Korrektur_Click);
     connect(AlsCsv, &QPushButton::clicked, this, &Rechnungsbuchansicht::AlsCsv_Click);
     connect(Schliessen, &QPushButton::clicked, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
@@ -233,6 +235,7 @@ void Rechnungsbuchansicht::auswahlGeaendert() {
                            z->brutto.gueltig());
     Stornieren->setEnabled(z &&
                            (z->status == Belegstatus::Ausgestellt || z->status == Belegstatus::Korrektur));
+    Korrektur->setEnabled(Stornieren->isEnabled() && !z->datei.isEmpty());
 }
 
 void Rechnungsbuchansicht::summenZeigen() {
@@ -282,6 +285,13 @@ void Rechnungsbuchansicht::Stornieren_Click() {
     const Uebersichtszeile kopie = *z;
     stornieren(kopie);
     neuLaden();
+}
+
+void Rechnungsbuchansicht::Korrektur_Click() {
+    const Uebersichtszeile* z = gewaehlt();
+    if (!z || !korrigieren) return;
+    const Uebersichtszeile kopie = *z;
+    korrigieren(kopie); // nothing is booked until the correction is output
 }
 
 void Rechnungsbuchansicht::AlsCsv_Click() {

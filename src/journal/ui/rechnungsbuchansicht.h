@@ -33,6 +33,7 @@ public:
     QPushButton* Oeffnen;    ///< "Öffnen"
     QPushButton* Ausstellen; ///< "Ausstellen"
     QPushButton* Stornieren; ///< "Stornieren"
+    QPushButton* Korrektur;  ///< "Rechnungskorrektur"
     QPushButton* AlsCsv;     ///< "Als CSV exportieren"
     QPushButton* Schliessen; ///< "Schließen"
 
@@ -53,6 +54,8 @@ public:
     std::function<void(const journal::Uebersichtszeile&)> ausstellen;
     /// Cancels the document by a Stornorechnung (the window reads the year again afterwards).
     std::function<void(const journal::Uebersichtszeile&)> stornieren;
+    /// Starts a Rechnungskorrektur of the document on the main sheet.
+    std::function<void(const journal::Uebersichtszeile&)> korrigieren;
     /// Where the list is saved: title, suggested path, filter; empty when the user cancels. Tests
     /// replace the file dialog.
     std::function<QString(const QString&, const QString&, const QString&)> speicherortWaehlen;
@@ -63,6 +66,7 @@ public slots:
     void Oeffnen_Click();
     void Ausstellen_Click();
     void Stornieren_Click();
+    void Korrektur_Click();
     void AlsCsv_Click();
 
 private:
