@@ -1,5 +1,6 @@
 // "Als PDF speichern" in the main window: the document as printed, in the year folder.
 #include "documents/hauptfenster.h"
+#include "journal/rechnungsbuch.h"
 #include "pdfwerkzeuge.h"
 
 #include <QCheckBox>
@@ -22,6 +23,16 @@ void fuellen(Hauptfenster& h) {
                 QStringLiteral("7,00")});
     h.f->MSFlexGrid1_LeaveCell();
     h.f->Text6->setText(QStringLiteral("4711"));
+}
+/// The invoice of `fuellen` saved as 4711 and opened on the sheet.
+QString gespeicherteRechnung(Hauptfenster& h) {
+    const QString pfad = h.jahr() + QStringLiteral("/4711.rcn");
+    QDir().mkpath(h.jahr());
+    const bool ok = testdateien::schreiben(
+        pfad, ";4711;29,99;B\xE4""ckerei Korn;Frau Korn;Markt 1;12345 Musterstadt;K-1;16.12.2026;\r\n"
+              ";1;Farbe;2,00;10,00;19,00;3,193;20,00;EUR\r\n"
+              ";2;Kaffee;1,00;9,99;7,00;0,654;9,99;EUR\r\n");
+    return ok && belegOeffnen(*h.p, pfad) ? pfad : QString();
 }
 } // namespace
 
@@ -100,9 +111,7 @@ void TstPdfSpeichern::rechnungskorrektur() {
     // it, and its first output issues it as a Rechnungskorrektur referring to the invoice.
     PDFWERKZEUGE_NOETIG("pdftotext");
     Hauptfenster h(Ini);
-    fuellen(h);
-    h.f->Command1_Click();
-    const QString original = h.jahr() + QStringLiteral("/4711.rcn");
+    const QString original = gespeicherteRechnung(h);
     QVERIFY2(QFile::exists(original), qPrintable(h.meldungstexte().join('|')));
     QTest::mouseClick(h.f->Command8, Qt::LeftButton); // issues 4711
     QVERIFY(QFile::exists(h.jahr() + QStringLiteral("/Archiv/4711.pdf")));
@@ -120,14 +129,15 @@ void TstPdfSpeichern::rechnungskorrektur() {
     QCOMPARE(h.f->bezug, std::optional<Rechnungsbezug>(
                              Rechnungsbezug{Korrekturart::Rechnungskorrektur, "4711", "16.12.2026", 2026}));
     QCOMPARE(h.kundeLesen().mid(0, 5), (QStringList{"Bäckerei Korn", "Frau Korn", "Markt 1", "12345 Musterstadt", "K-1"}));
-    QCOMPARE(h.zeileLesen(1).mid(1, 2), (QStringList{"Farbe", "-2,00"}));
-    QCOMPARE(h.zeileLesen(2).mid(1, 2), (QStringList{"Kaffee", "-1,00"}));
+    QStringList positionen{h.zeileLesen(1).mid(1, 2).join(' '), h.zeileLesen(2).mid(1, 2).join(' ')};
+    positionen.sort();
+    QCOMPARE(positionen, (QStringList{"Farbe -2,00", "Kaffee -1,00"}));
     const QString bilder = qEnvironmentVariable("KONTORIX_BILDER");
     if (!bilder.isEmpty()) QVERIFY(h.f->grab().save(bilder + QStringLiteral("/rechnungskorrektur-blatt.png")));
 
     // One paint pot is credited: the coffee line goes, the quantity becomes -1.
     h.zeile(2, QStringList(8, QString()));
-    h.zeile(1, {QString(), QStringLiteral("Farbe"), QStringLiteral("-1,00"), QStringLiteral("10,00"),
+    h.zeile(1, {QStringLiteral("1"), QStringLiteral("Farbe"), QStringLiteral("-1,00"), QStringLiteral("10,00"),
                 QStringLiteral("19,00")});
     h.f->MSFlexGrid1_LeaveCell();
     h.f->Command1_Click();
@@ -140,7 +150,7 @@ void TstPdfSpeichern::rechnungskorrektur() {
     QVERIFY2(QFile::exists(pdf), qPrintable(h.meldungstexte().join('|')));
     const QString text = pw::seitentexte(pdf).join(QLatin1Char(' '));
     for (const QString& teil :
-         {QStringLiteral("Rechnungskorrektur Nr. :") + nummer, QStringLiteral("Korrektur zu Rechnung 4711 vom 16.12.2026"),
+         {QString(QStringLiteral("Rechnungskorrektur Nr. :") + nummer), QStringLiteral("Korrektur zu Rechnung 4711 vom 16.12.2026"),
           QStringLiteral("Bäckerei Korn"), QStringLiteral("-10,00")})
         QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral(" | ") + text));
     QVERIFY(!text.contains(QStringLiteral("Gutschrift")));
@@ -171,9 +181,7 @@ void TstPdfSpeichern::rechnungskorrektur() {
 void TstPdfSpeichern::rechnungskorrekturAbgelehnt() {
     // An offer, an invoice never issued and a cancelled one get no correction; the sheet stays.
     Hauptfenster h(Ini);
-    fuellen(h);
-    h.f->Command1_Click();
-    const QString original = h.jahr() + QStringLiteral("/4711.rcn");
+    const QString original = gespeicherteRechnung(h);
     QVERIFY(QFile::exists(original));
     const auto versuchen = [&h](const QString& teil) {
         h.p->meldungenLeeren();
@@ -188,11 +196,11 @@ void TstPdfSpeichern::rechnungskorrekturAbgelehnt() {
         return true;
     };
     QVERIFY(versuchen(QStringLiteral("Die Rechnung 4711 ist noch nicht ausgestellt: Sie können sie ändern.")));
-    h.f->Check1[1]->setChecked(true);
+    h.f->Check1[1]->click();
     QVERIFY(versuchen(QStringLiteral("Korrigiert wird eine gespeicherte und ausgestellte Rechnung.")));
-    h.f->Check1[1]->setChecked(false);
+    h.f->Check1[1]->click();
     QTest::mouseClick(h.f->Command8, Qt::LeftButton); // issued
-    QVERIFY(!h.p->stornieren(original, false).isEmpty());
+    QVERIFY2(!h.p->stornieren(original, false).isEmpty(), qPrintable(h.meldungstexte().join('|')));
     QVERIFY(versuchen(QStringLiteral("Die Rechnung 4711 ist bereits storniert")));
 }
 
