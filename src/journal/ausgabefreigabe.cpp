@@ -1,6 +1,8 @@
 #include "journal/ausgabefreigabe.h"
 
 #include "documents/beleg.h"
+#include "documents/dateizugriff.h"
+#include "journal/archiv.h"
 #include "journal/belegausstellung.h"
 #include "journal/rechnungsbuch.h"
 #include "settings/einstellungstabelle.h"
@@ -87,6 +89,41 @@ Ausgabefreigabe dateibelegAusstellen(const QString& ordner, const QString& myini
     }
     const int jahr = dokument.isEmpty() ? heute.year() : belegjahr(ordner, dokument, heute);
     return belegAusstellen(ordner, jahr, b, ausstellungsregeln(myinifile), ausgaben, sha256);
+}
+
+ArchivierteFassung archivierteFassung(const QString& ordner, int jahr, const Beleg& b, const QString& zusatz,
+                                      const QString& endung) {
+    ArchivierteFassung f;
+    if (b.istAngebot() || ordner.isEmpty()) return f;
+    const Ausstellungsvorlage v = ausstellungAus(b);
+    if (!v.ausstellung) return f;
+    const Rechnungsbuch buch(ordner, jahr);
+    const Belegauskunft auskunft = buch.belegauskunft(v.ausstellung->nummer);
+    if (!auskunft.stand || !gleicheFiguren(auskunft.stand->ausgabe, *v.ausstellung)) return f;
+    const Belegstand& s = *auskunft.stand;
+    const Ausgabe art{zusatz, endung, {}};
+    const int hoechste = static_cast<int>(s.dateien.size()) + s.versionen + 1;
+    for (const Archivdatei& d : s.dateien) {
+        bool passt = false;
+        for (int version = 1; version <= hoechste && !passt; ++version)
+            passt = d.name == archivname(s.nummer, art, version);
+        if (!passt) continue;
+        f.name = d.name;
+        const QString pfad = buch.archivordner() + QLatin1Char('/') + d.name;
+        const Gelesen gelesen = dateiLesen(pfad);
+        if (!gelesen.geoeffnet || !gelesen.vollstaendig || sha256Hex(gelesen.bytes) != d.sha256) {
+            f.meldung = QStringLiteral("Die Rechnung %1 ist ausgestellt und festgeschrieben; ausgegeben wird genau die "
+                                       "archivierte Fassung %2. Diese Datei fehlt im Archiv oder wurde verändert "
+                                       "(ihre Prüfsumme stimmt nicht mit dem Rechnungsbuch überein). Es wurde "
+                                       "nichts ausgegeben. Bitte prüfen Sie das Archiv mit „kontorix "
+                                       "--journal-pruefen“ und holen Sie die Datei aus einer Datensicherung zurück.")
+                            .arg(s.nummer, QDir::toNativeSeparators(pfad));
+            return f;
+        }
+        f.bytes = gelesen.bytes;
+        return f;
+    }
+    return f;
 }
 
 QString sha256Hex(const QByteArray& bytes) {

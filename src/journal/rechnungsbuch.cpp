@@ -166,14 +166,6 @@ QString bezugsstandPruefen(const Belegstand* o, const QString& nummer, int jahr,
     return {};
 }
 
-/// True when the issue line `e` holds the figures of `a`: the same document output again.
-bool gleicheFiguren(const Ereignis& e, const Ausstellung& a) {
-    return e.belegart.value_or(Rechnungsart::Rechnung) == a.art && e.datum == a.datum &&
-           e.kundennummer == a.kundennummer && e.kunde == a.kunde && e.netto == a.netto &&
-           e.steuer == a.steuer && e.brutto == a.brutto && e.waehrung == a.waehrung &&
-           nachSatzGeordnet(e.saetze) == nachSatzGeordnet(a.saetze);
-}
-
 std::vector<Satzbetrag> negiert(std::vector<Satzbetrag> s) {
     for (Satzbetrag& b : s) {
         b.netto = -b.netto;
@@ -871,6 +863,13 @@ std::vector<int> jahresordnerIn(const QString& ordner) {
     }
     std::sort(jahre.begin(), jahre.end());
     return jahre;
+}
+
+bool gleicheFiguren(const Ereignis& e, const Ausstellung& a) {
+    return e.belegart.value_or(Rechnungsart::Rechnung) == a.art && e.datum == a.datum &&
+           e.kundennummer == a.kundennummer && e.kunde == a.kunde && e.netto == a.netto &&
+           e.steuer == a.steuer && e.brutto == a.brutto && e.waehrung == a.waehrung &&
+           nachSatzGeordnet(e.saetze) == nachSatzGeordnet(a.saetze);
 }
 
 } // namespace journal

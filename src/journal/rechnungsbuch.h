@@ -143,6 +143,9 @@ private:
     std::function<QDateTime()> m_uhr;
 };
 
+/// True when the issue line `e` holds the figures of `a`: the same document output again.
+bool gleicheFiguren(const Ereignis& e, const Ausstellung& a);
+
 /// The years that have a year folder below `ordner`, ascending.
 std::vector<int> jahresordnerIn(const QString& ordner);
 

@@ -44,6 +44,7 @@ private slots:
     void angebotUndOhneNummer();
     void rechnungskorrektur();
     void rechnungskorrekturAbgelehnt();
+    void festgeschriebenDieArchivierteFassung();
 };
 
 void TstPdfSpeichern::rechnungAlsPdf() {
@@ -202,6 +203,41 @@ void TstPdfSpeichern::rechnungskorrekturAbgelehnt() {
     QTest::mouseClick(h.f->Command8, Qt::LeftButton); // issued
     QVERIFY2(!h.p->stornieren(original, false).isEmpty(), qPrintable(h.meldungstexte().join('|')));
     QVERIFY(versuchen(QStringLiteral("Die Rechnung 4711 ist bereits storniert")));
+}
+
+void TstPdfSpeichern::festgeschriebenDieArchivierteFassung() {
+    // A locked, issued invoice saved as PDF again is the archived file, byte for byte, and needs no
+    // new line; an archive file that was changed is reported and nothing goes out.
+    Hauptfenster h(Ini + "[Zusatz]\r\nFestschreiben=1\r\n");
+    QVERIFY(!gespeicherteRechnung(h).isEmpty());
+    QTest::mouseClick(h.f->Command8, Qt::LeftButton);
+    const QString pdf = h.jahr() + QStringLiteral("/4711.pdf");
+    const QString archiv = h.jahr() + QStringLiteral("/Archiv/4711.pdf");
+    const QByteArray ausgestellt = testdateien::lesen(archiv);
+    QVERIFY(ausgestellt.startsWith("%PDF-"));
+    const QString buch = h.jahr() + QStringLiteral("/Rechnungsbuch.csv");
+    const QByteArray buchVorher = testdateien::lesen(buch);
+    QVERIFY(QFile::remove(pdf));
+    QTest::qWait(1100); // a PDF set anew would carry another time
+    QTest::mouseClick(h.f->Command8, Qt::LeftButton);
+    QCOMPARE(testdateien::lesen(pdf), ausgestellt);
+    QCOMPARE(testdateien::lesen(buch), buchVorher);
+
+    QFile::setPermissions(archiv, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        QFile f(archiv);
+        QVERIFY(f.open(QIODevice::ReadWrite));
+        f.seek(20);
+        f.write("X");
+    }
+    QVERIFY(QFile::remove(pdf));
+    h.p->meldungenLeeren();
+    QTest::mouseClick(h.f->Command8, Qt::LeftButton);
+    QVERIFY(!QFile::exists(pdf));
+    QCOMPARE(h.p->meldungen().size(), 1);
+    QVERIFY2(h.p->meldungen()[0].text.contains(QStringLiteral("fehlt im Archiv oder wurde verändert")),
+             qPrintable(h.p->meldungen()[0].text));
+    QCOMPARE(testdateien::lesen(buch), buchVorher);
 }
 
 QTEST_MAIN(TstPdfSpeichern)
