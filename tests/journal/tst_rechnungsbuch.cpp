@@ -1504,6 +1504,15 @@ void TestRechnungsbuch::ausgabeStelltAus() {
             QVERIFY2(zeileVon(lesen(b.pfad()), 3).contains(";weitere Ausgabe;6;Rechnung;2026-04-15;;;;;;;;;;;;;;;;;;;6-v2.pdf;"),
                      zeileVon(lesen(b.pfad()), 3).constData());
             QVERIFY(f.eingetragen == Ereignisart::WeitereAusgabe);
+            QVERIFY(b.pruefen().inOrdnung);
+            // Its file is checked like any archived file.
+            const QString v2 = b.archivordner() + "/6-v2.pdf";
+            QFile::setPermissions(v2, QFile::ReadOwner | QFile::WriteOwner);
+            QVERIFY(schreiben(v2, "zwei!"));
+            const Pruefergebnis p = b.pruefen();
+            QVERIFY(!p.inOrdnung);
+            QCOMPARE(p.befunde.front().datei, QStringLiteral("6-v2.pdf"));
+            return;
         }
     } else {
         QVERIFY(!f.eingetragen);
