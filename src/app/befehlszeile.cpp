@@ -10,9 +10,11 @@
 #include "einvoice/pruefbericht.h"
 #include "journal/ausgabefreigabe.h"
 #include "journal/jahresuebersicht.h"
+#include "journal/mahnlauf.h"
 #include "journal/rechnungsbuch.h"
 #include "journal/stornierung.h"
 #include "printing/druckdatei.h"
+#include "printing/mahnschreiben.h"
 #include "settings/ini.h"
 
 #include <QDate>
@@ -109,6 +111,17 @@ Befehl befehlLesen(const QStringList& argumente) {
                     return fehlt(QStringLiteral("Das Jahr muss vierstellig sein: %1").arg(jahr));
                 b.jahr = jahr.toInt();
             }
+        } else if (a == QStringLiteral("--mahnung")) {
+            if (b.art != Befehl::Art::Keiner) return fehlt(QStringLiteral("Nur ein Befehl auf einmal."));
+            b.art = Befehl::Art::Mahnung;
+            if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach %1 fehlt die Datei.").arg(a));
+            b.datei = argumente[++i];
+        } else if (a == QStringLiteral("--stufe")) {
+            const QString n = i + 1 < argumente.size() ? argumente[++i] : QString();
+            if (n.size() != 1 || n[0] < QLatin1Char('0') || n[0] > QLatin1Char('2'))
+                return fehlt(QStringLiteral("Nach --stufe muss 0 (Zahlungserinnerung), 1 (1. Mahnung) oder 2 "
+                                            "(2. Mahnung) stehen."));
+            b.stufe = n.toInt();
         } else if (a == QStringLiteral("--format")) {
             if (i + 1 >= argumente.size()) return fehlt(QStringLiteral("Nach --format fehlt das Format."));
             b.format = argumente[++i];
@@ -138,6 +151,8 @@ Befehl befehlLesen(const QStringList& argumente) {
         return fehlt(QStringLiteral("-o gilt nicht für --stornieren."));
     if (b.art == Befehl::Art::Journal && !b.ziel.isEmpty())
         return fehlt(QStringLiteral("-o gilt nicht für --journal: die Liste geht auf die Standardausgabe."));
+    if (b.art != Befehl::Art::Mahnung && b.stufe >= 0)
+        return fehlt(QStringLiteral("--stufe gilt nur für --mahnung."));
     if (b.art != Befehl::Art::ERechnung && !b.format.isEmpty())
         return fehlt(QStringLiteral("--format gilt nur für --e-rechnung."));
     if (b.art == Befehl::Art::ERechnung && b.format.isEmpty()) b.format = QStringLiteral("xrechnung-cii");
@@ -152,7 +167,8 @@ QString befehlHilfe() {
                           "       kontorix --anzeigen <datei.xml|datei.pdf> [-o <ziel.pdf>]\n"
                           "       kontorix --journal <Jahr>\n"
                           "       kontorix --journal-pruefen [<Jahr>]\n"
-                          "       kontorix --stornieren <datei.rcn>");
+                          "       kontorix --stornieren <datei.rcn>\n"
+                          "       kontorix --mahnung <datei.rcn> [--stufe 0|1|2] [-o <ziel.pdf>]");
 }
 
 namespace {
@@ -294,6 +310,37 @@ int stornieren(const Befehl& b, const QString& verzeichnis, const QString& name,
     return befehlscode::Erledigt;
 }
 
+/// Writes the next (or the asked) reminder of the invoice `b.datei` as PDF, recorded in its
+/// Rechnungsbuch with the letter archived; the PDF's path on stdout.
+int mahnen(const Befehl& b, const QString& verzeichnis, const QString& name, QTextStream& aus, QTextStream& err) {
+    journal::Mahnumgebung u;
+    u.programmverzeichnis = verzeichnis;
+    u.inipfad = iniPfadFuer(verzeichnis, name);
+    u.gebiet = gebietAusSystem();
+    u.heute = QDate::currentDate();
+    const journal::Mahnergebnis e =
+        journal::mahnungErstellen(b.datei, u, b.stufe >= 0 ? std::optional<int>(b.stufe) : std::nullopt);
+    if (!e.ok()) {
+        err << e.meldung << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    if (!e.warnung.isEmpty()) err << e.warnung << Qt::endl;
+    const QString ziel = !b.ziel.isEmpty() ? b.ziel
+                                           : QFileInfo(b.datei).absoluteDir().filePath(
+                                                 mahnschreibenDateiname(e.nummer, e.vorschlag.stufe));
+    // The reminder is recorded and archived; only the copy for sending is missing.
+    if (const int n = dateiSpeichern(ziel, e.pdf)) {
+        err << QStringLiteral("Die %1 ist eingetragen und im Archiv abgelegt, aber %2 konnte nicht gespeichert "
+                              "werden ! ")
+                       .arg(journal::mahnstufeText(e.vorschlag.stufe), QDir::toNativeSeparators(ziel)) +
+                   fehler_code(n)
+            << Qt::endl;
+        return befehlscode::Abgelehnt;
+    }
+    aus << QDir::toNativeSeparators(ziel) << Qt::endl;
+    return befehlscode::Erledigt;
+}
+
 } // namespace
 
 int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, const QString& programmname,
@@ -317,6 +364,8 @@ int befehlAusfuehren(const Befehl& befehl, const QString& programmverzeichnis, c
         return journalPruefen(befehl, programmverzeichnis, ausgabe, fehlerausgabe);
     case Befehl::Art::Stornieren:
         return stornieren(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
+    case Befehl::Art::Mahnung:
+        return mahnen(befehl, programmverzeichnis, programmname, ausgabe, fehlerausgabe);
     case Befehl::Art::Hilfe:
         ausgabe << befehlHilfe() << Qt::endl;
         return befehlscode::Erledigt;

@@ -12,7 +12,9 @@ class QTextStream;
 // "kontorix --journal <Jahr>" prints the year's documents as CSV (as the window "Rechnungsbuch"
 // lists them), "kontorix --journal-pruefen [<Jahr>]" checks the Rechnungsbuch of a year folder (of
 // every one without a year) and its archive, "kontorix --stornieren <datei.rcn>" cancels an issued
-// invoice with a Stornorechnung (saved, printed to PDF and issued; its path is printed). Settings,
+// invoice with a Stornorechnung (saved, printed to PDF and issued; its path is printed), "kontorix
+// --mahnung <datei.rcn> [--stufe N] [-o <ziel.pdf>]" writes the next (or the given) reminder of an
+// issued invoice as PDF and records it in the Rechnungsbuch. Settings,
 // letterhead, logo and Kunden.ini come from the
 // program's folder as always.
 //
@@ -21,13 +23,14 @@ class QTextStream;
 // window system's own options (`-style fusion`, `-platform …`) belong to the window start.
 
 struct Befehl {
-    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, Journal, JournalPruefen, Stornieren, Hilfe };
+    enum class Art { Keiner, Pdf, ERechnung, Pruefen, Anzeigen, Journal, JournalPruefen, Stornieren, Mahnung, Hilfe };
     Art art = Art::Keiner;
     int jahr = 0;   ///< "--journal": the year; "--journal-pruefen": the year folder, 0 every one
     QString datei;  ///< the document file
     QString ziel;   ///< "-o": the file to write; empty: the default beside the document
     QString format; ///< "--format" of "--e-rechnung": "xrechnung-cii" (default), "xrechnung-ubl", "zugferd"
     QString fehler; ///< German message when the arguments cannot be used
+    int stufe = -1; ///< "--stufe" of "--mahnung": the level asked for; -1 the next one
 
     /// Everything but the window start runs without a window: the commands, the help and a call
     /// that cannot be used.

@@ -659,6 +659,13 @@ Buchungsergebnis Rechnungsbuch::mahnungBuchen(const Mahnung& m, const std::vecto
                 .arg(belegName(s->ausgabe.belegart.value_or(Rechnungsart::Rechnung), e.nummer),
                      s->status == Belegstatus::Storniert ? QStringLiteral("storniert")
                                                          : QStringLiteral("eine Stornorechnung"));
+        // Checked again here, under the lock: two programs must not send the same level twice.
+        if (e.mahnstufe <= s->mahnstufe)
+            return QStringLiteral("Die Rechnung %1 wurde bereits auf Stufe %2 gemahnt (am %3): eine Mahnung "
+                                  "wird nur auf einer höheren Stufe eingetragen.")
+                .arg(e.nummer)
+                .arg(s->mahnstufe)
+                .arg(datumDeutsch(s->letzteMahnung));
         e.belegart = s->ausgabe.belegart;
         e.waehrung = s->ausgabe.waehrung;
         hier.push_back(e);

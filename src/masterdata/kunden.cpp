@@ -110,6 +110,11 @@ QString kundendatenSpeichern(const QString& datei, const Kundenfelder& kunde, co
     return {};
 }
 
+bool kundeIstVerbraucher(const QString& datei, const Kundenfelder& kunde) {
+    const QString abschnitt = kundenAbschnitt(kunde);
+    return !abschnitt.isEmpty() && ini_lesen(abschnitt, kundenschluessel::Verbraucher, datei) == QStringLiteral("1");
+}
+
 PlzOrt plzOrtTrennen(const QString& text) {
     struct Form {
         const char* vorsatz;

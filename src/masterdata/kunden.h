@@ -18,6 +18,9 @@ inline const QString EMail = QStringLiteral("EMail");
 inline const QString PLZ = QStringLiteral("PLZ");
 inline const QString Ort = QStringLiteral("Ort");
 inline const QString Land = QStringLiteral("Land");
+/// "1": the customer is a consumer (default interest 5 instead of 9 points over the base rate);
+/// missing or anything else: a business.
+inline const QString Verbraucher = QStringLiteral("Verbraucher");
 } // namespace kundenschluessel
 
 struct Kundendaten {
@@ -44,6 +47,9 @@ Kundendaten kundendatenLesen(const QString& datei, const Kundenfelder& kunde);
 /// values that the file cannot hold (line breaks and other control characters, characters
 /// Windows-1252 cannot hold, more than 254 characters) are refused and nothing is written.
 QString kundendatenSpeichern(const QString& datei, const Kundenfelder& kunde, const Kundendaten& daten);
+
+/// True when Kunden.ini marks the customer as a consumer ("Verbraucher=1" in its section).
+bool kundeIstVerbraucher(const QString& datei, const Kundenfelder& kunde);
 
 /// "12345 Musterstadt" split into postcode and town, with the country the form tells: five digits
 /// are German; a country prefix ("D-", "DE-", "A-", "AT-", "CH-", "FL-", "LI-", "L-", "LU-",

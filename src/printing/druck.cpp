@@ -182,19 +182,19 @@ int summenAusgeben(const Druckdaten& d, int striche, int breite, int regel, Seit
     return gedruckt + 2;
 }
 
-void kundeUndDaten(Seite& s, const Druckdaten& d, const QString& M, double links, double av) {
-    const Beleg& b = d.beleg;
+/// The customer's address window: four lines at a pitch of 257 twips, five with the optional line.
+void adressfenster(Seite& s, const std::array<QString, 6>& kunde, const QString& M, double links, double av) {
     s.setSchrift({QStringLiteral("Courier New"), 12.0});
-    const bool optional = !b.kunde[5].isEmpty();
+    const bool optional = !kunde[5].isEmpty();
     const double e = optional ? 257 : 0;
     struct Adresszeile {
         double oben;
         const QString& feld;
     };
-    QList<Adresszeile> adresse{{av + 3294, b.kunde[0]}, {av + 3551, b.kunde[1]}};
-    if (optional) adresse.append({av + 3808, b.kunde[5]});
-    adresse.append({av + 3808 + e, b.kunde[2]});
-    adresse.append({av + 4065 + e, b.kunde[3]});
+    QList<Adresszeile> adresse{{av + 3294, kunde[0]}, {av + 3551, kunde[1]}};
+    if (optional) adresse.append({av + 3808, kunde[5]});
+    adresse.append({av + 3808 + e, kunde[2]});
+    adresse.append({av + 4065 + e, kunde[3]});
     for (const Adresszeile& a : adresse) {
         s.setPosition(links, a.oben);
         if (links > 0)
@@ -202,6 +202,11 @@ void kundeUndDaten(Seite& s, const Druckdaten& d, const QString& M, double links
         else
             s.zeile(M + a.feld);
     }
+}
+
+void kundeUndDaten(Seite& s, const Druckdaten& d, const QString& M, double links, double av) {
+    const Beleg& b = d.beleg;
+    adressfenster(s, b.kunde, M, links, av);
 
     // The data block is not moved by "Adress-v".
     const QString kopf = istAngebot(d) ? QStringLiteral("Angebot Nr.  :")
@@ -237,6 +242,19 @@ void kundeUndDaten(Seite& s, const Druckdaten& d, const QString& M, double links
     }
 }
 } // namespace
+
+void absenderzeile(Seite& s, const Druckdaten& d, const QString& M) {
+    const double av = 65.0 * fuehrendeZahl(d.einstellungen.adressV);
+    s.setSchrift({QStringLiteral("Arial"), 7.0});
+    s.setPosition(0, av + 3136);
+    const QString fueller = QString(QChar(0x00A0)) + blanks(4) + QString(2, QChar(0x00A0));
+    s.zeile(M + M + M + fueller + d.absender);
+}
+
+void anschriftDrucken(Seite& s, const Druckdaten& d, const QString& M) {
+    absenderzeile(s, d, M);
+    adressfenster(s, d.beleg.kunde, M, 0, 65.0 * fuehrendeZahl(d.einstellungen.adressV));
+}
 
 QString rechts_buendig(const QString& text, int n) {
     if (n <= 0) return {};
@@ -379,11 +397,7 @@ void rechnungSetzen(Seite& s, const Druckdaten& d) {
                        {e.grafik, d.logo, fuehrendeZahl(e.links), fuehrendeZahl(e.oben)}, Zeichenart::Druck);
 
     const double av = 65.0 * fuehrendeZahl(e.adressV);
-    s.setSchrift({QStringLiteral("Arial"), 7.0});
-    s.setPosition(0, av + 3136);
-    const QString fueller = QString(QChar(0x00A0)) + blanks(4) + QString(2, QChar(0x00A0));
-    s.zeile(M + M + M + fueller + d.absender);
-
+    absenderzeile(s, d, M);
     kundeUndDaten(s, d, M, 0, av);
 
     s.setSchrift({Rumpf, 10.0});

@@ -128,6 +128,13 @@ QString tabellenzeile(const Belegzeile& zeile, const QString& M);
 /// The characters a table line takes after its margin when every cell fits its column.
 qsizetype tabellenzeilenbreite(const Belegzeile& zeile);
 
+/// The sender line above the address window (print), moved by "Adress-v"; M is the margin text
+/// (m0 + 5 blanks).
+void absenderzeile(Seite& s, const Druckdaten& d, const QString& M);
+/// The sender line and the customer's address window of the document `d.beleg`, as on the first
+/// page of a printed invoice (for letters about it).
+void anschriftDrucken(Seite& s, const Druckdaten& d, const QString& M);
+
 /// Draws the whole invoice or offer: first page, positions with carry-over, totals, closing block,
 /// end of document. Throws Druckfehler; the caller sends the drawing to a printer only without one.
 void rechnungSetzen(Seite& s, const Druckdaten& d);

@@ -29,6 +29,7 @@ std::array<Einstellung, SchluesselAnzahl> tabelleAufbauen() {
     namespace b = briefkopfschluessel;
     namespace z = zusatzschluessel;
     namespace r = erechnungsschluessel;
+    namespace m = mahnschluessel;
     return {{
         text("Drucker"),
         text("IBAN"),
@@ -88,6 +89,16 @@ std::array<Einstellung, SchluesselAnzahl> tabelleAufbauen() {
         zusatz(r::Abschnitt, r::Telefon),
         zusatz(r::Abschnitt, r::EMail),
         zusatz(r::Abschnitt, r::Zahlungsfrist, R::Tage),
+
+        zusatz(m::Abschnitt, m::Gebuehr0, R::LeerGibtVorgabe, QStringLiteral("0,00")),
+        zusatz(m::Abschnitt, m::Gebuehr1, R::LeerGibtVorgabe, QStringLiteral("5,00")),
+        zusatz(m::Abschnitt, m::Gebuehr2, R::LeerGibtVorgabe, QStringLiteral("10,00")),
+        zusatz(m::Abschnitt, m::Frist, R::LeerGibtVorgabe, QStringLiteral("14")),
+        // The rates the Bundesbank announced up to the time of writing; each half-year's new one is
+        // added by the owner (a reminder says when it is missing).
+        zusatz(m::Abschnitt, m::Basiszins, R::LeerGibtVorgabe,
+               QStringLiteral("2016-07-01:-0,88 2023-01-01:1,62 2023-07-01:3,12 2024-01-01:3,62 "
+                              "2024-07-01:3,37 2025-01-01:2,27 2025-07-01:1,27")),
     }};
 }
 

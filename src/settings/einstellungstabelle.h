@@ -38,6 +38,20 @@ inline const QString Zahlungsfrist = QStringLiteral("Zahlungsfrist");
 inline const QString LandStandard = QStringLiteral("DE");
 } // namespace erechnungsschluessel
 
+/// Section and keys of the reminders.
+namespace mahnschluessel {
+inline const QString Abschnitt = QStringLiteral("Mahnwesen");
+/// Fee of each level ("5,00"): 0 Zahlungserinnerung, 1 the 1. Mahnung, 2 the 2. Mahnung.
+inline const QString Gebuehr0 = QStringLiteral("Gebuehr0");
+inline const QString Gebuehr1 = QStringLiteral("Gebuehr1");
+inline const QString Gebuehr2 = QStringLiteral("Gebuehr2");
+/// Days from a reminder to the deadline it sets; the next level only after it.
+inline const QString Frist = QStringLiteral("Frist");
+/// The base rate of interest with the day each value applies from, ascending:
+/// "2025-01-01:2,27 2025-07-01:1,27".
+inline const QString Basiszins = QStringLiteral("Basiszins");
+} // namespace mahnschluessel
+
 /// Every key of the settings file. Within section "Einstellungen" the order is the save order.
 enum class Schluessel {
     // "Einstellungen"
@@ -95,8 +109,14 @@ enum class Schluessel {
     Telefon,
     EMail,
     Zahlungsfrist,
+    // "Mahnwesen"
+    Mahngebuehr0,
+    Mahngebuehr1,
+    Mahngebuehr2,
+    Mahnfrist,
+    Basiszins,
 };
-inline constexpr int SchluesselAnzahl = static_cast<int>(Schluessel::Zahlungsfrist) + 1;
+inline constexpr int SchluesselAnzahl = static_cast<int>(Schluessel::Basiszins) + 1;
 
 /// How the settings load turns the stored text (empty for a missing file, section or key) into the
 /// field's content. Boxes are "1" (ticked) or "0".

@@ -105,6 +105,7 @@ private slots:
     void journalLesen_data();
     void journalLesen();
     void journalAlsCsv();
+    void mahnung();
 };
 
 void TstBefehlszeile::lesen_data() {
@@ -155,6 +156,18 @@ void TstBefehlszeile::lesen_data() {
     QTest::newRow("stornieren mit Ziel") << QStringList{"--stornieren", "17.rcn", "-o", "x.pdf"}
                                          << Befehl::Art::Stornieren << "17.rcn"
                                          << "x.pdf" << true;
+    QTest::newRow("mahnung") << QStringList{"--mahnung", "17.rcn", "--stufe", "2", "-o", "m.pdf"}
+                             << Befehl::Art::Mahnung << "17.rcn"
+                             << "m.pdf" << false;
+    QTest::newRow("mahnung Stufe 3") << QStringList{"--mahnung", "17.rcn", "--stufe", "3"} << Befehl::Art::Mahnung
+                                     << "17.rcn"
+                                     << "" << true;
+    QTest::newRow("mahnung Stufe fehlt") << QStringList{"--mahnung", "17.rcn", "--stufe"} << Befehl::Art::Mahnung
+                                         << "17.rcn"
+                                         << "" << true;
+    QTest::newRow("Stufe ohne mahnung") << QStringList{"--pdf", "17.rcn", "--stufe", "1"} << Befehl::Art::Pdf
+                                        << "17.rcn"
+                                        << "" << true;
     QTest::newRow("Option des Fenstersystems mit Wert")
         << QStringList{"-platform", "offscreen", "17.rcn"} << Befehl::Art::Keiner << ""
         << "" << false;
@@ -602,6 +615,63 @@ void TstBefehlszeile::journalAlsCsv() {
     QVERIFY2(beschaedigt.fehler.startsWith(QStringLiteral("Das Rechnungsbuch ")),
              qPrintable(beschaedigt.fehler));
     QVERIFY(beschaedigt.aus.contains(QStringLiteral("\n20;Rechnung;")));
+}
+
+void TstBefehlszeile::mahnung() {
+    // "--mahnung": the next level as PDF beside the invoice, recorded with the letter archived; a
+    // second one before the deadline, a Mahnung without the current base rate and an invoice not
+    // issued are refused with exit code 1.
+    PDFWERKZEUGE_NOETIG("pdftotext");
+    QTemporaryDir programm;
+    const QString ini = iniPfadFuer(programm.path(), QStringLiteral("kontorix"));
+    QVERIFY(testdateien::schreiben(ini, Einstellungen));
+    // Dated 60 days ago; without a recorded due date it is due 30 days after its date.
+    const QByteArray datum = QDate::currentDate().addDays(-60).toString(QStringLiteral("dd.MM.yyyy")).toLatin1();
+    const QByteArray dokument = QByteArray(Dokument).replace("16.12.2026", datum);
+    const QString datei = ausgestellt(programm.path(), QStringLiteral("4711"), dokument);
+    QVERIFY(!datei.isEmpty());
+    const QString ordner = QFileInfo(datei).absolutePath();
+
+    const Befehlslauf l = befehlLaufen({QStringLiteral("--mahnung"), datei}, programm.path());
+    QVERIFY2(l.code == 0, qPrintable(l.fehler));
+    const QString pdf = ordner + QStringLiteral("/4711-Zahlungserinnerung.pdf");
+    QCOMPARE(l.aus, pdf + QLatin1Char('\n'));
+    const QString text = pw::seitentexte(pdf).join(QLatin1Char(' '));
+    for (const QString& teil : {QStringLiteral("Zahlungserinnerung"), QStringLiteral("Bäckerei Korn"),
+                                QStringLiteral("Rechnung Nr. :4711"), QStringLiteral("GESAMTBETRAG 29,99 EUR")})
+        QVERIFY2(text.contains(teil), qPrintable(teil + QStringLiteral("\n") + text));
+    const journal::Rechnungsbuch b(programm.path(), QDate::currentDate().year());
+    QCOMPARE(b.belegauskunft(QStringLiteral("4711")).stand->mahnstufe, 0);
+    QCOMPARE(testdateien::lesen(b.archivordner() + QStringLiteral("/4711-erinnerung.pdf")), testdateien::lesen(pdf));
+
+    const Befehlslauf zweimal = befehlLaufen({QStringLiteral("--mahnung"), datei}, programm.path());
+    QCOMPARE(zweimal.code, 1);
+    QVERIFY2(zweimal.fehler.contains(QStringLiteral("Die Frist der Zahlungserinnerung")), qPrintable(zweimal.fehler));
+
+    // The base rates shipped end with 1 July 2025: a Mahnung asks for the current one.
+    const QString datei2 = ausgestellt(programm.path(), QStringLiteral("4712"), QByteArray(dokument).replace(";4711;", ";4712;"));
+    const QStringList mahnung{QStringLiteral("--mahnung"), datei2, QStringLiteral("--stufe"), QStringLiteral("1"),
+                              QStringLiteral("-o"), programm.filePath(QStringLiteral("m.pdf"))};
+    const Befehlslauf veraltet = befehlLaufen(mahnung, programm.path());
+    QCOMPARE(veraltet.code, 1);
+    QVERIFY2(veraltet.fehler.contains(QStringLiteral("zuletzt für den 01.07.2025 eingetragen")), qPrintable(veraltet.fehler));
+    QVERIFY(!QFileInfo::exists(programm.filePath(QStringLiteral("m.pdf"))));
+
+    const QString halbjahr = QDate(QDate::currentDate().year(), QDate::currentDate().month() <= 6 ? 1 : 7, 1)
+                                 .toString(QStringLiteral("yyyy-MM-dd"));
+    QVERIFY(testdateien::schreiben(ini, Einstellungen + "[Mahnwesen]\r\nBasiszins=2025-07-01:1,27 " +
+                                            halbjahr.toLatin1() + ":1,00\r\n"));
+    const Befehlslauf m = befehlLaufen(mahnung, programm.path());
+    QVERIFY2(m.code == 0, qPrintable(m.fehler));
+    const QString mtext = pw::seitentexte(programm.filePath(QStringLiteral("m.pdf"))).join(QLatin1Char(' '));
+    QVERIFY2(mtext.contains(QStringLiteral("1. Mahnung")) && mtext.contains(QStringLiteral("Verzugszinsen (§ 288 BGB)")),
+             qPrintable(mtext));
+    QCOMPARE(b.belegauskunft(QStringLiteral("4712")).stand->mahnstufe, 1);
+
+    const QString neu = ausgestellt(programm.path(), QStringLiteral("4713"), QByteArray(dokument).replace(";4711;", ";4713;"), false);
+    const Befehlslauf nicht = befehlLaufen({QStringLiteral("--mahnung"), neu}, programm.path());
+    QCOMPARE(nicht.code, 1);
+    QVERIFY2(nicht.fehler.contains(QStringLiteral("Die Rechnung 4713 ist nicht ausgestellt")), qPrintable(nicht.fehler));
 }
 
 QTEST_MAIN(TstBefehlszeile)

@@ -7,7 +7,10 @@
 #include "app/ui/rechnungsbuchfenster.h"
 #include "documents/hauptfenster.h"
 #include "journal/rechnungsbuch.h"
+#include "journal/ui/mahndialog.h"
 #include "journal/ui/rechnungsbuchansicht.h"
+#include "journal/belegausstellung.h"
+#include "documents/belegdatei.h"
 #include "testdateien.h"
 
 #include <QAccessible>
@@ -60,6 +63,7 @@ private slots:
     void vorleser();
     void ausDemHauptfenster();
     void bildschirmfoto();
+    void mahnen();
 };
 
 void TstRechnungsbuchfenster::listeSortierenFiltern() {
@@ -348,6 +352,83 @@ void TstRechnungsbuchfenster::bildschirmfoto() {
     QVERIFY(QTest::qWaitForWindowExposed(&r));
     waehlen(r, "20");
     QVERIFY(r.grab().save(ordner + QStringLiteral("/rechnungsbuch.png")));
+}
+
+void TstRechnungsbuchfenster::mahnen() {
+    // "Mahnung schreiben…" is offered for an issued invoice with its file; the dialog proposes the
+    // next level with fee, interest and total, refuses what the rules refuse, and "Als PDF speichern"
+    // records the reminder before the file is written.
+    QTemporaryDir dir;
+    jahrAnlegen(dir.path());
+    const QString datei = Rechnungsbuch(dir.path(), 2026).jahresordner() + QStringLiteral("/21.rcn");
+    const Dateibeleg d = belegAusDatei(datei, {false, Gebietsschema::deutschland()});
+    QVERIFY(d.beleg);
+    const Ausstellungsvorlage v = ausstellungAus(*d.beleg);
+    QVERIFY(v.ausstellung);
+    QVERIFY(Rechnungsbuch(dir.path(), 2026).ausstellen(*v.ausstellung, {{QString(), "pdf", "%PDF-1.7"}}).ok());
+
+    Rechnungsbuchansicht a;
+    QStringList gemahnt;
+    a.mahnen = [&gemahnt](const Uebersichtszeile& z) { gemahnt << z.nummer; };
+    a.zeigen(dir.path(), 2026, {false, Gebietsschema::deutschland()});
+    QCOMPARE(a.Mahnen->accessibleName(), QStringLiteral("Mahnung schreiben…"));
+    waehlen(a, "17"); // cancelled
+    QVERIFY(!a.Mahnen->isEnabled());
+    waehlen(a, "20"); // never issued
+    QVERIFY(!a.Mahnen->isEnabled());
+    waehlen(a, "21");
+    QVERIFY(a.Mahnen->isEnabled());
+    a.Mahnen->click();
+    QCOMPARE(gemahnt, QStringList({"21"}));
+
+    // 21 of 12.05.2026 over 59,50 EUR, no due date recorded: due 30 days later, on 11.06.2026.
+    Mahnumgebung u;
+    u.programmverzeichnis = dir.path();
+    u.inipfad = dir.filePath(QStringLiteral("kontorix.ini"));
+    u.gebiet = Gebietsschema::deutschland();
+    u.heute = QDate(2026, 7, 1);
+    Mahndialog m(datei, u);
+    QStringList meldungen;
+    m.meldung = [&meldungen](const QString&, const QString& text, bool) { meldungen << text; };
+    QCOMPARE(m.stufe(), 0);
+    QCOMPARE(m.Stufe->accessibleName(), QStringLiteral("Mahnstufe"));
+    for (QPushButton* k : {m.AlsPdf, m.Drucken, m.Abbrechen})
+        QCOMPARE(k->accessibleName(), k->text());
+    QVERIFY2(m.Vorschau->text().contains(QStringLiteral("Offen: 59,50 EUR")), qPrintable(m.Vorschau->text()));
+    QVERIFY(m.Vorschau->text().contains(QStringLiteral("Gesamtbetrag: 59,50 EUR")));
+    QVERIFY(m.Vorschau->text().contains(QStringLiteral("Neue Frist: 15.07.2026")));
+    QVERIFY(m.AlsPdf->isEnabled());
+
+    // A Mahnung needs the base rate of the half-year; the rates shipped end with 1 July 2025.
+    m.Stufe->setCurrentIndex(1);
+    QVERIFY(!m.Meldung->isHidden());
+    QVERIFY2(m.Meldung->text().contains(QStringLiteral("zuletzt für den 01.07.2025 eingetragen")), qPrintable(m.Meldung->text()));
+    QVERIFY(!m.AlsPdf->isEnabled());
+    QVERIFY(!m.Drucken->isEnabled());
+    m.Stufe->setCurrentIndex(0);
+    QVERIFY(m.Meldung->isHidden());
+
+    const QString ordner = qEnvironmentVariable("KONTORIX_BILDER", QDir::tempPath());
+    m.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m));
+    QVERIFY(m.grab().save(ordner + QStringLiteral("/mahnung-schreiben.png")));
+
+    const QString ziel = dir.filePath(QStringLiteral("erinnerung.pdf"));
+    m.speicherortWaehlen = [&ziel](const QString&, const QString& vorschlag) {
+        return vorschlag.endsWith(QStringLiteral("/21-Zahlungserinnerung.pdf")) ? ziel : QString();
+    };
+    m.AlsPdf->click();
+    QVERIFY2(meldungen.isEmpty(), qPrintable(meldungen.join('|')));
+    QCOMPARE(m.result(), int(QDialog::Accepted));
+    const Rechnungsbuch buch(dir.path(), 2026);
+    QCOMPARE(buch.belegauskunft(QStringLiteral("21")).stand->mahnstufe, 0);
+    QCOMPARE(testdateien::lesen(ziel), testdateien::lesen(buch.archivordner() + QStringLiteral("/21-erinnerung.pdf")));
+
+    // Within the deadline the dialog says why no next level can go.
+    Mahndialog zweiter(datei, u);
+    QVERIFY(!zweiter.Meldung->isHidden());
+    QVERIFY(zweiter.Meldung->text().contains(QStringLiteral("läuft bis zum 15.07.2026")));
+    QVERIFY(!zweiter.AlsPdf->isEnabled());
 }
 
 QTEST_MAIN(TstRechnungsbuchfenster)

@@ -6,6 +6,7 @@
 #include "app/ui/steuerelemente.h"
 #include "printing/ui/druckdaten_sammeln.h"
 #include "printing/ui/drucker.h"
+#include "journal/mahnwesen.h"
 #include "settings/firmendaten.h"
 #include "settings/ini.h"
 #include "settings/profil.h"
@@ -106,6 +107,12 @@ std::pair<QString, QString> probe(S s) {
         return {"14", "30"};
     case S::Festschreiben:
         return {"1", "0"};
+    case S::Mahngebuehr0:
+    case S::Mahngebuehr1:
+    case S::Mahngebuehr2:
+        return {"2,50", "7,50"};
+    case S::Mahnfrist:
+        return {"10", "21"};
     default:
         return {QStringLiteral("Alt ") + e.schluessel, QStringLiteral("Neu ") + e.schluessel};
     }
@@ -190,6 +197,43 @@ private slots:
         e.Text1[0]->setText(QString());
         e.Text1[0]->setText(QStringLiteral("DE02 1203 0000 0000 2020 51"));
         QVERIFY(!e.giroCode->isChecked()); // a stored choice no longer follows
+    }
+
+    // The page "Mahnwesen": fees, deadline and base rates with their defaults, named by their
+    // captions; a changed value goes to section "Mahnwesen" and is what the reminders read.
+    void mahnwesenFelder() {
+        Umgebung u;
+        Einstellungen& e = *u.e;
+        e.einstellungen_laden();
+        const QStringList titel{"Gebühr Zahlungserinnerung", "Gebühr 1. Mahnung", "Gebühr 2. Mahnung", "Frist (Tage)",
+                                "Basiszinssätze"};
+        const QStringList vorgabe{"0,00", "5,00", "10,00", "14"};
+        for (int i = 0; i < 5; ++i) {
+            QCOMPARE(e.mahnwesen[static_cast<std::size_t>(i)]->accessibleName(), titel[i]);
+            if (i < 4) QCOMPARE(e.mahnwesen[static_cast<std::size_t>(i)]->text(), vorgabe[i]);
+        }
+        QVERIFY(e.mahnwesen[4]->text().endsWith(QStringLiteral("2025-07-01:1,27")));
+        // The program's day is 16.12.2026: the list lacks the rates of 2026.
+        QVERIFY2(e.basiszinsHinweis->text().contains(QStringLiteral("zuletzt für den 01.07.2025 eingetragen")),
+                 qPrintable(e.basiszinsHinweis->text()));
+
+        e.mahnwesen[1]->setText(QStringLiteral("7,50"));
+        e.mahnwesen[3]->setText(QStringLiteral("10"));
+        e.mahnwesen[4]->setText(e.mahnwesen[4]->text() + QStringLiteral(" 2026-01-01:1,27 2026-07-01:1,27"));
+        QVERIFY2(e.basiszinsHinweis->text().contains(QStringLiteral("ist eingetragen (1,27 %)")),
+                 qPrintable(e.basiszinsHinweis->text()));
+        QVERIFY(e.einstellungen_speichern());
+        QVERIFY2(u.datei().contains("[Mahnwesen]\r\nGebuehr1=7,50\r\nFrist=10\r\nBasiszins=2016-07-01:-0,88 "),
+                 u.datei().constData());
+        QVERIFY(!u.datei().contains("Gebuehr0"));
+        const journal::Mahnregeln r = journal::mahnregelnLaden(u.pfad());
+        QVERIFY(r.fehler.isEmpty());
+        QCOMPARE(r.gebuehr[1].punktText(2), QStringLiteral("7.50"));
+        QCOMPARE(r.fristTage, 10);
+        QCOMPARE(r.basiszins.back().ab, QDate(2026, 7, 1));
+
+        e.mahnwesen[4]->setText(QStringLiteral("2026-07-01:1,27 2026-01-01:1,27"));
+        QVERIFY(e.basiszinsHinweis->text().contains(QStringLiteral("aufsteigend")));
     }
 
     // The box for locking issued invoices, named by its caption: ticked for a new installation,

@@ -7,6 +7,7 @@
 #include "settings/profil.h"
 #include "testdateien.h"
 
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -202,8 +203,12 @@ private slots:
         QCOMPARE(p.speichern(ini), 0);
         const QByteArray inhalt = testdateien::lesen(ini);
         // One line per key and one per section header, nothing else.
-        QCOMPARE(inhalt.count('\n'), SchluesselAnzahl + 4);
-        QCOMPARE(inhalt.count('\r'), SchluesselAnzahl + 4);
+        QSet<QString> abschnitte;
+        for (const Einstellung& e : einstellungstabelle())
+            abschnitte.insert(e.abschnitt.toLower());
+        const qsizetype zeilen = SchluesselAnzahl + abschnitte.size();
+        QCOMPARE(inhalt.count('\n'), zeilen);
+        QCOMPARE(inhalt.count('\r'), zeilen);
         const Profil wieder = Profil::laden(ini);
         QCOMPARE(gespeichert(wieder, Schluessel::RechNr), QStringLiteral("17"));
         QCOMPARE(gespeichert(wieder, Schluessel::Zahlungsfrist), gelesen);

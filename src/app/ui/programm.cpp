@@ -4,6 +4,7 @@
 #include "app/datenordner.h"
 #include "app/ui/ansehenfenster.h"
 #include "app/ui/form1.h"
+#include "app/ui/mahnen.h"
 #include "app/ui/rechnungsbuchfenster.h"
 #include "app/ui/startform.h"
 #include "app/ui/steuerelemente.h"
@@ -68,6 +69,7 @@ RechnungsbuchFenster::RechnungsbuchFenster(Programm& programm) {
     ausstellen = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchAusstellen(z); };
     stornieren = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchStornieren(z); };
     korrigieren = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchKorrigieren(z); };
+    mahnen = [&programm](const journal::Uebersichtszeile& z) { mahnungSchreiben(programm, z); };
 }
 
 bool Programm::belegZeigen(const QString& pfad) {

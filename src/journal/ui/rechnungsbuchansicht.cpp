@@ -126,10 +126,11 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     Ausstellen = knopf(QStringLiteral("Ausstellen"));
     Stornieren = knopf(QStringLiteral("Stornieren"));
     Korrektur = knopf(QStringLiteral("Rechnungskorrektur"));
+    Mahnen = knopf(QStringLiteral("Mahnung schreiben…"));
     AlsCsv = knopf(QStringLiteral("Als CSV exportieren"));
     Schliessen = knopf(QStringLiteral("Schließen"));
     auto* knoepfe = new QHBoxLayout;
-    for (QPushButton* k : {Oeffnen, Ausstellen, Stornieren, Korrektur, AlsCsv})
+    for (QPushButton* k : {Oeffnen, Ausstellen, Stornieren, Korrektur, Mahnen, AlsCsv})
         knoepfe->addWidget(k);
     knoepfe->addStretch(1);
     knoepfe->addWidget(Schliessen);
@@ -156,6 +157,7 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     connect(Ausstellen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Ausstellen_Click);
     connect(Stornieren, &QPushButton::clicked, this, &Rechnungsbuchansicht::Stornieren_Click);
     connect(Korrektur, &QPushButton::clicked, this, &Rechnungsbuchansicht::Korrektur_Click);
+    connect(Mahnen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Mahnen_Click);
     connect(AlsCsv, &QPushButton::clicked, this, &Rechnungsbuchansicht::AlsCsv_Click);
     connect(Schliessen, &QPushButton::clicked, this, &QWidget::close);
     connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this, &QWidget::close);
@@ -236,6 +238,9 @@ void Rechnungsbuchansicht::auswahlGeaendert() {
     Stornieren->setEnabled(z &&
                            (z->status == Belegstatus::Ausgestellt || z->status == Belegstatus::Korrektur));
     Korrektur->setEnabled(Stornieren->isEnabled() && !z->datei.isEmpty());
+    // Whether a reminder may go (paid, due, deadline) the dialog says; it needs the saved file.
+    Mahnen->setEnabled(z && !z->datei.isEmpty() &&
+                       (z->status == Belegstatus::Ausgestellt || z->status == Belegstatus::Korrektur));
 }
 
 void Rechnungsbuchansicht::summenZeigen() {
@@ -292,6 +297,14 @@ void Rechnungsbuchansicht::Korrektur_Click() {
     if (!z || !korrigieren) return;
     const Uebersichtszeile kopie = *z;
     korrigieren(kopie); // nothing is booked until the correction is output
+}
+
+void Rechnungsbuchansicht::Mahnen_Click() {
+    const Uebersichtszeile* z = gewaehlt();
+    if (!z || !mahnen) return;
+    const Uebersichtszeile kopie = *z;
+    mahnen(kopie);
+    neuLaden();
 }
 
 void Rechnungsbuchansicht::AlsCsv_Click() {

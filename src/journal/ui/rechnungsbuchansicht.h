@@ -34,6 +34,7 @@ public:
     QPushButton* Ausstellen; ///< "Ausstellen"
     QPushButton* Stornieren; ///< "Stornieren"
     QPushButton* Korrektur;  ///< "Rechnungskorrektur"
+    QPushButton* Mahnen;     ///< "Mahnung schreiben…"
     QPushButton* AlsCsv;     ///< "Als CSV exportieren"
     QPushButton* Schliessen; ///< "Schließen"
 
@@ -56,6 +57,8 @@ public:
     std::function<void(const journal::Uebersichtszeile&)> stornieren;
     /// Starts a Rechnungskorrektur of the document on the main sheet.
     std::function<void(const journal::Uebersichtszeile&)> korrigieren;
+    /// Writes a reminder for the document (the window reads the year again afterwards).
+    std::function<void(const journal::Uebersichtszeile&)> mahnen;
     /// Where the list is saved: title, suggested path, filter; empty when the user cancels. Tests
     /// replace the file dialog.
     std::function<QString(const QString&, const QString&, const QString&)> speicherortWaehlen;
@@ -67,6 +70,7 @@ public slots:
     void Ausstellen_Click();
     void Stornieren_Click();
     void Korrektur_Click();
+    void Mahnen_Click();
     void AlsCsv_Click();
 
 private:

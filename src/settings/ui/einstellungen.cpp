@@ -425,6 +425,7 @@ void Einstellungen::aufbauen() {
     seiten->setAccessibleName(QStringLiteral("Einstellungen"));
     seiten->addTab(allgemein, QStringLiteral("Allgemein"));
     seiten->addTab(zusaetzeAufbauen(), QStringLiteral("Leistungsdatum, GiroCode und E-Rechnung"));
+    seiten->addTab(mahnwesenAufbauen(), QStringLiteral("Mahnwesen"));
     auto* knoepfe = new QHBoxLayout;
     knoepfe->addStretch(1);
     knoepfe->addWidget(Command2[0]);
@@ -487,6 +488,11 @@ void Einstellungen::aufbauen() {
         {S::Telefon, erechnung[6]},
         {S::EMail, erechnung[7]},
         {S::Zahlungsfrist, erechnung[8]},
+        {S::Mahngebuehr0, mahnwesen[0]},
+        {S::Mahngebuehr1, mahnwesen[1]},
+        {S::Mahngebuehr2, mahnwesen[2]},
+        {S::Mahnfrist, mahnwesen[3]},
+        {S::Basiszins, mahnwesen[4]},
     }};
     for (const auto& [schluessel, w] : felder)
         m_feld[static_cast<std::size_t>(schluessel)] = w;

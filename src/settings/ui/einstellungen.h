@@ -74,6 +74,10 @@ public:
     /// company name until set), 1 "Strasse", 2 "PLZ", 3 "Ort", 4 "Land", 5 "Kontakt",
     /// 6 "Telefon", 7 "EMail", 8 "Zahlungsfrist" (days, digits only).
     std::array<QLineEdit*, 9> erechnung{};
+    /// Reminders (section "Mahnwesen"): 0 … 2 the fee of the Zahlungserinnerung, 1. and 2. Mahnung,
+    /// 3 "Frist" (days), 4 "Basiszins" (dates and rates).
+    std::array<QLineEdit*, 5> mahnwesen{};
+    QLabel* basiszinsHinweis = nullptr; ///< whether the base-rate list is usable and current
 
     std::array<QPushButton*, 2> Command2{}; ///< 0 save, 1 cancel
     QPushButton* Command3 = nullptr;        ///< "Info"
@@ -160,6 +164,7 @@ protected:
 private:
     void aufbauen();
     QWidget* zusaetzeAufbauen();
+    QWidget* mahnwesenAufbauen();
     void feldSetzen(Schluessel s, const QString& wert);
     void feldLaden(const Profil& profil, Schluessel s);
     void quelleVerbinden(Schluessel s);
