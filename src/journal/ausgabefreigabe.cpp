@@ -1,6 +1,8 @@
 #include "journal/ausgabefreigabe.h"
 
 #include "documents/beleg.h"
+#include "base/dateizugriff.h"
+#include "journal/archiv.h"
 #include "journal/belegausstellung.h"
 #include "journal/rechnungsbuch.h"
 #include "masterdata/kunden.h"
@@ -25,18 +27,6 @@ Ausgabefreigabe abgelehnt(const QString& meldung, int fehler = 0) {
     return f;
 }
 
-/// True when the issue line `e` holds the figures of `a`: the same document output again.
-bool gleicheFiguren(const Ereignis& e, const Ausstellung& a) {
-    return e.belegart.value_or(Rechnungsart::Rechnung) == a.art && e.datum == a.datum &&
-           e.kundennummer == a.kundennummer && e.kunde == a.kunde && e.netto == a.netto &&
-           e.steuer == a.steuer && e.brutto == a.brutto && e.waehrung == a.waehrung &&
-           nachSatzGeordnet(e.saetze) == nachSatzGeordnet(a.saetze) &&
-           e.steuerfall.value_or(Steuerfall::Normal) == a.steuerfall;
-}
-
-QString datumText(const QDate& d) {
-    return d.toString(QStringLiteral("dd.MM.yyyy"));
-}
 
 } // namespace
 
@@ -89,31 +79,8 @@ Ausgabefreigabe belegAusstellen(const QString& ordner, int jahr, const Beleg& b,
 
     Rechnungsbuch buch(ordner, jahr);
     if (uhr) buch.setUhr(uhr);
-    // Asked without the lock; the booking checks again under it.
-    const Belegauskunft auskunft = buch.belegauskunft(a.nummer);
-    if (const std::optional<Belegstand>& s = auskunft.stand) {
-        if (s->status == Belegstatus::Storniert)
-            return abgelehnt(
-                QStringLiteral("Die Rechnung %1 ist storniert (Stornorechnung %2) und wird nicht mehr "
-                               "ausgegeben.")
-                    .arg(a.nummer, s->storniertDurch ? s->storniertDurch->nummer : QString()) +
-                NichtsAusgegeben);
-        if (gleicheFiguren(s->ausgabe, a)) {
-            // Printed again, it is the same document: it goes out as often as needed.
-            Ausgabefreigabe f;
-            f.freigegeben = true;
-            return f;
-        }
-        if (r.festschreiben)
-            return abgelehnt(
-                QStringLiteral("Die Rechnung %1 wurde am %2 ausgestellt und ist festgeschrieben; die "
-                               "geänderte Fassung wird nicht ausgegeben. Stornieren Sie die Rechnung und "
-                               "schreiben Sie eine neue, oder speichern Sie das Blatt als neue Rechnung "
-                               "unter der nächsten freien Nummer.")
-                    .arg(a.nummer, datumText(s->ausgabe.zeitpunkt.date())) +
-                NichtsAusgegeben);
-    }
-    const Buchungsergebnis e = buch.ausstellen(a, ausgaben);
+    // One reading of the journal, under the lock, decides and records.
+    const Buchungsergebnis e = buch.ausgeben(a, ausgaben);
     if (!e.ok()) return abgelehnt(e.meldung + NichtsAusgegeben, e.fehler);
     Ausgabefreigabe f;
     f.freigegeben = true;
@@ -132,6 +99,41 @@ Ausgabefreigabe dateibelegAusstellen(const QString& ordner, const QString& myini
     }
     const int jahr = dokument.isEmpty() ? heute.year() : belegjahr(ordner, dokument, heute);
     return belegAusstellen(ordner, jahr, b, ausstellungsregeln(myinifile), ausgaben, sha256);
+}
+
+ArchivierteFassung archivierteFassung(const QString& ordner, int jahr, const Beleg& b, const QString& zusatz,
+                                      const QString& endung) {
+    ArchivierteFassung f;
+    if (b.istAngebot() || ordner.isEmpty()) return f;
+    const Ausstellungsvorlage v = ausstellungAus(b);
+    if (!v.ausstellung) return f;
+    const Rechnungsbuch buch(ordner, jahr);
+    const Belegauskunft auskunft = buch.belegauskunft(v.ausstellung->nummer);
+    if (!auskunft.stand || !gleicheFiguren(auskunft.stand->ausgabe, *v.ausstellung)) return f;
+    const Belegstand& s = *auskunft.stand;
+    const Ausgabe art{zusatz, endung, {}};
+    const int hoechste = static_cast<int>(s.dateien.size()) + s.versionen + 1;
+    for (const Archivdatei& d : s.dateien) {
+        bool passt = false;
+        for (int version = 1; version <= hoechste && !passt; ++version)
+            passt = d.name == archivname(s.nummer, art, version);
+        if (!passt) continue;
+        f.name = d.name;
+        const QString pfad = buch.archivordner() + QLatin1Char('/') + d.name;
+        const Gelesen gelesen = dateiLesen(pfad);
+        if (!gelesen.geoeffnet || !gelesen.vollstaendig || sha256Hex(gelesen.bytes) != d.sha256) {
+            f.meldung = QStringLiteral("Die Rechnung %1 ist ausgestellt und festgeschrieben; ausgegeben wird genau die "
+                                       "archivierte Fassung %2. Diese Datei fehlt im Archiv oder wurde verändert "
+                                       "(ihre Prüfsumme stimmt nicht mit dem Rechnungsbuch überein). Es wurde "
+                                       "nichts ausgegeben. Bitte prüfen Sie das Archiv mit „kontorix "
+                                       "--journal-pruefen“ und holen Sie die Datei aus einer Datensicherung zurück.")
+                            .arg(s.nummer, QDir::toNativeSeparators(pfad));
+            return f;
+        }
+        f.bytes = gelesen.bytes;
+        return f;
+    }
+    return f;
 }
 
 QString sha256Hex(const QByteArray& bytes) {

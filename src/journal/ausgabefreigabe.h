@@ -75,6 +75,22 @@ Ausgabefreigabe dateibelegAusstellen(const QString& ordner, const QString& myini
                                      const QString& sha256, const Beleg& b, const std::vector<Ausgabe>& ausgaben,
                                      const QDate& heute = QDate::currentDate());
 
+/// What the archive holds of an issued document as one kind of output.
+struct ArchivierteFassung {
+    /// The archived bytes, checked against their hash; nullopt when there is nothing to hand out
+    /// (an offer, not issued, issued with other figures, no such output archived) or on a fault.
+    std::optional<QByteArray> bytes;
+    QString name;    ///< the archive file
+    QString meldung; ///< German, when the archive file is missing or changed: nothing may go out
+};
+
+/// The archived output (`zusatz`, `endung`, as `Ausgabe`) of the document `b` of the year folder
+/// `jahr` below `ordner`, when `b` is issued with exactly these figures: the first such file of its
+/// latest version, read and checked against the SHA-256 in the journal. A locked, issued invoice
+/// is handed out as exactly these bytes when output as that file again.
+ArchivierteFassung archivierteFassung(const QString& ordner, int jahr, const Beleg& b, const QString& zusatz,
+                                      const QString& endung);
+
 /// The SHA-256 of `bytes` as 64 lowercase hex digits.
 QString sha256Hex(const QByteArray& bytes);
 

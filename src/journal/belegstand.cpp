@@ -50,6 +50,7 @@ Belegstaende belegstaende(const std::vector<Ereignis>& ereignisse) {
             s.jahr = e.jahr;
             s.nummer = e.nummer;
             s.ausgabe = e;
+            s.dateien = e.dateien;
             ++s.versionen;
             s.geprueft = s.geprueft && e.geprueft;
             const Rechnungsart art = e.belegart.value_or(Rechnungsart::Rechnung);
@@ -98,6 +99,9 @@ Belegstaende belegstaende(const std::vector<Ereignis>& ereignisse) {
             s.skonto -= z->second.skonto;
             break;
         }
+        case Ereignisart::WeitereAusgabe:
+            s.dateien.insert(s.dateien.end(), e.dateien.begin(), e.dateien.end());
+            break;
         case Ereignisart::Mahnung:
             if (e.mahnstufe > s.mahnstufe) s.mahnstufe = e.mahnstufe;
             if (e.datum > s.letzteMahnung) s.letzteMahnung = e.datum;

@@ -30,6 +30,8 @@ struct Belegstand {
     QString nummer;
     Ereignis ausgabe;  ///< the latest issue: its figures are the document's
     int versionen = 0; ///< issues recorded (a reissue after a change adds one)
+    /// The archived files of the latest version: of its issue line and the further outputs since.
+    std::vector<Archivdatei> dateien;
     Belegstatus status = Belegstatus::Ausgestellt;
     /// For a Stornorechnung or Rechnungskorrektur: the document it refers to.
     std::optional<Belegbezug> bezug;

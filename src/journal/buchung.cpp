@@ -37,9 +37,10 @@ constexpr std::array<std::pair<Steuerfall, const char16_t*>, 5> Faelle{{
     {Steuerfall::Ausfuhr, u"Ausfuhr"},
 }};
 
-constexpr std::array<std::pair<Ereignisart, const char16_t*>, 8> Ereignisse{{
+constexpr std::array<std::pair<Ereignisart, const char16_t*>, 9> Ereignisse{{
     {Ereignisart::Ausgestellt, u"ausgestellt"},
     {Ereignisart::ErneutAusgestellt, u"erneut ausgestellt"},
+    {Ereignisart::WeitereAusgabe, u"weitere Ausgabe"},
     {Ereignisart::Storniert, u"storniert"},
     {Ereignisart::Korrigiert, u"korrigiert"},
     {Ereignisart::Zahlung, u"Zahlung"},

@@ -36,6 +36,9 @@ enum class Steuerfall {
 enum class Ereignisart {
     Ausgestellt,       ///< first output of a document
     ErneutAusgestellt, ///< a changed document issued again (only where issued documents are not locked)
+    /// Another output of the unchanged, issued document (another format, printed again): only
+    /// its files, which the archive did not hold yet.
+    WeitereAusgabe,
     Storniert,         ///< the document was cancelled; the reference names the Stornorechnung
     Korrigiert,        ///< the document was corrected; the reference names the Rechnungskorrektur
     Zahlung,           ///< a payment received on the document

@@ -483,6 +483,11 @@ QString ereignisPruefen(const Ereignis& e) {
         if (!e.gebuehr.gueltig() || !e.zinsen.gueltig())
             return QStringLiteral("Gebühr und Zinsen müssen angegeben sein (auch 0.00).");
         break;
+    case Ereignisart::WeitereAusgabe:
+        if (!e.belegart) return fehlt(QStringLiteral("Die Art des Belegs"));
+        if (!e.datum.isValid()) return fehlt(QStringLiteral("Das Belegdatum"));
+        if (e.dateien.empty()) return fehlt(QStringLiteral("Die archivierte Datei"));
+        break;
     case Ereignisart::Neubeginn:
         if (e.dateien.empty()) return fehlt(QStringLiteral("Die aufbewahrte Datei"));
         break;

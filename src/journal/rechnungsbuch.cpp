@@ -7,6 +7,7 @@
 #include "journal/archiv.h"
 #include "journal/journalzeile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -230,6 +231,8 @@ struct Rechnungsbuch::Vorhaben {
     QString archivNummer;
     /// The documents whose lines `entscheiden` needs; the others are only checked.
     std::vector<QString> nummern;
+    /// Set by `entscheiden` when nothing needs recording (an output whose bytes are archived).
+    bool nichtsZuBuchen = false;
 };
 
 Rechnungsbuch::Rechnungsbuch(const QString& ordner, int jahr)
@@ -332,6 +335,7 @@ Buchungsergebnis Rechnungsbuch::buchen(const QString& vorgang, Vorhaben& v) cons
     std::vector<Ereignis> neuHier, neuDort;
     if (const QString grund = v.entscheiden(belegstaende(alle), alle, neuHier, neuDort); !grund.isEmpty())
         return abgelehnt(grund);
+    if (v.nichtsZuBuchen && neuHier.empty() && neuDort.empty()) return r;
     if (neuHier.empty() || (v.andererJahr == 0 && !neuDort.empty())) return scheitern(fehler::Speichern);
 
     const Archivergebnis archiv = archivieren(archivordner(), v.archivNummer, v.ausgaben);
@@ -414,6 +418,15 @@ Buchungsergebnis Rechnungsbuch::buchen(const QString& vorgang, Vorhaben& v) cons
 }
 
 Buchungsergebnis Rechnungsbuch::ausstellen(const Ausstellung& a, const std::vector<Ausgabe>& ausgaben) const {
+    return ausstellenOderAusgeben(a, ausgaben, false);
+}
+
+Buchungsergebnis Rechnungsbuch::ausgeben(const Ausstellung& a, const std::vector<Ausgabe>& ausgaben) const {
+    return ausstellenOderAusgeben(a, ausgaben, true);
+}
+
+Buchungsergebnis Rechnungsbuch::ausstellenOderAusgeben(const Ausstellung& a, const std::vector<Ausgabe>& ausgaben,
+                                                       bool ausgabe) const {
     Ereignis e = ausgabeEreignis(a);
     e.lfd = 1;
     e.zeitpunkt = jetzt();
@@ -430,12 +443,51 @@ Buchungsergebnis Rechnungsbuch::ausstellen(const Ausstellung& a, const std::vect
         a.bezug && (a.art == Rechnungsart::Stornorechnung || a.art == Rechnungsart::Rechnungskorrektur);
     if (mitBezug && a.bezug->jahr != m_jahr) v.andererJahr = a.bezug->jahr;
     const int jahr = m_jahr;
-    v.entscheiden = [&e, &a, mitBezug, jahr](const Belegstaende& staende, const std::vector<Ereignis>&,
-                                             std::vector<Ereignis>& hier,
-                                             std::vector<Ereignis>& dort) -> QString {
+    v.entscheiden = [&e, &a, &v, mitBezug, jahr, ausgabe](const Belegstaende& staende, const std::vector<Ereignis>&,
+                                                          std::vector<Ereignis>& hier,
+                                                          std::vector<Ereignis>& dort) -> QString {
         const QString name = belegName(a.art, a.nummer);
         if (const Belegstand* s = belegstandVon(staende, jahr, a.nummer)) {
             const Rechnungsart bisher = s->ausgabe.belegart.value_or(Rechnungsart::Rechnung);
+            if (ausgabe) {
+                if (s->status == Belegstatus::Storniert)
+                    return QStringLiteral("Die Rechnung %1 ist storniert (Stornorechnung %2) und wird nicht mehr "
+                                          "ausgegeben.")
+                        .arg(a.nummer, s->storniertDurch ? s->storniertDurch->nummer : QString());
+                if (gleicheFiguren(s->ausgabe, a)) {
+                    // The same document once more: what the archive holds of this version with
+                    // the same bytes is not kept twice; anything else that goes out is.
+                    std::vector<Ausgabe> neu;
+                    for (const Ausgabe& x : v.ausgaben) {
+                        const QString h = QString::fromLatin1(
+                            QCryptographicHash::hash(x.bytes, QCryptographicHash::Sha256).toHex());
+                        if (std::none_of(s->dateien.begin(), s->dateien.end(),
+                                         [&h](const Archivdatei& d) { return d.sha256 == h; }))
+                            neu.push_back(x);
+                    }
+                    v.ausgaben = std::move(neu);
+                    if (v.ausgaben.empty()) {
+                        v.nichtsZuBuchen = true;
+                        return {};
+                    }
+                    Ereignis w;
+                    w.lfd = 1;
+                    w.zeitpunkt = e.zeitpunkt;
+                    w.art = Ereignisart::WeitereAusgabe;
+                    w.nummer = a.nummer;
+                    w.belegart = bisher;
+                    w.datum = s->ausgabe.datum;
+                    w.belegSha256 = a.belegSha256;
+                    hier.push_back(w);
+                    return {};
+                }
+                if (a.festgeschrieben)
+                    return QStringLiteral("Die Rechnung %1 wurde am %2 ausgestellt und ist festgeschrieben; die "
+                                          "geänderte Fassung wird nicht ausgegeben. Stornieren Sie die Rechnung "
+                                          "und schreiben Sie eine neue, oder speichern Sie das Blatt als neue "
+                                          "Rechnung unter der nächsten freien Nummer.")
+                        .arg(a.nummer, datumDeutsch(s->ausgabe.zeitpunkt.date()));
+            }
             if (s->status == Belegstatus::Storniert)
                 return QStringLiteral(
                            "Die %1 ist storniert (%2 vom %3) und wird nicht noch einmal ausgestellt.")
@@ -821,6 +873,14 @@ std::vector<int> jahresordnerIn(const QString& ordner) {
     }
     std::sort(jahre.begin(), jahre.end());
     return jahre;
+}
+
+bool gleicheFiguren(const Ereignis& e, const Ausstellung& a) {
+    return e.belegart.value_or(Rechnungsart::Rechnung) == a.art && e.datum == a.datum &&
+           e.kundennummer == a.kundennummer && e.kunde == a.kunde && e.netto == a.netto &&
+           e.steuer == a.steuer && e.brutto == a.brutto && e.waehrung == a.waehrung &&
+           nachSatzGeordnet(e.saetze) == nachSatzGeordnet(a.saetze) &&
+           e.steuerfall.value_or(Steuerfall::Normal) == a.steuerfall;
 }
 
 } // namespace journal

@@ -106,6 +106,13 @@ public:
     /// Stornorechnung's figures must be exactly the negated figures of that document. Nothing is
     /// recorded or archived when any step fails.
     Buchungsergebnis ausstellen(const Ausstellung& a, const std::vector<Ausgabe>& ausgaben) const;
+    /// One output of the document `a` that leaves the program, decided and recorded in one reading
+    /// of the journal under the lock. Not issued yet: as `ausstellen`. Issued with the same
+    /// figures: the outputs whose bytes the archive does not hold yet for this version are
+    /// archived with a line "weitere Ausgabe"; when it holds them all, nothing is written and the
+    /// result has no lines. Issued with other figures: refused while `a.festgeschrieben`, otherwise
+    /// "erneut ausgestellt". Cancelled: refused.
+    Buchungsergebnis ausgeben(const Ausstellung& a, const std::vector<Ausgabe>& ausgaben) const;
     /// A payment on an issued, not cancelled document.
     Buchungsergebnis zahlungBuchen(const Zahlung& z) const;
     /// The counter-entry of a payment line of the document (never undone twice).
@@ -127,12 +134,17 @@ public:
 private:
     struct Vorhaben;
     Buchungsergebnis buchen(const QString& vorgang, Vorhaben& v) const;
+    Buchungsergebnis ausstellenOderAusgeben(const Ausstellung& a, const std::vector<Ausgabe>& ausgaben,
+                                            bool ausgabe) const;
     QDateTime jetzt() const;
 
     QString m_ordner;
     int m_jahr = 0;
     std::function<QDateTime()> m_uhr;
 };
+
+/// True when the issue line `e` holds the figures of `a`: the same document output again.
+bool gleicheFiguren(const Ereignis& e, const Ausstellung& a);
 
 /// The years that have a year folder below `ordner`, ascending.
 std::vector<int> jahresordnerIn(const QString& ordner);

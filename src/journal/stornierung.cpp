@@ -76,39 +76,65 @@ QString mengenUmkehren(Zellen& z, const Gebietsschema& g) {
     return {};
 }
 
-Stornoergebnis stornieren(const QString& datei, const Stornoumgebung& u) {
+namespace {
+
+/// The invoice a Stornorechnung or Rechnungskorrektur is about, as read from its file.
+struct Original {
+    Gelesen gelesen;
+    Dateibeleg datei;
+    int jahr = 0; ///< its year folder
+    bool netto = false;
+};
+
+/// The checks cancelling and correcting share, made without the lock: "" when the invoice in
+/// `datei` may be referred to by a new document of kind `art`, otherwise the German reason.
+QString originalPruefen(const QString& datei, const Stornoumgebung& u, Rechnungsart art, Original& o) {
+    const bool storno = art == Rechnungsart::Stornorechnung;
+    const QString partizip = storno ? QStringLiteral("storniert") : QStringLiteral("korrigiert");
     const QString name = QFileInfo(datei).fileName();
     const Gebietsschema& g = u.gebiet;
-    const bool netto = druckeinstellungenLaden(u.inipfad, g).netto;
-    const Gelesen gelesen = dateiLesen(datei);
-    const Dateibeleg original = belegAusDatei(gelesen, datei, {netto, g});
-    if (!original.beleg)
-        return abgelehnt(QStringLiteral("Die Datei %1 kann nicht storniert werden. ").arg(name) + original.text);
-    const Beleg& b = *original.beleg;
+    o.netto = druckeinstellungenLaden(u.inipfad, g).netto;
+    o.gelesen = dateiLesen(datei);
+    o.datei = belegAusDatei(o.gelesen, datei, {o.netto, g});
+    if (!o.datei.beleg)
+        return QStringLiteral("Die Datei %1 kann nicht %2 werden. ").arg(name, partizip) + o.datei.text;
+    const Beleg& b = *o.datei.beleg;
     if (b.istAngebot())
-        return abgelehnt(QStringLiteral("%1 ist ein Angebot: Storniert wird nur eine ausgestellte Rechnung.").arg(name));
+        return QStringLiteral("%1 ist ein Angebot: %2 wird nur eine ausgestellte Rechnung.")
+            .arg(name, storno ? QStringLiteral("Storniert") : QStringLiteral("Korrigiert"));
     if (b.bezug && b.bezug->art == Korrekturart::Stornorechnung)
-        return abgelehnt(QStringLiteral("Die Stornorechnung %1 kann weder storniert noch korrigiert werden.").arg(b.nummer));
+        return QStringLiteral("Die Stornorechnung %1 kann weder storniert noch korrigiert werden.").arg(b.nummer);
     if (b.nummer.isEmpty() || !nummerPruefen(b.nummer).isEmpty() ||
         QFileInfo(datei).completeBaseName() != b.nummer)
-        return abgelehnt(QStringLiteral("Die Datei %1 trägt die Rechnungsnummer „%2“, die nicht zu ihrem Namen "
-                                        "passt; sie kann nicht storniert werden.")
-                             .arg(name, b.nummer));
+        return QStringLiteral("Die Datei %1 trägt die Rechnungsnummer „%2“, die nicht zu ihrem Namen "
+                              "passt; sie kann nicht %3 werden.")
+            .arg(name, b.nummer, partizip);
 
     // The original lies in a year folder of this program's folder: that folder's journal holds it.
     const QDir jahresordnerAlt = QFileInfo(datei).absoluteDir();
-    const int jahrAlt = jahrAusOrdnername(jahresordnerAlt.dirName());
-    if (jahrAlt == 0 || !gleicherOrdner(QFileInfo(jahresordnerAlt.absolutePath()).absolutePath(),
-                                        u.programmverzeichnis))
-        return abgelehnt(QStringLiteral("Die Rechnung %1 liegt nicht in einem Jahresordner von %2; storniert "
-                                        "werden nur Rechnungen aus den Jahresordnern des Programmordners.")
-                             .arg(b.nummer, QDir::toNativeSeparators(u.programmverzeichnis)));
+    o.jahr = jahrAusOrdnername(jahresordnerAlt.dirName());
+    if (o.jahr == 0 || !gleicherOrdner(QFileInfo(jahresordnerAlt.absolutePath()).absolutePath(),
+                                       u.programmverzeichnis))
+        return QStringLiteral("Die Rechnung %1 liegt nicht in einem Jahresordner von %2; %3 "
+                              "werden nur Rechnungen aus den Jahresordnern des Programmordners.")
+            .arg(b.nummer, QDir::toNativeSeparators(u.programmverzeichnis), partizip);
+    return Rechnungsbuch(u.programmverzeichnis, o.jahr).bezugPruefen(b.nummer, art, u.heute.year());
+}
+
+} // namespace
+
+Stornoergebnis stornieren(const QString& datei, const Stornoumgebung& u) {
+    const Gebietsschema& g = u.gebiet;
+    Original o;
+    if (const QString grund = originalPruefen(datei, u, Rechnungsart::Stornorechnung, o); !grund.isEmpty())
+        return abgelehnt(grund);
+    const Gelesen& gelesen = o.gelesen;
+    const bool netto = o.netto;
+    const Beleg& b = *o.datei.beleg;
+    const int jahrAlt = o.jahr;
     const QString& ordner = u.programmverzeichnis;
     const int jahrNeu = u.heute.year();
     const Rechnungsbuch buchAlt(ordner, jahrAlt);
-    if (const QString grund = buchAlt.bezugPruefen(b.nummer, Rechnungsart::Stornorechnung, jahrNeu);
-        !grund.isEmpty())
-        return abgelehnt(grund);
 
     Ordnersperre sperre(ordner);
     if (sperre.belegt())
@@ -243,6 +269,57 @@ Stornoergebnis stornieren(const QString& datei, const Stornoumgebung& u) {
                          .arg(QDir::toNativeSeparators(u.inipfad), fehler_code(n));
     e.warnung = warnungen.join(QLatin1Char(' '));
     return e;
+}
+
+} // namespace journal
+
+namespace journal {
+
+Korrekturvorlage korrekturVorbereiten(const QString& datei, const Stornoumgebung& u) {
+    Korrekturvorlage k;
+    Original o;
+    if (const QString grund = originalPruefen(datei, u, Rechnungsart::Rechnungskorrektur, o); !grund.isEmpty()) {
+        k.meldung = grund;
+        return k;
+    }
+    const Beleg& b = *o.datei.beleg;
+    const Belegauskunft auskunft = Rechnungsbuch(u.programmverzeichnis, o.jahr).belegauskunft(b.nummer);
+    if (!auskunft.stand) {
+        k.meldung = auskunft.hinweis.isEmpty()
+                        ? QStringLiteral("Die Rechnung %1 ist noch nicht ausgestellt: Sie können sie ändern.")
+                              .arg(b.nummer)
+                        : auskunft.hinweis;
+        return k;
+    }
+    k.nummer = b.nummer;
+    // The reference names the date the invoice was issued with, as the Stornorechnung does.
+    k.bezug = Rechnungsbezug{Korrekturart::Rechnungskorrektur, b.nummer,
+                             auskunft.stand->ausgabe.datum.toString(QStringLiteral("dd.MM.yyyy")), o.jahr};
+
+    ZellenListe z(3);
+    const Ladeergebnis geladen = dokumentLaden(o.gelesen.bytes, true, z, [&z](int n) { z.setZeilen(n); });
+    if (const QString grund = mengenUmkehren(z, u.gebiet); !grund.isEmpty()) {
+        k.meldung = QStringLiteral("Zur Rechnung %1 kann keine Rechnungskorrektur angelegt werden: ").arg(b.nummer) +
+                    grund;
+        return k;
+    }
+    Rechenvorgaben vorgaben;
+    vorgaben.netto = o.netto;
+    vorgaben.waehrung = b.waehrung;
+    vorgaben.gebiet = u.gebiet;
+    vorgaben.zeile = 0;
+    Summen summen;
+    if (const Rechenergebnis r = blattBerechnen(z, vorgaben, summen); r.fehler) {
+        k.meldung = QStringLiteral("Zur Rechnung %1 kann keine Rechnungskorrektur angelegt werden: ").arg(b.nummer) +
+                    *r.fehler;
+        return k;
+    }
+    Dokumentkopf kopf;
+    kopf.betrag = summen.betrag;
+    kopf.kunde = geladen.kunde;
+    kopf.datum = u.heute.toString(QStringLiteral("dd.MM.yyyy"));
+    k.inhalt = dokumentInhalt(infozeile(kopf), z, k.bezug);
+    return k;
 }
 
 } // namespace journal

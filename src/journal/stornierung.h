@@ -1,6 +1,7 @@
 #pragma once
 
 #include "amounts/gebiet.h"
+#include "documents/bezug.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -51,5 +52,22 @@ struct Stornoergebnis {
 /// Stornorechnung, so a refusal on the way gives back nothing, and the file written before is
 /// removed again.
 Stornoergebnis stornieren(const QString& datei, const Stornoumgebung& u);
+
+/// The start of a Rechnungskorrektur of an issued invoice: a document without a number, dated
+/// today, for the original's customer, with the original's positions and every quantity negated
+/// (the user keeps what is credited and edits it), referring to the original.
+struct Korrekturvorlage {
+    QByteArray inhalt; ///< the document file's bytes, as the sheet loads them; no number yet
+    Rechnungsbezug bezug;
+    QString nummer;   ///< the original's number
+    QString meldung;  ///< German, when no correction can be made
+    bool ok() const { return meldung.isEmpty(); }
+};
+
+/// The Rechnungskorrektur of the invoice saved in `datei`, to be edited and saved by the user; its
+/// first output issues it and marks the original "korrigiert". Writes nothing. Refused, in German,
+/// for an offer, a Stornorechnung, an invoice the Rechnungsbuch does not hold as issued or holds as
+/// cancelled, and a file outside the year folders of `u.programmverzeichnis`.
+Korrekturvorlage korrekturVorbereiten(const QString& datei, const Stornoumgebung& u);
 
 } // namespace journal

@@ -160,8 +160,19 @@ void TstERechnungsexport::ausgabeStelltAus() {
     const QString nochmal = ausgeben(o, weg, meldung);
     QVERIFY2(nochmal == ziel, qPrintable(meldung));
     QVERIFY(QFile::exists(ziel));
-    QCOMPARE(b.lesen().ereignisse.size(), std::size_t(1));
-    QCOMPARE(QDir(b.archivordner()).entryList(QDir::Files), QStringList{archiviert});
+    // The same document output again: not issued again; bytes the archive does not hold yet (a PDF
+    // set anew carries another time) are kept as a further output.
+    const auto nachher = b.lesen().ereignisse;
+    if (testdateien::lesen(ziel) == ausgegeben) {
+        QCOMPARE(nachher.size(), std::size_t(1));
+        QCOMPARE(QDir(b.archivordner()).entryList(QDir::Files), QStringList{archiviert});
+    } else {
+        QCOMPARE(nachher.size(), std::size_t(2));
+        QCOMPARE(journal::ereignisText(nachher[1].art), QStringLiteral("weitere Ausgabe"));
+        QCOMPARE(QDir(b.archivordner()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(testdateien::lesen(b.archivordner() + QLatin1Char('/') + nachher[1].dateien.at(0).name),
+                 testdateien::lesen(ziel));
+    }
 }
 
 void TstERechnungsexport::ohneEintragKeineAusgabe_data() {

@@ -193,6 +193,16 @@ const QByteArray Netto = ";17;83,62;Gasthaus Post;Frau M\xfcller;Markt 1;12345 M
                          ";2;Kerzen;7,00;1,15;19,00;1,530;8,05;EUR\r\n"
                          ";3;Brot;1,00;2,50;7,00;0,175;2,50;EUR\r\n";
 
+/// Every file and folder below `ordner` but the lock file, sorted.
+QStringList alleDateienIn(const QString& ordner) {
+    QStringList alle;
+    QDirIterator it(ordner, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) alle << it.next();
+    alle.removeAll(ordner + QLatin1Char('/') + Sperrdateiname);
+    alle.sort();
+    return alle;
+}
+
 /// A second program: cancels each of `dateien` in turn; prints "ok <file>" or "fehler <message>".
 int stornierend(const QString& ordner, const QStringList& dateien) {
     QTextStream aus(stdout);
@@ -236,6 +246,8 @@ private slots:
     void stornoAbgelehnt();
     void stornoNachDemJournalFehlschlag();
     void rechnungskorrekturAusDatei();
+    void korrekturVorbereiten_data();
+    void korrekturVorbereiten();
     void stornierenInZweiProgrammen();
     void auskunftVorDemStornieren_data();
     void auskunftVorDemStornieren();
@@ -1276,6 +1288,96 @@ void TestRechnungsbuch::rechnungskorrekturAusDatei() {
     QCOMPARE(b.belegauskunft("21").stand->status, Belegstatus::Korrektur);
 }
 
+void TestRechnungsbuch::korrekturVorbereiten_data() {
+    QTest::addColumn<QString>("fall");
+    QTest::addColumn<QString>("meldung"); // a part of the refusal; empty: prepared
+    QTest::newRow("ausgestellt") << "ausgestellt" << "";
+    QTest::newRow("schon korrigiert") << "korrigiert" << "";
+    QTest::newRow("Angebot") << "angebot" << "17.ang ist ein Angebot: Korrigiert wird nur";
+    QTest::newRow("nicht ausgestellt") << "entwurf" << "noch nicht ausgestellt: Sie können sie ändern. Korrigiert";
+    QTest::newRow("storniert") << "storniert" << "ist bereits storniert (Stornorechnung 20)";
+    QTest::newRow("Stornorechnung") << "storno" << "Die Stornorechnung 20 kann weder storniert noch korrigiert";
+    QTest::newRow("außerhalb der Jahresordner") << "fremd" << "korrigiert werden nur Rechnungen aus den";
+}
+
+void TestRechnungsbuch::korrekturVorbereiten() {
+    // The start of a Rechnungskorrektur: the original's customer and positions with negated
+    // quantities, today's date, no number yet, the reference to the issued invoice last. Nothing is
+    // written until the user saves and outputs it; then it is issued as a correction and the
+    // original is marked corrected, not cancelled.
+    QFETCH(QString, fall);
+    QFETCH(QString, meldung);
+    QTemporaryDir dir;
+    stornoEinstellungen(dir.path(), QStringLiteral("20"), false);
+    QString datei = rechnungAblegen(dir.path(), "17", Gemischt, false, fall != "entwurf");
+    QVERIFY(!datei.isEmpty());
+    if (fall == "angebot") {
+        datei = dir.filePath("2026/17.ang");
+        QVERIFY(schreiben(datei, Gemischt));
+    } else if (fall == "storniert" || fall == "storno") {
+        const Stornoergebnis e = stornieren(datei, stornoUmgebung(dir.path()));
+        QVERIFY2(e.ok(), qPrintable(e.meldung));
+        if (fall == "storno") datei = e.pfad;
+    } else if (fall == "korrigiert") {
+        QVERIFY(schreiben(dir.filePath("2026/19.rcn"),
+                          ";19;-0,99;Gasthaus Post;;;;K-100;15.03.2026;\r\n"
+                          ";1;Tasche;-1,00;0,99;19,00;-0,158;-0,99;EUR\r\n"
+                          "#Bezug Rechnungskorrektur 17 14.03.2026 2026\r\n"));
+        const Dateibeleg d = belegAusDatei(dir.filePath("2026/19.rcn"), {false, Gebietsschema::deutschland()});
+        QVERIFY(d.beleg);
+        QVERIFY(buch(dir.path()).ausstellen(*ausstellungAus(*d.beleg).ausstellung, {pdf("19")}).ok());
+    } else if (fall == "fremd") {
+        QVERIFY(QDir().mkpath(dir.filePath("kopie/2026")));
+        datei = dir.filePath("kopie/2026/17.rcn");
+        QVERIFY(schreiben(datei, Gemischt));
+    }
+    const QStringList vorher = alleDateienIn(dir.path());
+    const QByteArray buchVorher = lesen(dir.filePath("2026/Rechnungsbuch.csv"));
+
+    const Korrekturvorlage k = journal::korrekturVorbereiten(datei, stornoUmgebung(dir.path(), QDate(2026, 3, 21)));
+    QCOMPARE(alleDateienIn(dir.path()), vorher);
+    QCOMPARE(lesen(dir.filePath("2026/Rechnungsbuch.csv")), buchVorher);
+    if (!meldung.isEmpty()) {
+        QVERIFY2(k.meldung.contains(meldung), qPrintable(k.meldung));
+        QVERIFY(k.inhalt.isEmpty());
+        return;
+    }
+    QVERIFY2(k.ok(), qPrintable(k.meldung));
+    QCOMPARE(k.nummer, QStringLiteral("17"));
+    QCOMPARE(k.bezug, (Rechnungsbezug{Korrekturart::Rechnungskorrektur, "17", "14.03.2026", 2026}));
+    const QList<QByteArray> zeilen = k.inhalt.split('\n');
+    QCOMPARE(zeilen[0], QByteArray(";;-69,66;Gasthaus Post;Frau M\xfcller;Markt 1;12345 Musterstadt;K-100;21.03.2026;\r"));
+    QCOMPARE(zeilen[1].split(';').mid(1, 3), (QList<QByteArray>{"1", "Braten", "-3,00"}));
+    QCOMPARE(zeilen[2].split(';').mid(2, 2), (QList<QByteArray>{"Lieferung am 13.03.", ""}));
+    QCOMPARE(zeilen[4].split(';').mid(2, 2), (QList<QByteArray>{"Tasche", "-1,00"}));
+    QCOMPARE(zeilen.at(zeilen.size() - 2), QByteArray("#Bezug Rechnungskorrektur 17 14.03.2026 2026\r"));
+
+    // The user keeps only the bread (a partial credit) and saves it as 21; its output issues it.
+    const QByteArray gespeichert = QByteArray(zeilen[0]).replace(";;-69,66;", ";21;-8,70;") + "\n" + zeilen[3] + "\n" +
+                             zeilen.at(zeilen.size() - 2) + "\n";
+    const QString pfad = dir.filePath("2026/21.rcn");
+    QVERIFY(schreiben(pfad, gespeichert));
+    const Dateibeleg d = belegAusDatei(pfad, {false, Gebietsschema::deutschland()});
+    QVERIFY(d.beleg && d.beleg->bezug);
+    QCOMPARE(belegtitel(*d.beleg), QStringLiteral("Rechnungskorrektur"));
+    QCOMPARE(bezugstext(*d.beleg->bezug), QStringLiteral("Korrektur zu Rechnung 17 vom 14.03.2026"));
+    Ausstellungsregeln regeln;
+    const Ausgabefreigabe f = belegAusstellen(dir.path(), 2026, *d.beleg, regeln, {pdf("21")}, {},
+                                              [] { return zeit("2026-03-21T09:00:00+01:00"); });
+    QVERIFY2(f.freigegeben, qPrintable(f.meldung));
+    const Rechnungsbuch b = buch(dir.path());
+    const Belegauskunft korrektur = b.belegauskunft("21");
+    QCOMPARE(korrektur.stand->status, Belegstatus::Korrektur);
+    QCOMPARE(korrektur.stand->ausgabe.belegart, std::optional<Rechnungsart>(Rechnungsart::Rechnungskorrektur));
+    // 2 × 4,35 gross at 7 %: St 0,569 → tax 0,57, net 8,13, all negated.
+    QCOMPARE(korrektur.stand->ausgabe.saetze, (std::vector<Satzbetrag>{satz("7", "-8.13", "-0.57")}));
+    QCOMPARE(korrektur.stand->ausgabe.brutto.punktText(2), QStringLiteral("-8.70"));
+    const Belegauskunft original = b.belegauskunft("17");
+    QCOMPARE(original.stand->status, Belegstatus::Ausgestellt);
+    QCOMPARE(original.stand->korrigiertDurch.back().nummer, QStringLiteral("21"));
+    QVERIFY(b.pruefen().inOrdnung);
+}
+
 void TestRechnungsbuch::stornierenInZweiProgrammen() {
     // Two programs cancel on one folder at once, both trying the same invoices, while a third issues
     // and cancels through the journal: every invoice is cancelled exactly once, each Stornorechnung
@@ -1334,23 +1436,36 @@ void TestRechnungsbuch::stornierenInZweiProgrammen() {
 void TestRechnungsbuch::ausgabeStelltAus_data() {
     QTest::addColumn<bool>("festschreiben");
     QTest::addColumn<bool>("geaendert");  ///< the second output has other figures
+    QTest::addColumn<QByteArray>("zweite"); ///< the second output's bytes
     QTest::addColumn<bool>("freigegeben"); ///< the second output may leave
     QTest::addColumn<QStringList>("ereignisse");
     QTest::addColumn<QStringList>("archiv");
     const QStringList eins{"ausgestellt"};
-    QTest::newRow("festgeschrieben, dieselbe Rechnung") << true << false << true << eins << QStringList{"6.pdf"};
-    QTest::newRow("festgeschrieben, geändert") << true << true << false << eins << QStringList{"6.pdf"};
-    QTest::newRow("offen, dieselbe Rechnung") << false << false << true << eins << QStringList{"6.pdf"};
-    QTest::newRow("offen, geändert") << false << true << true << QStringList{"ausgestellt", "erneut ausgestellt"}
+    const QStringList weitere{"ausgestellt", "weitere Ausgabe"};
+    // The same document output again is archived as what went out, unless the archive holds the
+    // very bytes already.
+    QTest::newRow("festgeschrieben, dieselbe Rechnung") << true << false << QByteArray("zwei") << true << weitere
+                                                        << QStringList{"6-v2.pdf", "6.pdf"};
+    QTest::newRow("festgeschrieben, dieselben Bytes") << true << false << QByteArray("eins") << true << eins
+                                                      << QStringList{"6.pdf"};
+    QTest::newRow("festgeschrieben, geändert") << true << true << QByteArray("zwei") << false << eins
+                                               << QStringList{"6.pdf"};
+    QTest::newRow("offen, dieselbe Rechnung") << false << false << QByteArray("zwei") << true << weitere
+                                              << QStringList{"6-v2.pdf", "6.pdf"};
+    QTest::newRow("offen, dieselben Bytes") << false << false << QByteArray("eins") << true << eins
+                                            << QStringList{"6.pdf"};
+    QTest::newRow("offen, geändert") << false << true << QByteArray("zwei") << true
+                                     << QStringList{"ausgestellt", "erneut ausgestellt"}
                                      << QStringList{"6-v2.pdf", "6.pdf"};
 }
 
 void TestRechnungsbuch::ausgabeStelltAus() {
-    // The first output of an invoice issues it with its due date; printed again unchanged it goes
-    // out without a new line. Changed, it is refused while issued invoices are locked, and recorded
+    // The first output of an invoice issues it with its due date; output again unchanged it goes
+    // out and its new bytes are archived as a further output of the same document. Changed, it is refused while issued invoices are locked, and recorded
     // as a new version otherwise. An offer is output without a record.
     QFETCH(bool, festschreiben);
     QFETCH(bool, geaendert);
+    QFETCH(QByteArray, zweite);
     QTemporaryDir dir;
     const Rechnungsbuch b = buch(dir.path());
     QVERIFY(QDir().mkpath(b.jahresordner()));
@@ -1368,7 +1483,7 @@ void TestRechnungsbuch::ausgabeStelltAus() {
 
     Beleg zweiter = *gelesen.beleg;
     if (geaendert) zweiter.kunde[0] = "Blau AG";
-    const Ausgabefreigabe f = belegAusstellen(dir.path(), 2026, zweiter, regeln, {pdf("zwei")}, "", uhr);
+    const Ausgabefreigabe f = belegAusstellen(dir.path(), 2026, zweiter, regeln, {pdf(zweite)}, "", uhr);
     QTEST(f.freigegeben, "freigegeben");
     if (!f.freigegeben)
         QCOMPARE(f.meldung, QString("Die Rechnung 6 wurde am 15.04.2026 ausgestellt und ist festgeschrieben; "
@@ -1381,7 +1496,30 @@ void TestRechnungsbuch::ausgabeStelltAus() {
     QTEST(ereignisse, "ereignisse");
     QTEST(archivListe(b), "archiv");
     QCOMPARE(lesen(b.archivordner() + "/6.pdf"), QByteArray("eins"));
-    if (geaendert && !festschreiben) QCOMPARE(lesen(b.archivordner() + "/6-v2.pdf"), QByteArray("zwei"));
+    if (QFile::exists(b.archivordner() + "/6-v2.pdf")) {
+        QCOMPARE(lesen(b.archivordner() + "/6-v2.pdf"), QByteArray("zwei"));
+        const Journalstand j = b.lesen();
+        const Ereignis& w = j.ereignisse.back();
+        QCOMPARE(w.dateien, (std::vector<Archivdatei>{{"6-v2.pdf", QString::fromLatin1(sha256sum(b.archivordner() + "/6-v2.pdf"))}}));
+        if (w.art == Ereignisart::WeitereAusgabe) {
+            // The line names the document and its date, nothing of its figures.
+            QVERIFY2(zeileVon(lesen(b.pfad()), 3).contains(";weitere Ausgabe;6;Rechnung;2026-04-15;;;;;;;;;;;;;;;;;;;6-v2.pdf;"),
+                     zeileVon(lesen(b.pfad()), 3).constData());
+            QVERIFY(f.eingetragen == Ereignisart::WeitereAusgabe);
+            QVERIFY(b.pruefen().inOrdnung);
+            // Its file is checked like any archived file.
+            const QString v2 = b.archivordner() + "/6-v2.pdf";
+            QFile::setPermissions(v2, QFile::ReadOwner | QFile::WriteOwner);
+            QVERIFY(schreiben(v2, "zwei!"));
+            const Pruefergebnis p = b.pruefen();
+            QVERIFY(!p.inOrdnung);
+            QCOMPARE(p.befunde.front().datei, QStringLiteral("6-v2.pdf"));
+            return;
+        }
+    } else {
+        QVERIFY(!f.eingetragen);
+    }
+    QVERIFY(b.pruefen().inOrdnung);
 
     // An offer of the same number is no invoice: output, never recorded.
     Beleg angebot = zweiter;

@@ -305,8 +305,10 @@ void TstRechnungsbuchfenster::ausDemHauptfenster() {
     QCOMPARE(h.f->Text6->text(), QStringLiteral("20"));
     QCOMPARE(h.f->Text4[0]->text(), QStringLiteral("Malerei Nord"));
 
+    QVERIFY(!r.Korrektur->isEnabled()); // never issued: it can still be changed
     waehlen(r, "18");
     QVERIFY(!r.Stornieren->isEnabled()); // a Stornorechnung is never cancelled
+    QVERIFY(!r.Korrektur->isEnabled());
 
     // "Ausstellen" outputs the invoice as PDF, which issues it; the list shows it issued at once.
     const Rechnungsbuch buch(h.dir.path(), 2026);
@@ -319,6 +321,19 @@ void TstRechnungsbuchfenster::ausDemHauptfenster() {
     waehlen(r, "21");
     QVERIFY(!r.Ausstellen->isEnabled());
     QVERIFY(r.Stornieren->isEnabled());
+
+    // "Rechnungskorrektur" puts a correction of it on the main sheet; nothing is booked yet.
+    QVERIFY(r.Korrektur->isEnabled());
+    h.p->meldungenLeeren();
+    const QByteArray buchVorher = testdateien::lesen(buch.pfad());
+    r.Korrektur->click();
+    QVERIFY2(h.f->bezug, qPrintable(h.meldungstexte().join('|')));
+    QCOMPARE(*h.f->bezug, (Rechnungsbezug{Korrekturart::Rechnungskorrektur, "21", "12.05.2026", 2026}));
+    QCOMPARE(h.f->Text4[0]->text(), QStringLiteral("Bau, Holz & Co"));
+    QCOMPARE(h.f->MSFlexGrid1->TextMatrix(1, 2), QStringLiteral("-5,00"));
+    QCOMPARE(testdateien::lesen(buch.pfad()), buchVorher);
+    h.f->Command3_Click(4);
+    waehlen(r, "21");
 
     // "Stornieren" asks, then writes the Stornorechnung; the list shows both.
     h.p->meldungenLeeren();

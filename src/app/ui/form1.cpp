@@ -180,10 +180,14 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     // Below the grid, next to the column of commands.
     Command8 = knopf(9150, 10545, 2400, 420, QStringLiteral("Als PDF speichern"), "#C0C0FF");
     Command9 = knopf(6000, 10545, 3000, 420, QStringLiteral("E-Rechnung ansehen"), "#C0FFC0");
-    Command10 = knopf(3750, 10545, 2100, 420, QStringLiteral("Stornieren"), "#FFC0C0");
+    Command10 = knopf(2010, 10545, 1500, 420, QStringLiteral("Stornieren"), "#FFC0C0");
     Command10->setToolTip(QStringLiteral("Storniert die geöffnete, ausgestellte Rechnung mit einer "
                                          "Stornorechnung"));
-    Command11 = knopf(1500, 10545, 2100, 420, QStringLiteral("Rechnungsbuch"), "#FFE0A0");
+    Command11 = knopf(0, 10545, 1950, 420, QStringLiteral("Rechnungsbuch"), "#FFE0A0");
+    Command12 = knopf(3570, 10545, 2370, 420, QStringLiteral("Rechnungskorrektur"), "#FFD0E0");
+    schrift(Command12, arial, 11);
+    Command12->setToolTip(QStringLiteral("Legt zur geöffneten, ausgestellten Rechnung eine Rechnungskorrektur "
+                                         "an, deren Positionen Sie anpassen"));
     setAcceptDrops(true);
 
     Check1[0] = anlegen<QCheckBox>(this, 11700, 7335, 3465, 420);
@@ -314,6 +318,7 @@ Form1::Form1(Programm& programm) : p(programm), m_rechenspeicher(std::make_uniqu
     connect(Command9, &QPushButton::clicked, this, &Form1::Command9_Click);
     connect(Command10, &QPushButton::clicked, this, &Form1::Command10_Click);
     connect(Command11, &QPushButton::clicked, this, &Form1::Command11_Click);
+    connect(Command12, &QPushButton::clicked, this, &Form1::Command12_Click);
     // The classic click event follows every change of the box's value, by the user or by code.
     for (int i = 0; i < 2; ++i)
         connect(Check1[i], &QCheckBox::toggled, this, [this, i] { Check1_Click(i); });
@@ -856,6 +861,16 @@ void Form1::Command10_Click() {
         return;
     }
     p.stornierenNachFrage(datei, QFileInfo(datei).completeBaseName());
+}
+
+void Form1::Command12_Click() {
+    if (datei.isEmpty() || Check1[1]->isChecked()) {
+        p.meldung(QStringLiteral("Korrigiert wird eine gespeicherte und ausgestellte Rechnung. Bitte öffnen Sie "
+                                 "sie zuerst mit „Rechnung / Angebot laden“."),
+                  QStringLiteral("Rechnungskorrektur"), Programm::Knoepfe::OK, Programm::Symbol::Information);
+        return;
+    }
+    p.korrekturBeginnen(datei);
 }
 
 void Form1::Command11_Click() {

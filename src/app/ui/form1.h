@@ -80,6 +80,7 @@ public:
     QPushButton* Command9 = nullptr; ///< "E-Rechnung ansehen"
     QPushButton* Command10 = nullptr; ///< "Stornieren"
     QPushButton* Command11 = nullptr; ///< "Rechnungsbuch"
+    QPushButton* Command12 = nullptr; ///< "Rechnungskorrektur"
     /// 0 "Autoartikel", 1 "Angebot / Rechnung" (ticked: the document is an offer).
     std::array<QCheckBox*, 2> Check1{};
 
@@ -165,6 +166,7 @@ public slots:
     /// Cancels the open, saved and issued invoice (asked first) and opens its Stornorechnung.
     void Command10_Click();
     void Command11_Click(); ///< the window "Rechnungsbuch" with the year of the sheet
+    void Command12_Click(); ///< a Rechnungskorrektur of the opened, issued invoice
     /// Title switch: the offer box decides the title and the save button's caption.
     void Check1_Click(int index);
     /// Another tax case chosen: the sheet is recalculated (a case without tax shows no tax).

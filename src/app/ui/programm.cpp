@@ -10,6 +10,7 @@
 #include "app/ui/startform.h"
 #include "app/ui/steuerelemente.h"
 #include "base/dateihilfen.h"
+#include "base/dateizugriff.h"
 #include "documents/ui/form1_dokumente.h"
 #include "journal/belegausstellung.h"
 #include "journal/stornierung.h"
@@ -68,6 +69,7 @@ RechnungsbuchFenster::RechnungsbuchFenster(Programm& programm) {
     oeffnen = [&programm](const journal::Uebersichtszeile& z) { programm.belegZeigen(z.datei); };
     ausstellen = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchAusstellen(z); };
     stornieren = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchStornieren(z); };
+    korrigieren = [&programm](const journal::Uebersichtszeile& z) { programm.rechnungsbuchKorrigieren(z); };
     mahnen = [&programm](const journal::Uebersichtszeile& z) { mahnungSchreiben(programm, z); };
     steuerknoepfeEinfuegen(*this, programm);
 }
@@ -108,6 +110,57 @@ void Programm::rechnungsbuchAusstellen(const journal::Uebersichtszeile& z) {
 void Programm::rechnungsbuchStornieren(const journal::Uebersichtszeile& z) {
     stornierenNachFrage(z.datei, z.nummer);
     if (hatFenster<RechnungsbuchFenster>()) fenster<RechnungsbuchFenster>().neuLaden();
+}
+
+void Programm::rechnungsbuchKorrigieren(const journal::Uebersichtszeile& z) {
+    if (z.datei.isEmpty()) {
+        meldung(QStringLiteral("Zu Rechnung %1 gibt es keine gespeicherte Datei im Jahresordner.").arg(z.nummer),
+                QStringLiteral("Rechnungskorrektur"), Knoepfe::OK, Symbol::Warnung);
+        return;
+    }
+    korrekturBeginnen(z.datei);
+}
+
+bool Programm::korrekturBeginnen(const QString& datei) {
+    const QString titel = QStringLiteral("Rechnungskorrektur");
+    // Made, not shown: loading the start screen fills the letterhead holders.
+    fenster<startform>();
+    Form1& f = fenster<Form1>();
+    journal::Stornoumgebung u;
+    u.programmverzeichnis = m_verzeichnis;
+    u.inipfad = fenster<Einstellungen>().myinifile;
+    u.gebiet = m_gebiet;
+    u.heute = heute();
+    const journal::Korrekturvorlage k = journal::korrekturVorbereiten(datei, u);
+    if (!k.ok()) {
+        meldung(k.meldung, titel, Knoepfe::OK, Symbol::Warnung);
+        return false;
+    }
+    f.show();
+    f.raise();
+    f.activateWindow();
+    // A new sheet: the settings offer the next free number; the correction fills the rest.
+    f.Check1[1]->setChecked(false);
+    f.Command3_Click(4); // "Neu / Blatt leeren"
+    const QString nummer = f.Text6->text();
+    const QString angeboten = f.angeboteneNummer;
+    Gelesen inhalt;
+    inhalt.geoeffnet = true;
+    inhalt.vollstaendig = true;
+    inhalt.bytes = k.inhalt;
+    flex_laden(f, inhalt);
+    f.Text6->setText(nummer);
+    f.angeboteneNummer = angeboten;
+    f.datei.clear();
+    f.MSFlexGrid1_LeaveCell();
+    meldung(QStringLiteral("Das Blatt ist jetzt eine Rechnungskorrektur zu Rechnung %1 mit allen Positionen und "
+                           "umgekehrter Anzahl. Behalten Sie die Positionen, die gutgeschrieben oder berichtigt "
+                           "werden, passen Sie sie an und speichern Sie die Rechnungskorrektur; mit ihrer ersten "
+                           "Ausgabe wird sie ausgestellt und die Rechnung %1 im Rechnungsbuch als korrigiert "
+                           "vermerkt.")
+                .arg(k.nummer),
+            titel, Knoepfe::OK, Symbol::Information);
+    return true;
 }
 
 QString Programm::stornierenNachFrage(const QString& datei, const QString& nummer) {

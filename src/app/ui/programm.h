@@ -72,6 +72,13 @@ public:
     QString stornieren(const QString& datei, bool oeffnen = true);
     /// `stornieren` after the question whether the invoice `nummer` is to be cancelled.
     QString stornierenNachFrage(const QString& datei, const QString& nummer);
+    /// Starts a Rechnungskorrektur of the issued invoice saved in `datei`: the main sheet becomes a
+    /// new document referring to it, with the next free number, today's date, the same customer and
+    /// every position with negated quantity, for the user to edit and save. Nothing is written
+    /// here; its first output issues it and marks the original "korrigiert". Refused with a
+    /// message (an offer, an invoice not issued or cancelled, a Stornorechnung). Answers whether the
+    /// sheet holds the correction.
+    bool korrekturBeginnen(const QString& datei);
     /// Replaces the file dialog of `eRechnungAuswaehlen` (tests).
     std::function<QString()> eRechnungsauswahl;
 
@@ -81,13 +88,14 @@ public:
     /// The window "Rechnungsbuch" (button of the main window) with the year of the sheet's date, or
     /// this year when the sheet holds none.
     void rechnungsbuchZeigen();
-    /// "Ausstellen" and "Stornieren" of the window "Rechnungsbuch" for the chosen document.
+    /// "Ausstellen", "Stornieren" and "Rechnungskorrektur" of the window "Rechnungsbuch" for the chosen document.
     void rechnungsbuchAusstellen(const journal::Uebersichtszeile& z);
     void rechnungsbuchStornieren(const journal::Uebersichtszeile& z);
     /// The windows "DATEV-Export" and "Umsatzsteuer-Voranmeldung" (buttons of the window
     /// "Rechnungsbuch"), on the previous month.
     void datevExportZeigen();
     void voranmeldungZeigen();
+    void rechnungsbuchKorrigieren(const journal::Uebersichtszeile& z);
 
     /// The folder the program keeps its files in: the program folder when files can be created there
     /// and it is not the package manager's (/usr), otherwise (an installed copy) `datenordner`,

@@ -146,11 +146,12 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     Stornieren = knopf(QStringLiteral("Stornieren"));
     ZahlungErfassen = knopf(QStringLiteral("Zahlung erfassen…"));
     ZahlungStornieren = knopf(QStringLiteral("Zahlung stornieren…"));
+    Korrektur = knopf(QStringLiteral("Rechnungskorrektur"));
     Mahnen = knopf(QStringLiteral("Mahnung schreiben…"));
     AlsCsv = knopf(QStringLiteral("Als CSV exportieren"));
     Schliessen = knopf(QStringLiteral("Schließen"));
     auto* knoepfe = new QHBoxLayout;
-    for (QPushButton* k : {Oeffnen, Ausstellen, Stornieren, ZahlungErfassen, ZahlungStornieren, Mahnen, AlsCsv})
+    for (QPushButton* k : {Oeffnen, Ausstellen, Stornieren, Korrektur, ZahlungErfassen, ZahlungStornieren, Mahnen, AlsCsv})
         knoepfe->addWidget(k);
     knoepfe->addStretch(1);
     knoepfe->addWidget(Schliessen);
@@ -177,6 +178,7 @@ Rechnungsbuchansicht::Rechnungsbuchansicht(QWidget* eltern)
     connect(Oeffnen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Oeffnen_Click);
     connect(Ausstellen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Ausstellen_Click);
     connect(Stornieren, &QPushButton::clicked, this, &Rechnungsbuchansicht::Stornieren_Click);
+    connect(Korrektur, &QPushButton::clicked, this, &Rechnungsbuchansicht::Korrektur_Click);
     connect(Mahnen, &QPushButton::clicked, this, &Rechnungsbuchansicht::Mahnen_Click);
     connect(AlsCsv, &QPushButton::clicked, this, &Rechnungsbuchansicht::AlsCsv_Click);
     connect(ZahlungErfassen, &QPushButton::clicked, this, &Rechnungsbuchansicht::ZahlungErfassen_Click);
@@ -260,6 +262,7 @@ void Rechnungsbuchansicht::auswahlGeaendert() {
                            z->brutto.gueltig());
     Stornieren->setEnabled(z &&
                            (z->status == Belegstatus::Ausgestellt || z->status == Belegstatus::Korrektur));
+    Korrektur->setEnabled(Stornieren->isEnabled() && !z->datei.isEmpty());
     // Whether a reminder may go (paid, due, deadline) the dialog says; it needs the saved file.
     Mahnen->setEnabled(z && !z->datei.isEmpty() &&
                        (z->status == Belegstatus::Ausgestellt || z->status == Belegstatus::Korrektur));
@@ -314,6 +317,13 @@ void Rechnungsbuchansicht::Stornieren_Click() {
     const Uebersichtszeile kopie = *z;
     stornieren(kopie);
     neuLaden();
+}
+
+void Rechnungsbuchansicht::Korrektur_Click() {
+    const Uebersichtszeile* z = gewaehlt();
+    if (!z || !korrigieren) return;
+    const Uebersichtszeile kopie = *z;
+    korrigieren(kopie); // nothing is booked until the correction is output
 }
 
 void Rechnungsbuchansicht::Mahnen_Click() {

@@ -38,6 +38,7 @@ public:
     QPushButton* Oeffnen;    ///< "Öffnen"
     QPushButton* Ausstellen; ///< "Ausstellen"
     QPushButton* Stornieren; ///< "Stornieren"
+    QPushButton* Korrektur;  ///< "Rechnungskorrektur"
     QPushButton* Mahnen;     ///< "Mahnung schreiben…"
     QPushButton* ZahlungErfassen;   ///< "Zahlung erfassen…"
     QPushButton* ZahlungStornieren; ///< "Zahlung stornieren…"
@@ -61,6 +62,8 @@ public:
     std::function<void(const journal::Uebersichtszeile&)> ausstellen;
     /// Cancels the document by a Stornorechnung (the window reads the year again afterwards).
     std::function<void(const journal::Uebersichtszeile&)> stornieren;
+    /// Starts a Rechnungskorrektur of the document on the main sheet.
+    std::function<void(const journal::Uebersichtszeile&)> korrigieren;
     /// Writes a reminder for the document (the window reads the year again afterwards).
     std::function<void(const journal::Uebersichtszeile&)> mahnen;
     /// Where the list is saved: title, suggested path, filter; empty when the user cancels. Tests
@@ -92,6 +95,7 @@ public slots:
     void Oeffnen_Click();
     void Ausstellen_Click();
     void Stornieren_Click();
+    void Korrektur_Click();
     void Mahnen_Click();
     void AlsCsv_Click();
     void ZahlungErfassen_Click();

@@ -6,9 +6,12 @@
 #include "base/dateihilfen.h"
 #include "base/dateizugriff.h"
 #include "documents/nummern.h"
+#include "journal/ausgabefreigabe.h"
 #include "printing/druckdatei.h"
+#include "settings/ui/einstellungen.h"
 
 #include <QDir>
+#include <optional>
 
 namespace {
 const QString Titel = QStringLiteral("Als PDF speichern");
@@ -35,11 +38,22 @@ void Form1::Command8_Click() {
                       QStringLiteral(" existiert bereits. Möchten Sie sie ersetzen ?"),
                   Titel, Programm::Knoepfe::JaNein, Programm::Symbol::Frage) != Programm::Antwort::Ja)
         return;
-    // The file gets exactly the bytes the archive keeps of an issued invoice.
+    // The file gets exactly the bytes the archive keeps of an issued invoice; a locked one that
+    // is output again unchanged is handed out as the archived file itself.
     QByteArray pdf;
     int fehler = 0;
+    std::optional<QByteArray> archiviert;
+    if (journal::ausstellungsregeln(p.fenster<Einstellungen>().myinifile).festschreiben) {
+        const journal::ArchivierteFassung a = journal::archivierteFassung(
+            p.programmverzeichnis(), p.heute().year(), d.beleg, QString(), QStringLiteral("pdf"));
+        if (!a.meldung.isEmpty()) {
+            p.meldung(a.meldung, Titel, Programm::Knoepfe::OK, Programm::Symbol::Fehler);
+            return;
+        }
+        archiviert = a.bytes;
+    }
     try {
-        pdf = belegPdf(d);
+        pdf = archiviert ? *archiviert : belegPdf(d);
     } catch (const Druckfehler& f) {
         fehler = f.nummer;
     }
