@@ -157,12 +157,6 @@ int tageUeberfaellig(const Uebersichtszeile& z, const QDate& stichtag) {
     return static_cast<int>(std::max<qint64>(0, z.faellig.daysTo(stichtag)));
 }
 
-QString mahnstufeText(int stufe) {
-    if (stufe < 0) return {};
-    if (stufe == 0) return QStringLiteral("Zahlungserinnerung");
-    return QStringLiteral("%1. Mahnung").arg(stufe);
-}
-
 bool Uebersichtsfilter::passt(const Uebersichtszeile& z) const {
     if (status && z.status != *status) return false;
     if (zahlstand == Zahlstand::Offen && !istOffen(z)) return false;

@@ -2,6 +2,7 @@
 
 #include "journal/belegstand.h"
 #include "journal/buchung.h"
+#include "journal/mahnwesen.h"
 
 #include "amounts/gebiet.h"
 
@@ -91,8 +92,6 @@ struct Uebersichtsfilter {
 bool istOffen(const Uebersichtszeile& z);
 /// Days past the due date at `stichtag` while the row is open; 0 otherwise.
 int tageUeberfaellig(const Uebersichtszeile& z, const QDate& stichtag);
-/// "Zahlungserinnerung", "1. Mahnung", "2. Mahnung", ...; "" for -1 (none sent).
-QString mahnstufeText(int stufe);
 
 /// Indexes of the rows the filter shows, in order.
 std::vector<int> gefiltert(const std::vector<Uebersichtszeile>& zeilen, const Uebersichtsfilter& f);

@@ -44,7 +44,8 @@ std::optional<Geld> basiszinsAm(const std::vector<Basiszins>& liste, const QDate
 } // namespace
 
 QString mahnstufeText(int stufe) {
-    if (stufe <= Zahlungserinnerung) return QStringLiteral("Zahlungserinnerung");
+    if (stufe < 0) return {}; // none sent
+    if (stufe == Zahlungserinnerung) return QStringLiteral("Zahlungserinnerung");
     return QStringLiteral("%1. Mahnung").arg(stufe);
 }
 

@@ -28,7 +28,7 @@ namespace journal {
 constexpr int Zahlungserinnerung = 0;
 constexpr int HoechsteMahnstufe = 2;
 
-/// "Zahlungserinnerung", "1. Mahnung", "2. Mahnung".
+/// "Zahlungserinnerung", "1. Mahnung", "2. Mahnung"; "" for -1 (none sent).
 QString mahnstufeText(int stufe);
 
 /// One entry of the base-rate list: the rate in percent (may be negative) from `ab` on.

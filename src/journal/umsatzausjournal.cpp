@@ -125,6 +125,7 @@ Umsatzdaten umsatzAusEreignissen(const std::vector<Ereignis>& ereignisse) {
         case Ereignisart::Korrigiert:
         case Ereignisart::Mahnung:
         case Ereignisart::Neubeginn:
+        case Ereignisart::WeitereAusgabe: // the same document in another form: nothing to book
             break;
         }
     }

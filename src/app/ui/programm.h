@@ -115,6 +115,7 @@ public:
     QString programmname() const { return m_name; }
     const Gebietsschema& gebiet() const { return m_gebiet; }
     QDate heute() const;
+    void setHeute(const QDate& d) { m_heute = d; }
     bool istTest() const { return m_test; }
 
     /// Shows a message box and returns the answer. The standard title is "Kontorix".
