@@ -199,9 +199,9 @@ Mahnregeln mahnregelnLaden(const QString& myinifile) {
 }
 
 Geld offenerBetrag(const Belegstand& s) {
-    // The one place that says what is open; the payments are booked against the gross amount.
+    // The one place that says what is open: a discount taken settles its part as a payment does.
     const Geld brutto = s.ausgabe.brutto.gueltig() ? s.ausgabe.brutto : Geld();
-    return brutto - s.bezahlt;
+    return brutto - s.bezahlt - s.skonto;
 }
 
 QDate faelligkeit(const Belegstand& s) {

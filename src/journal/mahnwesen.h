@@ -90,7 +90,8 @@ struct Mahnregeln {
 Mahnregeln mahnregelnAus(const Profil& p);
 Mahnregeln mahnregelnLaden(const QString& myinifile);
 
-/// What is still to be paid on the invoice: its gross amount less the payments not undone.
+/// What is still to be paid on the invoice: its gross amount less the payments not undone and the
+/// discount taken with them.
 Geld offenerBetrag(const Belegstand& s);
 /// The due date the journal recorded when the invoice was issued; without one, 30 days after the
 /// invoice date (when a debtor is in default at the latest without a reminder).
