@@ -436,7 +436,7 @@ void TstMahnwesen::geschrieben() {
           "01.01.2027 - 25.01.2027 25 Tage/365 zu 11,00 % (Basiszinssatz 2,00 %)", "GESAMTBETRAG 25,15 EUR",
           "bis zum 08.02.2027"})
         QVERIFY2(mtext.contains(QString::fromUtf8(teil)), qPrintable(QString::fromUtf8(teil) + "\n" + mtext));
-    const Ereignis& mzeile = buch.lesen().ereignisse.back();
+    const Ereignis mzeile = buch.lesen().ereignisse.back(); // a copy: the read journal is a temporary
     QCOMPARE(mzeile.mahnstufe, 1);
     QCOMPARE(mzeile.gebuehr, g("5.00"));
     QCOMPARE(mzeile.zinsen, g("0.16"));
